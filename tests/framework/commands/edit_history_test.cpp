@@ -10,8 +10,11 @@
 #include "GActionStackDialog.h"
 #include "GApplication.h"
 #include "GCommandManager.h"
+#include "Gesture.h"
+#include "IViewServices.h"
 #include "UMatrixClient.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -98,6 +101,8 @@ TEST_F(EditHistoryTest, TheMarkerFollowsKeysAndADragAndTheHistoryCommandClosesTh
     return windowtest::clientPixel(shownHistory(), p.h + offset.h, p.v + offset.v);
   };
   uint32 undoneColour = 0, doneColour = 0, row2AfterDrag = 0;
+  controltest::Gesture drag;
+  std::atomic<bool> pressed{false}, atBottom{false};
   auto press = [](const char* key) {
     return [key] {
       windowtest::pressChord(key);
@@ -128,16 +133,31 @@ TEST_F(EditHistoryTest, TheMarkerFollowsKeysAndADragAndTheHistoryCommandClosesTh
       press("Home"), [&] { return position() == -1; },
       [&] {
         takeLog();
-        // From the top edge of the first row to the bottom edge of the last.
+        // From the top edge of the first row to the bottom edge of the last. The marker's
+        // loop reads the pointer as it is: the moves wait until the loop has seen the press,
+        // and the release until the marker is at the bottom, so that no step overtakes the
+        // one before it on a busy machine.
         URect top, bottom;
         if (!table()->getCellRect(0, 0, top) || !table()->getCellRect(0, 4, bottom)) return false;
         UPoint from(top.left + 20, top.top + 1), to(top.left + 20, bottom.bottom - 1);
         table()->getMatrixClient()->localToScreen(from);
         table()->getMatrixClient()->localToScreen(to);
-        windowtest::drag(from.h, from.v, to.h, to.v);
+        drag.move(from.h, from.v).pause(50).press().waitFor(pressed);
+        for (int32 step = 1; step <= 4; ++step)
+          drag.move(from.h, from.v + (to.v - from.v) * step / 4);
+        drag.waitFor(atBottom).release();
+        drag.start();
         return true;
       },
-      [&] { return position() == 4 && log.size() == 5; },
+      [&] {
+        pressed = (IViewServices::get().getMouseButtons() & IViewServices::kLeftButton) != 0;
+        return pressed.load();
+      },
+      [&] {
+        atBottom = position() == 4;
+        return atBottom.load();
+      },
+      [&] { return drag.finished() && position() == 4 && log.size() == 5; },
       // The rows crossed show the undone fill at once.
       [&] {
         row2AfterDrag = rowColour(2);

@@ -22,6 +22,7 @@
 #include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace graphictest;
 using controltest::Gesture;
@@ -86,6 +87,32 @@ protected:
     }
     g.release().pause(100);
   }
+  // The same drag for a tool whose manipulation tells the viewer each step: each move and
+  // the release wait until the manipulation has taken the step before (the press, the
+  // pointer at the point before), so that on a busy machine no step overtakes the one
+  // before it.
+  void trackedDrag(Gesture& g, const std::vector<UPoint>& points) {
+    reached_.clear();
+    for (size_t i = 0; i < points.size(); ++i)
+      reached_.push_back(std::make_unique<std::atomic<bool>>(false));
+    viewer->onPhase = [this, points](GManipulator* m, const UPoint&) {
+      if (m->getPhase() == GManipulator::kEnd) return;
+      *reached_[0] = true;
+      // Where the manipulation last read the pointer.
+      UPoint at;
+      IViewServices::get().getMousePosition(at);
+      viewer->screenToView(at);
+      for (size_t i = 1; i < points.size(); ++i)
+        if (at == points[i]) *reached_[i] = true;
+    };
+    const UPoint first = screenOf(viewer, points[0].h, points[0].v);
+    g.move(first.h, first.v).pause(150).press().waitFor(*reached_[0]);
+    for (size_t i = 1; i < points.size(); ++i) {
+      const UPoint p = screenOf(viewer, points[i].h, points[i].v);
+      g.move(p.h, p.v).waitFor(*reached_[i]);
+    }
+    g.release().pause(100);
+  }
   uint32 pixel(int32 x, int32 y) {
     UPoint p(x, y);
     viewer->localToWindow(p);
@@ -113,6 +140,7 @@ protected:
   GLineTool* lineTool = nullptr;
   GEditFrame* frame = nullptr;
   DrawingViewer* viewer = nullptr;
+  std::vector<std::unique_ptr<std::atomic<bool>>> reached_;
 };
 
 TEST_F(GraphicEditorTest, TheViewerJoinsItsUnitAndWorksWithItsOwnCopyOfTheTool) {
@@ -155,8 +183,9 @@ TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
   ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
   Gesture g;
   // On the right half of A: the right edge follows, the vertical stays at the start's.
-  drag(g, {UPoint(70, 40), UPoint(90, 70), UPoint(110, 90)});
+  trackedDrag(g, {UPoint(70, 40), UPoint(90, 70), UPoint(110, 90)});
   ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  viewer->onPhase = nullptr;
   EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
   EXPECT_EQ(pixel(109, 40), kSelected);
   windowtest::screenshot(window, "graphic_sized");
@@ -239,8 +268,9 @@ TEST_F(GraphicEditorTest, LosingTheCaptureDuringADragCancelsItAndLeavesTheModelA
   // release).
   selectTool_(1);
   Gesture g;
-  drag(g, {UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)});
+  trackedDrag(g, {UPoint(70, 40), UPoint(90, 40), UPoint(130, 40)});
   ASSERT_TRUE(play(g, [&] { return undoCount() == 1; }));
+  viewer->onPhase = nullptr;
   EXPECT_EQ(a->rect, URect(20, 20, 130, 60));
 }
 
@@ -248,8 +278,9 @@ TEST_F(GraphicEditorTest, TheLineToolDrawsALineFromLeftToRight) {
   selectTool_(2);
   Gesture g;
   // Drawn from right to left: the action's start is where the drag ended.
-  drag(g, {UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)});
+  trackedDrag(g, {UPoint(300, 200), UPoint(260, 180), UPoint(220, 160)});
   ASSERT_TRUE(play(g, [&] { return drawing->count() == 3; }));
+  viewer->onPhase = nullptr;
   Shape* line = drawing->at(2);
   EXPECT_TRUE(line->isLine);
   EXPECT_EQ(line->rect, URect(220, 160, 300, 200));

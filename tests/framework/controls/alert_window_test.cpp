@@ -19,6 +19,7 @@
 #include "UCustomAlert.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
+#include "TempFolder.h"
 #include "UThreadUI.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -349,10 +350,8 @@ TEST_F(AlertTest, HostInterfaceReachesTheAlert) {
 
 // The XML file helpers ask "Do you want to replace <path>?" with "Replace" and "Cancel".
 TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
-  namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "qxm_alert_xmlfile";
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const testsupport::TempFolder folder("alert_xmlfile");
+  const std::filesystem::path& root = folder.path();
   FNPath::setLocationOverride(FNPath::kUserDataFolder, root.string().c_str());
   FAttributes set;
   set.setInt("n", 1);
@@ -379,7 +378,6 @@ TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
     EXPECT_EQ(seen.buttons[2], "");
   }
   FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
-  fs::remove_all(root);
 }
 // A custom view goes below the text at the text frame's corner, at least as wide as the
 // frame; the buttons move down by its height and the margin.

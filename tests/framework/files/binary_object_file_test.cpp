@@ -1,5 +1,6 @@
 #include "FBinaryObjectFile.h"
 #include "FNPath.h"
+#include "TempFolder.h"
 #include "archive_test_objects.h"
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,7 @@ namespace {
 // Points the user's data folder and the program's folder into fresh folders of their own.
 class BinaryFileFolders {
 public:
-  BinaryFileFolders() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("qxm_binfile_" + std::string(info->name()));
-    fs::remove_all(root_);
+  BinaryFileFolders() : root_(temp_.path()) {
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "program");
     FNPath::setLocationOverride(FNPath::kUserDataFolder, (root_ / "data").string().c_str());
@@ -26,13 +24,13 @@ public:
   ~BinaryFileFolders() {
     FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
     FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   fs::path data(const std::string& name) const { return root_ / "data" / name; }
   fs::path program(const std::string& name) const { return root_ / "program" / name; }
 
 private:
+  // A folder of this run's own, shared with no other program running the test.
+  testsupport::TempFolder temp_{"binfile"};
   fs::path root_;
 };
 

@@ -6,6 +6,7 @@
 #include "FNPath.h"
 #include "FXmlFile.h"
 #include "FilesPlatform.h"
+#include "TempFolder.h"
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +22,7 @@ namespace {
 // Points the user's data folder and the program's folder into fresh folders of their own.
 class XmlFileFolders {
 public:
-  XmlFileFolders() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("qxm_xmlfile_" + std::string(info->name()));
-    fs::remove_all(root_);
+  XmlFileFolders() : root_(temp_.path()) {
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "program");
     FNPath::setLocationOverride(FNPath::kUserDataFolder, (root_ / "data").string().c_str());
@@ -37,7 +35,6 @@ public:
     SetXmlFileWriteHook(nullptr);
     std::error_code ignored;
     fs::permissions(root_ / "data", fs::perms::owner_all, ignored);
-    fs::remove_all(root_, ignored);
   }
   fs::path data(const std::string& name) const { return root_ / "data" / name; }
   fs::path program(const std::string& name) const { return root_ / "program" / name; }
@@ -51,6 +48,9 @@ public:
   }
 
 private:
+  // A folder of this run's own: other programs running this test at the same time (another
+  // build, another checkout) never share it.
+  testsupport::TempFolder temp_{"xmlfile"};
   fs::path root_;
 };
 

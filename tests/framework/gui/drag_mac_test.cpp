@@ -39,6 +39,7 @@ class SourceView : public UView {
 public:
   explicit SourceView(const URect& frame) : UView(frame, "source") {}
   bool onMouseDown(const UPoint&) override {
+    pressed = true;
     if (!UController::get().detectMouseDrag()) return true;
     auto* pack = new UDragPack(nullptr, this, 0);
     for (CmObject* o : objects) pack->add(o);
@@ -59,7 +60,8 @@ public:
   std::vector<CmObject*> objects;
   URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
   bool finished = false;
-  bool dragging = false;
+  // Set on this thread, read by the gesture's.
+  std::atomic<bool> pressed{false}, dragging{false};
   std::function<void()> beforeDrag, afterDrag;
   int32 result = -1;
   DragActions action = 0xFFFF;
@@ -149,16 +151,25 @@ protected:
     loopUntil([] { return false; }, ms);
   }
   // Presses in the source, moves along the path and releases, on a thread of its own while
-  // this thread runs the loop; true when the source's drag ended.
+  // this thread runs the loop; true when the source's drag ended. The source reads the
+  // button as it is when it takes the press and starts its drag: the moves wait until the
+  // source has taken the press, and the rest of the path until its drag has begun (after
+  // the first two moves), so that on a busy machine the release cannot come first. The
+  // waits end after 10 s, only a guard against hangs.
   bool gesture(const std::vector<PointXY>& path) {
     std::atomic<bool> over{false};
+    source->pressed = false;
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+      for (int waited = 0; !flag && waited < 10000; waited += 10) pause(10);
+    };
     std::thread input([&] {
       xdo("mousemove 150 150");
       pause(150);
       xdo("mousedown 1");
-      pause(150);
-      for (const PointXY& p : path) {
-        xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+      waitFor(source->pressed);
+      for (size_t i = 0; i < path.size(); ++i) {
+        if (i == 2) waitFor(source->dragging);
+        xdo("mousemove " + std::to_string(path[i].x) + " " + std::to_string(path[i].y));
         pause(40);
       }
       pause(100);

@@ -5,9 +5,9 @@
 // the network library: links and tables bound to a component's matrix value.
 #include "AlertInput.h"
 #include "DialogDriver.h"
+#include "FFileStream.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
-#include "FFileStream.h"
 #include "FNPath.h"
 #include "FResourceArchive.h"
 #include "FTagNode.h"
@@ -16,12 +16,15 @@
 #include "IPlugView.h"
 #include "IWindow.h"
 #include "TempFolder.h"
+#include "TestScriptEngine.h"
 #include "UColumnList.h"
 #include "UControl.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UGuiDescription.h"
 #include "UIDescription.h"
+#include "UIEventCollection.h"
+#include "UIScriptContext.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "ULinkView.h"
@@ -34,9 +37,6 @@
 #include "UValue.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
-#include "TestScriptEngine.h"
-#include "UIEventCollection.h"
-#include "UIScriptContext.h"
 #include <cstring>
 #include <filesystem>
 #include <fstream>

@@ -1,12 +1,16 @@
 // The window mover: the edges of a point and their cursors, one sizing step against the
 // size limits, the moving switch, and a real drag that sizes a borderless window.
 #include "Gesture.h"
+#include "IViewServices.h"
 #include "MoverDisplayTest.h"
+#include "TimerSteps.h"
 #include "UDocWindow.h"
 #include "UDesktop.h"
 #include "UWindowMover.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 struct EdgeCase {
@@ -84,22 +88,52 @@ TEST_F(MoverDisplayTest, ARealDragOnTheCornerSizesABorderlessWindowWithinItsLimi
   windowtest::runLoopFor(200);
   w->syncFrameFromNative();
   const UPoint start = w->getPosition();
-  auto drag = [](int32 x0, int32 y0, int32 x1, int32 y1) {
-    controltest::Gesture g;
-    g.move(x0, y0).pause(150).press().pause(150);
-    for (int32 step = 1; step <= 4; ++step)
-      g.move(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4).pause(80);
-    g.pause(150).release().pause(150);
-    g.start();
-    windowtest::runLoopUntil([&] { return g.finished(); }, 8000);
-    windowtest::runLoopFor(300);
-  };
   // The bottom-right corner dragged past the maximum width: 420 wide.
   const UPoint at = start;
   const UPoint size = w->getSize();
-  drag(at.h + size.h - 2, at.v + size.v - 2, at.h + size.h + 300, at.v + size.v + 28);
-  w->syncFrameFromNative();
-  EXPECT_EQ(w->getSize(), UPoint(420, size.v + 30));
+  const int32 x0 = at.h + size.h - 2, y0 = at.v + size.v - 2, x1 = at.h + size.h + 300,
+              y1 = at.v + size.v + 28;
+  // The sizing loop reads the pointer as it is: the gesture goes on only once the loop has
+  // seen the press and, after each move, once the window has taken that move's size (a
+  // timer of the controller looks, as its ticks also come while the loop runs), so that no
+  // step overtakes the one before it on a busy machine.
+  const URect r0(at.h, at.v, at.h + size.h, at.v + size.v);
+  const UPoint p0(x0, y0);
+  std::atomic<bool> pressed{false};
+  std::atomic<bool> moved[4] = {{false}, {false}, {false}, {false}};
+  std::vector<TimerSteps::Step> looks{[&] {
+    pressed = (IViewServices::get().getMouseButtons() & IViewServices::kLeftButton) != 0;
+    return pressed.load();
+  }};
+  controltest::Gesture g;
+  g.move(x0, y0).pause(150).press().waitFor(pressed);
+  for (int32 step = 1; step <= 4; ++step) {
+    const UPoint p(x0 + (x1 - x0) * step / 4, y0 + (y1 - y0) * step / 4);
+    const URect frame = UWindowMover::sizedFrame(r0, p0, p, 1, 1, limits);
+    const UPoint expected(frame.getWidth(), frame.getHeight());
+    std::atomic<bool>& seen = moved[step - 1];
+    looks.push_back([w, expected, &seen] {
+      w->syncFrameFromNative();
+      seen = w->getSize() == expected;
+      return seen.load();
+    });
+    g.move(p.h, p.v).waitFor(seen);
+  }
+  g.release().pause(150);
+  TimerSteps watcher(std::move(looks));
+  watcher.start();
+  g.start();
+  // Done once the gesture has been sent and the window has taken its size.
+  const UPoint sized(420, size.v + 30);
+  EXPECT_TRUE(windowtest::runLoopUntil(
+      [&] {
+        w->syncFrameFromNative();
+        return g.finished() && w->getSize() == sized;
+      },
+      8000));
+  watcher.stop();
+  EXPECT_TRUE(watcher.finished()) << "the press and moves seen: " << watcher.done();
+  EXPECT_EQ(w->getSize(), sized);
   EXPECT_EQ(w->getPosition(), at);
   windowtest::screenshotScreen(URect(at.h - 20, at.v - 20, at.h + 460, at.v + size.v + 60),
                                "mover_sized_window");
