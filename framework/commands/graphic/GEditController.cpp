@@ -6,6 +6,13 @@
 #include "GAction.h"
 #include "GActionProcessor.h"
 #include "GApplication.h"
+#include "GCommand.h"
+#include "GCommandCategory.h"
+#include "GCommandManager.h"
+#include "GPreference.h"
+#include "GPreferenceManager.h"
+#include "FClassRegistry.h"
+#include "FDefaultPool.h"
 #include "GEditUnitController.h"
 #include "GTool.h"
 #include "GToolButton.h"
@@ -18,10 +25,15 @@
 #include "GView.h"
 #include "UCursor.h"
 #include "UDesktop.h"
+#include "UDocWindow.h"
+#include "UMenu.h"
+#include "UScheme.h"
+#include "UTranslatedFormat.h"
 #include "UValue.h"
 #include "UWindow.h"
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <new>
 
 namespace {
@@ -80,7 +92,41 @@ GEditController::~GEditController() {
 
 UValue* GEditController::getValue(const char* name) {
   if (name && std::strcmp(name, "tool") == 0) return toolIndex_;
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (UValue* v = static_cast<GEditUnitController*>(n->element)->getValue(name)) return v;
   return nullptr;
+}
+
+IController* GEditController::getController(const char* name) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (IController* c = static_cast<GEditUnitController*>(n->element)->getController(name))
+      return c;
+  return nullptr;
+}
+
+UView* GEditController::viewCreated(UView* view, FTagNode* node) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (UView* v = static_cast<GEditUnitController*>(n->element)->viewCreated(view, node);
+        v != view)
+      return v;
+  return view;
+}
+
+void GEditController::templateBuilt(UView* root, FTagNode* node) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    static_cast<GEditUnitController*>(n->element)->templateBuilt(root, node);
+}
+
+bool GEditController::storeAttributes(FAttributes& attributes) const {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    attributes.appendObject("Controller", *n->element);
+  return true;
+}
+
+bool GEditController::loadAttributes(FAttributes& attributes) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (!attributes.takeObject("Controller", *n->element)) break;
+  return true;
 }
 
 // ---- Units
@@ -130,6 +176,138 @@ UWindow* GEditController::getWindow() const {
 }
 
 bool GEditController::getTitle(FString& text) { return current_ && current_->getTitle(text); }
+
+bool GEditController::getSettingsName(FString& name, int32& version) {
+  return current_ && current_->getSettingsName(name, version);
+}
+
+bool GEditController::getWindowStateName(FString& text) {
+  return current_ && current_->getWindowStateName(text);
+}
+
+void GEditController::updateWindowTitle() {
+  FString title;
+  if (!getTitle(title)) return;
+  UWindow* window = getWindow();
+  if (window && !window->titleString().isEqual(title)) window->setTitle(title.text());
+}
+
+FDefaults* GEditController::getDefaults() const {
+  FString name;
+  int32 version = 0;
+  auto* self = const_cast<GEditController*>(this);
+  if (!self->getSettingsName(name, version)) return nullptr;
+  return FDefaultPool::get().findDefaults(name.text(), version, false);
+}
+
+// ---- Window
+
+UView* GEditController::createToolbar() {
+  return units_.count() == 1 ? getUnit(0)->createToolbar() : nullptr;
+}
+
+UView* GEditController::createUnitView(const URect& rect) {
+  if (units_.count() != 1 || !current_) return nullptr;
+  UView* view = current_->createView(rect);
+  if (view) {
+    view->setAttachment(UView::kAttachAll);
+    current_->setFrame(view);
+  }
+  return view;
+}
+
+UView* GEditController::createContentView(const URect& rect) {
+  FString title;
+  getTitle(title);
+  // The window manager's base view when its library is in the program, else a plain view.
+  CmObject* made = nullptr;
+  if (FClassRegistry* registry = FClassRegistry::instance())
+    made = registry->createObject("UBaseView");
+  auto* content = static_cast<UView*>(CmObjectCast("UView", made));
+  if (!content) {
+    if (made) made->dropReference();
+    content = new (std::nothrow) UView(rect, nullptr);
+    if (!content) return nullptr;
+  }
+  content->setFrame(rect, false);
+  content->fitBoundsToFrame();
+  content->setTitle(title.text());
+  int32 top = 0;
+  if (UView* toolbar = createToolbar()) {
+    installToolbar(toolbar, content);
+    if (UView* installed = content->findSubviewIf(&UView::isView, toolbar, false))
+      top = installed->getFrame().bottom;
+  }
+  if (UView* unitView = createUnitView(URect(0, top, rect.getWidth(), rect.getHeight()))) {
+    unitView->setAttachment(UView::kAttachAll);
+    content->addView(unitView);
+  }
+  return content;
+}
+
+bool GEditController::installToolbar(UView* toolbar, UView* content) {
+  if (!content) {
+    if (toolbar) toolbar->dropReference();
+    return false;
+  }
+  auto titled = [](UView* view, const void*) {
+    return view->titleString().isEqual(FString(kToolbarTitle));
+  };
+  if (UView* old = content->findSubviewIf(titled, nullptr, false))
+    if (content->removeViewClosingGap(old, 0, UView::kPushDown)) old->dropReference();
+  if (!toolbar) return true;
+  const int32 height = toolbar->getFrame().getHeight() > 0 ? toolbar->getFrame().getHeight() : 30;
+  toolbar->setFrame(URect(0, 0, content->getWidth() - 1, height), false);
+  toolbar->fitBoundsToFrame();
+  toolbar->setAttachment(UView::kAttachLeft | UView::kAttachRight);
+  toolbar->setTitle(kToolbarTitle);
+  return content->insertViewPushing(toolbar, 0, UView::kPushDown);
+}
+
+bool GEditController::getSizeLimits(URect& limits) {
+  int32 minHeight = 0, minWidth = 0;
+  if (!current_ || !current_->getMinimumSize(minHeight, minWidth)) {
+    minWidth = 300;
+    // The content's height less 150, never below nothing.
+    minHeight = limits.getHeight() - 150 > 0 ? limits.getHeight() - 150 : 0;
+  }
+  URect desktop;
+  UDesktop::getDesktopRect(desktop);
+  limits = URect(minWidth, minHeight, static_cast<int32>(desktop.getWidth() * 1.5),
+                 static_cast<int32>(desktop.getHeight() * 1.5));
+  return true;
+}
+
+UWindow* GEditController::createWindow(const URect& rect, uint32 extraStyle) {
+  UScheme::setCurrent(UScheme::getDefault());
+  URect inner = rect;
+  UPoint position(rect.left, rect.top);
+  URect borders;
+  if (GetFrameMetrics(borders)) {
+    inner = URect(rect.left + borders.left, rect.top + borders.top, rect.right - 2 * borders.right,
+                  rect.bottom - 2 * borders.bottom);
+    position = UPoint(rect.left + borders.left, rect.top + borders.top);
+  }
+  UView* content = createContentView(URect(0, 0, inner.getWidth(), inner.getHeight()));
+  if (!content) return nullptr;
+  const URect& f = content->getFrame();
+  auto* window = new (std::nothrow) UDocWindow(
+      URect(position.h, position.v, position.h + f.getWidth(), position.v + f.getHeight()),
+      kContentStyle | extraStyle, nullptr);
+  if (!window) {
+    content->dropReference();
+    return nullptr;
+  }
+  FString text;
+  window->setTitle(getTitle(text) ? text.text() : content->titleString().text());
+  if (getWindowStateName(text)) window->setStateName(text.text());
+  window->setController(this);
+  content->setAttachment(UView::kAttachAll);
+  window->addView(content);
+  URect limits = content->getFrame();
+  if (getSizeLimits(limits)) window->setSizeLimits(limits);
+  return window;
+}
 
 // ---- Processor
 
@@ -332,6 +510,16 @@ bool GEditController::restoreToolSettings(FAttributes& attributes) {
 
 // ---- Messages
 
+int32 GEditController::notify(FMessage& message) {
+  if (message.getId() != static_cast<uint32>(UWindow::kResizedMessage))
+    return handleMessage(message);
+  auto* window = static_cast<UWindow*>(CmObjectCast("UWindow", message.getObject("Window")));
+  const auto* old = static_cast<URect*>(CmObjectCast("URect", message.getObject("OldSize")));
+  const URect now = window ? URect(window->getWidth(), window->getHeight()) : URect();
+  onWindowResized(old ? *old : URect(), now);
+  return 1;
+}
+
 int32 GEditController::routeToUnits(FMessage& message) {
   const int32 answer = routeMessage(message, current_, units_);
   if (answer != 2) return answer;
@@ -349,6 +537,147 @@ bool gRightClick = false;
 
 void GEditController::setPopupToolbox(bool on) { gPopupToolbox = on; }
 bool GEditController::isPopupToolbox() { return gPopupToolbox; }
+
+bool GEditController::registerPreferences() {
+  GPreferenceManager* manager = GPreferenceManager::global();
+  if (!manager) return false;
+  static const char* const kGroups[] = {"Editing", "Tools"};
+  const char* path[] = {translateText(kGroups[0]), translateText(kGroups[1]), nullptr};
+  // One entry per tree, however often it is asked for.
+  CmTArray<GPreference*> present;
+  manager->getPreferences(path, present);
+  for (int32 i = 0; i < present.count(); ++i)
+    if (auto* b = static_cast<GPrefBoolValue*>(CmObjectCast("GPrefBoolValue", present.at(i))))
+      if (b->getTarget() == &gPopupToolbox) return true;
+  auto* preference = new (std::nothrow)
+      GPrefBoolValue(translateText("Popup Toolbox on right Click"), &gPopupToolbox);
+  if (!preference) return false;
+  preference->setDefaultsKey("GEditor", "Popup Toolbox");
+  return manager->addPreference(preference, path, nullptr);
+}
+
+void GEditController::addToolMenuItems(UMenu* menu) const {
+  CmArray tools(0, 10);
+  if (!menu || !collectTools(tools)) return;
+  for (int32 i = 0; i < tools.count(); ++i) {
+    auto* tool = static_cast<GTool*>(tools.at(i));
+    if (tool->hasToolFlag(GTool::kHidden) || !tool->getName()) continue;
+    (void)menu->insertCommand("Tool", tool->getName(), tool->getTitle(), menu->countItems(), 0,
+                              tool->getIcon());
+  }
+}
+
+// ---- Context-menu commands
+
+bool GEditController::isCommandEnabled(CmObject* target, UWindow* window) {
+  auto* command = static_cast<GCommand*>(CmObjectCast("GCommand", target));
+  if (!command) return false;
+  GAction query(command->getCategory().text(), command->getName().text());
+  FMessage message(GAction::kQuery);
+  message.setObject("Action", &query, false);
+  message.setObject("Window", window, false);
+  if (handleMessage(message) > 0) return true;
+  // Else whoever the command manager asks for the window.
+  return command->isEnabled(nullptr);
+}
+
+void GEditController::addMenuCommands(UContextMenu* context, UMenu* menu, bool& needSeparator,
+                                      UMenu* parent) {
+  if (!context || !context->getMenu() || !menu) return;
+  UWindow* window = context->getWindow();
+  std::vector<UMenuItem*> found, submenus;
+  for (UMenuItem* entry : menu->getItems()) {
+    if (entry->getSubMenu()) {
+      submenus.push_back(entry);
+      continue;
+    }
+    if (entry->getFlags() & UMenuItem::kHidden) continue;
+    auto* command = static_cast<GCommand*>(CmObjectCast("GCommand", entry->getTarget()));
+    if (!command || command->getCategory().isEqual(FString("File"))) continue;
+    if (isCommandEnabled(command, window)) found.push_back(entry);
+  }
+  UMenu* into = parent ? parent : context->getMenu();
+  if (!found.empty() && needSeparator) {
+    into->addSeparator();
+    needSeparator = false;
+  }
+  auto addEntry = [](UMenu* to, const char* title, UMenuItem* entry) {
+    if (UMenuItem* item = to->addCommandItem(title, entry->getTag(), nullptr))
+      item->setTarget(entry->getTarget(), true);
+  };
+  if (found.size() == 1) {
+    FString title(menu->getTitle());
+    title.append(" - ");
+    title.append(found.front()->getTitle());
+    addEntry(into, title.text(), found.front());
+  } else if (found.size() > 1) {
+    if (auto* group = new (std::nothrow) UMenu(menu->getTitle().text())) {
+      for (UMenuItem* entry : found) addEntry(group, entry->getTitle().text(), entry);
+      into->addItem(group);
+    }
+  }
+  for (UMenuItem* entry : submenus) {
+    UMenu* sub = entry->getSubMenu();
+    int32 nested = 0;
+    for (UMenuItem* item : sub->getItems())
+      if (item->getSubMenu()) ++nested;
+    UMenu* group = nested >= 2 ? new (std::nothrow) UMenu(sub->getTitle().text()) : nullptr;
+    addMenuCommands(context, sub, needSeparator, group ? group : parent);
+    if (!group) continue;
+    if (group->countItems() > 0)
+      into->addItem(group);
+    else
+      group->dropReference();
+  }
+}
+
+void GEditController::addContextCommands(UContextMenu* context, UWindow* window) {
+  if (!context || !context->getMenu()) return;
+  bool needSeparator = context->countItems() > 0;
+  IViewServices& services = IViewServices::get();
+  UMenuBar* bar = services.getMode() == IViewServices::kModeMDI
+                      ? services.getMenuBar()
+                      : (window ? window->getMenuBar() : nullptr);
+  if (bar) {
+    for (int32 i = 0; i < bar->countMenus(); ++i)
+      addMenuCommands(context, bar->getMenu(i), needSeparator, nullptr);
+    return;
+  }
+  GCommandManager& manager = GCommandManager::get();
+  for (int32 c = 0; c < manager.countCategories(); ++c) {
+    GCommandCategory* category = manager.getCategoryAt(c);
+    if (!category || category->getName().isEqual(FString("File"))) continue;
+    std::vector<GCommand*> enabled;
+    for (int32 i = 0; i < category->countCommands(); ++i) {
+      GCommand* command = category->getCommandAt(i);
+      GAction query(category->getName().text(), command->getName().text());
+      FMessage message(GAction::kQuery);
+      message.setObject("Action", &query, false);
+      message.setObject("Window", window, false);
+      if (handleMessage(message) > 0) enabled.push_back(command);
+    }
+    if (enabled.empty()) continue;
+    if (needSeparator) {
+      context->getMenu()->addSeparator();
+      needSeparator = false;
+    }
+    const char* categoryName = category->getName().text();
+    if (enabled.size() == 1) {
+      FString title(categoryName);
+      title.append(" - ");
+      title.append(enabled.front()->getName());
+      (void)context->getMenu()->insertCommand(categoryName, enabled.front()->getName().text(),
+                                              title.text(), context->countItems(), 0, nullptr);
+      continue;
+    }
+    auto* group = new (std::nothrow) UMenu(translateText(categoryName));
+    if (!group) continue;
+    for (GCommand* command : enabled)
+      (void)group->insertCommand(categoryName, command->getName().text(), nullptr,
+                                 group->countItems(), 0, nullptr);
+    context->getMenu()->addItem(group);
+  }
+}
 
 int32 GEditController::onRightClick(FMessage& message) {
   if (!hasTools()) return 0;
@@ -374,6 +703,10 @@ int32 GEditController::handleMessage(FMessage& message) {
   if (id == 3 || id == 4) return 1;
   if (id == static_cast<uint32>(UContextMenu::kCollectMessage)) {
     if (gRightClick) return -1;
+    if (!(flags_ & kNoContextCommands))
+      if (auto* menu = static_cast<UContextMenu*>(
+              CmObjectCast("UContextMenu", message.getObject("ContextMenu"))))
+        addContextCommands(menu, menu->getWindow());
     if (current_ && current_->handleMessage(message) == -1) return -1;
     return 1;
   }
@@ -432,10 +765,14 @@ int32 GEditController::handleMessage(FMessage& message) {
   return routeToUnits(message);
 }
 
-UView* GEditController::createView(FTagNode* node, UIDescription*) {
-  if (!node || !node->isKindOf(FViewNode::kType) || node->getName().compare("toolGroup", 1) != 0)
-    return nullptr;
-  return createToolGroup(static_cast<FViewNode*>(node)->getRect());
+UView* GEditController::createView(FTagNode* node, UIDescription* description) {
+  if (node && node->isKindOf(FViewNode::kType) && node->getName().compare("toolGroup", 1) == 0)
+    return createToolGroup(static_cast<FViewNode*>(node)->getRect());
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next) {
+    IController* unit = static_cast<GEditUnitController*>(n->element);
+    if (UView* v = unit->createView(node, description)) return v;
+  }
+  return nullptr;
 }
 
 UView* GEditController::createToolGroup(const URect& rect) {

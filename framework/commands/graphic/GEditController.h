@@ -16,9 +16,16 @@ class GActionProcessorBase;
 class GEditUnitController;
 class GTool;
 class GToolPopup;
+class FDefaults;
+class UContextMenu;
 class UIntValue;
+class UMenu;
 class UView;
 class UWindow;
+
+// The border widths of a sizable captioned window (left, top, right, bottom; the top holds
+// the caption); false where the system has none to give.
+bool GetFrameMetrics(URect& borders);
 
 class GEditController : public CmObject, public IController {
   CM_DECLARE_CLASS
@@ -28,6 +35,10 @@ public:
   // Flags.
   static constexpr uint32 kNoContextCommands = 0x1;
   static constexpr uint32 kNoProcessor = 0x2;
+  // The content view's style, which the editor window takes with the caller's extra style.
+  static constexpr uint32 kContentStyle = 0x31FF;
+  // The title of the toolbar the content view holds along its top edge.
+  static constexpr const char* kToolbarTitle = "__Toolbar__";
 
   GEditController();
   GEditController(const GEditController& other);
@@ -39,11 +50,38 @@ public:
 
   // IController.
   CmObject* getObject() override { return this; }
-  int32 notify(FMessage& message) override { return handleMessage(message); }
+  // A resize (message 5) reaches onWindowResized; everything else handleMessage.
+  int32 notify(FMessage& message) override;
+  // "tool" is the tool-index value; other names, sub-controllers and views go to the units
+  // in order (the first answer wins).
   UValue* getValue(const char* name) override;
+  IController* getController(const char* name) override;
   // "toolGroup" gets the tool group over the node's rectangle.
   UView* createView(FTagNode* node, UIDescription* description) override;
+  // The first unit answer that is not the view itself, else the view.
+  UView* viewCreated(UView* view, FTagNode* node) override;
+  void templateBuilt(UView* root, FTagNode* node) override;
+  // The units' state, kept with the window's.
+  IControllerState* getControllerState() override { return &state_; }
+  // Every unit's attributes as one entry of the list "Controller", in unit order.
+  bool storeAttributes(FAttributes& attributes) const override;
+  bool loadAttributes(FAttributes& attributes) override;
 
+  // The editor window over the rectangle (frame included): the content view with the
+  // toolbar and the unit's view, the title, state name and size limits; the caller's.
+  virtual UWindow* createWindow(const URect& rect, uint32 extraStyle);
+  // The content view over the rectangle (one reference for the caller); null when it
+  // cannot be made.
+  virtual UView* createContentView(const URect& rect);
+  // The only unit's toolbar and view; null with more units or none.
+  virtual UView* createToolbar();
+  virtual UView* createUnitView(const URect& rect);
+  // Left = minimum width, top = minimum height, right and bottom the maxima.
+  virtual bool getSizeLimits(URect& limits);
+  virtual void onWindowResized(const URect& /*oldSize*/, const URect& /*newSize*/) {}
+  virtual bool getSettingsName(FString& name, int32& version);
+  virtual void updateWindowTitle();
+  virtual bool getWindowStateName(FString& text);
   virtual bool addUnit(GEditUnitController* unit);
   virtual bool removeUnit(GEditUnitController* unit);
   virtual bool setCurrentUnit(GEditUnitController* unit);
@@ -52,6 +90,9 @@ public:
   virtual void setActionProcessor(GActionProcessorBase* processor);
   virtual void setManipulating(bool) {}
   virtual bool onActivate(bool active);
+  // Replaces the content view's toolbar (takes over the caller's reference); null only
+  // removes the old one.
+  virtual bool installToolbar(UView* toolbar, UView* content);
   virtual void setTool(GTool* tool);
   virtual bool performToolCommand(GAction* action, bool query);
   virtual bool getTitle(FString& text);
@@ -61,6 +102,8 @@ public:
   GEditUnitController* getCurrentUnit() const { return current_; }
   // The first unit window, else the desktop's window whose controller this is.
   UWindow* getWindow() const;
+  // The defaults group named by the settings name; null without one.
+  FDefaults* getDefaults() const;
   UIntValue* getToolIndex() const { return toolIndex_; }
   uint32 getFlags() const { return flags_; }
   void setFlags(uint32 flags) { flags_ = flags; }
@@ -79,6 +122,11 @@ public:
   // (with it off, a right click with some modifier key does). False until set.
   static void setPopupToolbox(bool on);
   static bool isPopupToolbox();
+  // The setting's boolean preference ("Editing" / "Tools") in the preference tree, once;
+  // false without a tree.
+  static bool registerPreferences();
+  // A command item of category "Tool" for each visible tool.
+  void addToolMenuItems(UMenu* menu) const;
   // The open palette tells that it closes.
   void toolPopupClosed(GToolPopup* popup);
   void resetToolRange();
@@ -93,6 +141,11 @@ public:
 
 private:
   int32 routeToUnits(FMessage& message);
+  // The commands this controller enables, into a context menu: from the window's menu bar
+  // (the application's in MDI mode), else from the command manager's categories.
+  void addContextCommands(UContextMenu* menu, UWindow* window);
+  void addMenuCommands(UContextMenu* context, UMenu* menu, bool& needSeparator, UMenu* parent);
+  bool isCommandEnabled(CmObject* command, UWindow* window);
   // "RightMouseClick": the views' context menu, else the palette picked on release.
   int32 onRightClick(FMessage& message);
 
@@ -102,4 +155,10 @@ private:
   CmLinkedList units_;
   GEditUnitController* current_ = nullptr;
   GToolPopup* popup_ = nullptr;
+  struct State : IControllerState {
+    explicit State(GEditController& owner) : owner_(owner) {}
+    bool storeAttributes(FAttributes& a) override { return owner_.storeAttributes(a); }
+    bool loadAttributes(FAttributes& a) override { return owner_.loadAttributes(a); }
+    GEditController& owner_;
+  } state_{*this};
 };

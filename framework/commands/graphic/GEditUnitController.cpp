@@ -46,6 +46,9 @@ GEditUnitController::GEditUnitController(const GEditUnitController& other)
 }
 
 GEditUnitController::~GEditUnitController() {
+  // A frame that outlives its unit forgets it.
+  if (auto* frame = static_cast<GEditFrame*>(CmObjectCast("GEditFrame", frame_)))
+    if (frame->getUnit() == this) frame->forgetUnit();
   if (currentTool_) currentTool_->dropReference();
   currentTool_ = nullptr;
   forEachViewer(views_, [&](GViewer* v) {
@@ -228,6 +231,11 @@ bool GEditUnitController::parseArrowCommand(const char* name, int32& key, bool& 
 GEditFrame::GEditFrame(const URect& frame, GEditUnitController* unit)
     : UView(frame, nullptr), unit_(unit) {
   if (unit_) unit_->setFrame(this);
+}
+
+GEditFrame::~GEditFrame() {
+  // The unit keeps no pointer to a frame its window has destroyed.
+  if (unit_ && unit_->getFrame() == this) unit_->setFrame(nullptr);
 }
 
 int32 GEditFrame::handleMessage(FMessage& message) {

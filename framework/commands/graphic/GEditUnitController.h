@@ -6,6 +6,7 @@
 #pragma once
 #include "CmLinkedList.h"
 #include "FString.h"
+#include "IController.h"
 #include "UView.h"
 
 class GEditController;
@@ -14,7 +15,7 @@ class GTool;
 class GViewer;
 class UWindow;
 
-class GEditUnitController : public CmObject {
+class GEditUnitController : public CmObject, public IController {
   CM_DECLARE_CLASS
 public:
   GEditUnitController();
@@ -26,6 +27,12 @@ public:
   void update(CmObject* changedObject, int32 message) override;
   bool storeAttributes(FAttributes&) const override { return true; }
   bool loadAttributes(FAttributes&) override { return true; }
+
+  // IController: the editor window's controller passes on what the window's description
+  // asks; a unit answers nothing of its own.
+  CmObject* getObject() override { return this; }
+  int32 notify(FMessage& message) override { return handleMessage(message); }
+  UValue* getValue(const char*) override { return nullptr; }
 
   virtual UView* createView(const URect&) { return nullptr; }
   virtual int32 getSizeHint() const { return 300; }
@@ -87,11 +94,13 @@ public:
   GEditFrame() = default;
   GEditFrame(const URect& frame, GEditUnitController* unit);
   GEditFrame(const GEditFrame& other) : UView(other), unit_(other.unit_) {}
+  ~GEditFrame() override;
   CmObject* clone() const override { return new (std::nothrow) GEditFrame(*this); }
   int32 handleMessage(FMessage& message) override;
   bool onMouseDown(const UPoint& p) override;
   GEditController* getEditController() const;
   GEditUnitController* getUnit() const { return unit_; }
+  void forgetUnit() { unit_ = nullptr; }
   // The unit's first viewer whose visible part holds the mouse.
   GViewer* findViewUnderMouse() const;
 

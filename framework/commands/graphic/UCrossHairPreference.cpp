@@ -6,7 +6,11 @@
 #include "GCommandManager.h"
 #include "GPreferenceManager.h"
 #include "UCrossHairCursor.h"
+#include "UColor.h"
+#include "UControl.h"
+#include "UIWizard.h"
 #include "USecondsValue.h"
+#include "UView.h"
 #include <cstring>
 #include <new>
 
@@ -15,7 +19,27 @@ constexpr const char* kGroup = "UCrossHairCursor";
 constexpr const char* kCommandCategory = "Preferences";
 constexpr const char* kCommandName = "Tools - Use Cross Hair Cursor";
 constexpr uint32 kDefaultMask = 0xAAFFAA;
+constexpr const char* kTemplate = "CrossHairCursorPreference";
+UCrossHairPreference::ColorChooser gColorChooser = nullptr;
 } // namespace
+
+void UCrossHairPreference::setColorChooser(ColorChooser chooser) { gColorChooser = chooser; }
+UCrossHairPreference::ColorChooser UCrossHairPreference::getColorChooser() { return gColorChooser; }
+
+UView* UCrossHairPreference::createEditView(const URect* rect) {
+  UIWizard* wizard = UIWizard::getCurrent();
+  if (!wizard) return nullptr;
+  makeValues();
+  takeSettings();
+  UView* page = wizard->createViewFromTemplate(kTemplate, this);
+  if (!page) return nullptr;
+  if (rect) {
+    URect frame = page->getFrame();
+    frame.offset(rect->left - frame.left, rect->top - frame.top);
+    page->setFrame(frame, false);
+  }
+  return page;
+}
 
 UCrossHairPreference::UCrossHairPreference() : GPreference("Cross Hair Cursor") {}
 
@@ -24,6 +48,8 @@ UCrossHairPreference::~UCrossHairPreference() {
                     static_cast<UValue*>(lineColor_), static_cast<UValue*>(lineStyle_)})
     if (v) {
       v->removeDependent(this);
+      // A cell that outlives the preference reports to nobody.
+      if (v->getCommand() == this) v->setCommand(nullptr, 0, false);
       v->dropReference();
     }
 }
@@ -46,6 +72,9 @@ void UCrossHairPreference::makeValues() {
   for (UValue* v : {enabled_, static_cast<UValue*>(maskWidth_), static_cast<UValue*>(maskColor_),
                     static_cast<UValue*>(lineColor_), static_cast<UValue*>(lineStyle_)})
     if (v) v->addDependent(this);
+  // The page's colour cells report their clicks to the value's command.
+  for (UColorValue* v : {maskColor_, lineColor_})
+    if (v) v->setCommand(this, 0, false);
   takeSettings();
 }
 
@@ -136,6 +165,18 @@ void UCrossHairPreference::loadFromDefaults() {
 }
 
 int32 UCrossHairPreference::handleMessage(FMessage& message) {
+  if (message.isMessage("ColorCell Selected")) {
+    auto* cell = static_cast<UControl*>(CmObjectCast("UControl", message.getObject("ColorCell")));
+    auto* value =
+        static_cast<UColorValue*>(CmObjectCast("UColorValue", cell ? cell->getValue() : nullptr));
+    // A cell without a colour value opens nothing.
+    if (!value) return 0;
+    const auto* where = static_cast<UPoint*>(CmObjectCast("UPoint", message.getObject("where")));
+    UColor color;
+    value->getColor(color);
+    if (gColorChooser && gColorChooser(color, where ? *where : UPoint())) value->setColor(color);
+    return 1;
+  }
   const uint32 id = message.getId();
   if (id != static_cast<uint32>(GAction::kPerform) && id != static_cast<uint32>(GAction::kQuery))
     return 0;

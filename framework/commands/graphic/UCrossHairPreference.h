@@ -8,8 +8,10 @@
 #include "IController.h"
 
 class CCursorWidthValue;
+class UColor;
 class UColorValue;
 class UIntValue;
+class UPoint;
 
 class UCrossHairPreference : public GPreference, public IController {
 public:
@@ -22,6 +24,16 @@ public:
   const char* getClassName() const override { return "UCrossHairPreference"; }
   bool isTypeOf(const char* className) const override;
 
+  // The page: the skin's template "CrossHairCursorPreference" on this preference's values
+  // (set from the settings), at the rectangle's top-left corner in its own size; null
+  // without the template (one reference for the caller).
+  UView* createEditView(const URect* rect) override;
+  // Asks the user for a colour, starting from the one given, near the screen point; true
+  // when one was chosen (it is then in the colour). The page's colour cells open it.
+  using ColorChooser = bool (*)(UColor& color, const UPoint& where);
+  static void setColorChooser(ColorChooser chooser);
+  static ColorChooser getColorChooser();
+
   // The page's "Defaults": the values (not the settings) to off, width 2, a light green
   // mask, line colour 0 and style 2.
   void restoreDefault() override;
@@ -32,7 +44,7 @@ public:
   void loadFromDefaults() override;
   bool storeAttributes(FAttributes& attributes) const override;
   bool loadAttributes(FAttributes& attributes) override;
-  // The command's query and perform.
+  // The command's query and perform; a colour cell of the page that was clicked.
   int32 handleMessage(FMessage& message) override;
   void update(CmObject*, int32) override {}
 

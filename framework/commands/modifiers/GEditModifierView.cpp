@@ -1,4 +1,5 @@
 #include "GEditModifierView.h"
+#include "UCrossHairColorChooser.h"
 #include "FClass.h"
 #include "FInitializer.h"
 #include "GEditModifierPool.h"
@@ -46,8 +47,10 @@ UView* makePage(const URect& rect, GEditModifierPool* pool) {
   return new (std::nothrow) GEditModifierView(rect, pool);
 }
 
+// The pages of the graphic editor's preferences that need the views above their own folder.
 bool installPage() {
   installEditModifierPage();
+  installCrossHairColorChooser();
   return true;
 }
 FInitializer gPageInitializer(&installPage, "GEditModifierView", nullptr);

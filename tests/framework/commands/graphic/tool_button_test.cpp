@@ -12,6 +12,7 @@
 #include "GToolButton.h"
 #include "Gesture.h"
 #include "TimerSteps.h"
+#include "ToolSkin.h"
 #include "GraphicTestModel.h"
 #include "IViewServices.h"
 #include "ServerKeys.h"
@@ -37,36 +38,10 @@ using controltest::Gesture;
 using controltest::play;
 using controltest::screenOf;
 
+using namespace tooltest;
+
 namespace {
-// The faces' states: off, off pressed (or hovered), on, on pressed.
-constexpr uint32 kFaces[4] = {0xC0C0C0, 0xA0C8F0, 0x707070, 0x3060C0};
-constexpr uint32 kBorder = 0x404040;
-constexpr uint32 kArrowIcon = 0xE02020, kTrimIcon = 0x20A020, kLineIcon = 0x2020E0;
 constexpr uint32 kLeftIcon = 0xE0A000, kRightIcon = 0xA000E0;
-// The group's buttons are 28 square, the pop-up's background 33 by 133 (buttons 32 square).
-constexpr int32 kButton = 28, kBoxWidth = 33, kBoxHeight = 132;
-
-UBitmap* solid(int32 w, int32 h, uint32 rgb) {
-  auto* b = new UBitmap(w, h, 24);
-  b->fill(UColor(rgb));
-  return b;
-}
-
-// Four framed faces stacked vertically.
-UBitmap* faceStrip(int32 w, int32 stateHeight) {
-  auto* strip = new UBitmap(w, stateHeight * 4, 24);
-  for (int32 s = 0; s < 4; ++s) {
-    UBitmap* border = solid(w, stateHeight, kBorder);
-    UBitmap* face = solid(w - 4, stateHeight - 4, kFaces[s]);
-    EXPECT_TRUE(strip->copyFrom(*border, URect(0, 0, w, stateHeight),
-                                URect(0, s * stateHeight, w, (s + 1) * stateHeight)));
-    EXPECT_TRUE(strip->copyFrom(*face, URect(0, 0, w - 4, stateHeight - 4),
-                                URect(2, s * stateHeight + 2, w - 2, (s + 1) * stateHeight - 2)));
-    border->dropReference();
-    face->dropReference();
-  }
-  return strip;
-}
 
 UPoint middleOnScreen(const UView* view) {
   return screenOf(view, view->getWidth() / 2, view->getHeight() / 2);
@@ -80,23 +55,8 @@ protected:
   void SetUp() override {
     UController::get().reset();
     ASSERT_TRUE(UController::get().initPlatform());
-    wizard = new UIWizard;
-    previousWizard = UIWizard::setCurrent(wizard);
-    ASSERT_TRUE(
-        wizard->addDescriptionText("<skin><resources>"
-                                   "<bitmap name=\"bmToolButton\" path=\"none\"/>"
-                                   "<bitmap name=\"bmOptionToolButton\" path=\"none\"/>"
-                                   "<bitmap name=\"bmOnOffButtonToolBox\" path=\"none\"/>"
-                                   "<bitmap name=\"bmArrowIcon\" path=\"none\"/>"
-                                   "<bitmap name=\"bmTrimIcon\" path=\"none\"/>"
-                                   "<bitmap name=\"bmLineIcon\" path=\"none\"/>"
-                                   "</resources></skin>"));
-    setSkinBitmap("bmToolButton", faceStrip(kButton, kButton));
-    setSkinBitmap("bmOptionToolButton", faceStrip(kButton, kButton));
-    setSkinBitmap("bmOnOffButtonToolBox", faceStrip(kBoxWidth, kBoxHeight / 4));
-    setSkinBitmap("bmArrowIcon", solid(12, 12, kArrowIcon));
-    setSkinBitmap("bmTrimIcon", solid(12, 12, kTrimIcon));
-    setSkinBitmap("bmLineIcon", solid(12, 12, kLineIcon));
+    skin.install();
+    wizard = skin.wizard;
     leftIcon = solid(12, 12, kLeftIcon);
     rightIcon = solid(12, 12, kRightIcon);
 
@@ -132,17 +92,11 @@ protected:
     drawing->dropReference();
     leftIcon->dropReference();
     rightIcon->dropReference();
-    UIWizard::setCurrent(previousWizard);
-    wizard->dropReference();
+    skin.remove();
     UController::get().reset();
     UCursor::releaseCache();
   }
-  void setSkinBitmap(const char* name, UBitmap* bitmap) {
-    FBitmapNode* node = wizard->getDescription()->findBitmapNode(name);
-    ASSERT_NE(node, nullptr) << name;
-    node->setBitmapObject(bitmap);
-    bitmap->dropReference();
-  }
+  void setSkinBitmap(const char* name, UBitmap* bitmap) { skin.setBitmap(name, bitmap); }
   // The tool group at the top of the window, the drawing below.
   void showGroup() {
     group = controller->createToolGroup(URect(0, 0, 10, 10));
@@ -177,8 +131,8 @@ protected:
     return open;
   }
 
+  ToolSkin skin;
   UIWizard* wizard = nullptr;
-  UIWizard* previousWizard = nullptr;
   UBitmap *leftIcon = nullptr, *rightIcon = nullptr;
   UDocWindow* window = nullptr;
   Drawing* drawing = nullptr;
