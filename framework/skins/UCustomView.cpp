@@ -4,8 +4,11 @@
 #include "IViewServices.h"
 #include "UContextMenu.h"
 #include "UCustomViewSettings.h"
+#include "UIViewNodes.h"
 #include "UMenu.h"
+#include "UWindow.h"
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -16,7 +19,9 @@ constexpr int32 kContextMenuRequest = 2005;
 CM_DEFINE_CLASS(UCustomView, UView, newView, 0)
 
 UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller, const URect& frame)
-    : UView(frame, nullptr), settings_(settings) {
+    : UView(frame, nullptr),
+      settings_(settings),
+      windowShare_(frame.getWidth(), frame.getHeight()) {
   if (!settings_) return;
   layout_.layoutFlags = (settings_->style & UCustomViewSettings::kVertical)
                             ? UViewLayouter::kVertical
@@ -27,7 +32,11 @@ UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller,
 }
 
 UCustomView::UCustomView(const UCustomView& other)
-    : UView(other), layout_(other.layout_), settings_(other.settings_), state_(other.state_) {
+    : UView(other),
+      layout_(other.layout_),
+      settings_(other.settings_),
+      state_(other.state_),
+      windowShare_(other.windowShare_) {
   if (settings_) settings_->addReference();
 }
 
@@ -45,7 +54,33 @@ bool UCustomView::onAttached(UView* parent) {
     settings_->restoreState();
     settings_->rebuild();
   }
+  if (countSubviews() > 0 && getSubview(0)->isTypeOf("UCustomGroupView"))
+    static_cast<UCustomGroupView*>(getSubview(0))->updateSizeLimits();
   return result;
+}
+
+void UCustomView::resizeWithWindow(UView* view, int32 dw, int32 dh) {
+  if (!view || (dw == 0 && dh == 0)) return;
+  UWindow* window = view->getWindow();
+  if (window)
+    window->setSizeLimits(URect(0, 0, UCustomGroupView::kUnlimited, UCustomGroupView::kUnlimited));
+  for (UView* v = view; v && v != window; v = v->getParent()) {
+    URect frame = v->getFrame();
+    frame.right += dw;
+    frame.bottom += dh;
+    const bool fixed = (v->getFlags() & kSubviewsFixed) != 0;
+    v->setFlag20(true);
+    (void)v->setFrame(frame, true);
+    v->setFlag20(fixed);
+    if (!v->isTypeOf("UCustomView")) continue;
+    if (window) {
+      const UPoint size = window->getSize();
+      (void)window->setSize(UPoint(size.h + dw, size.v + dh));
+      // The window's own layout may have moved it; it keeps the frame it grew to.
+      (void)v->setFrame(frame, true);
+    }
+    return;
+  }
 }
 
 bool UCustomView::setSubviewFrame(UView* subview, const URect& frame, bool invalidate) {
@@ -105,6 +140,9 @@ int32 UCustomView::handleMessage(FMessage& message) {
 
 namespace {
 CmObject* newGroupView() { return new (std::nothrow) UCustomGroupView(); }
+bool isSizable(const UCustomSettingsItem* item) {
+  return item && (item->style & UCustomSettingsItem::kSizable) != 0;
+}
 constexpr uint32 kGroupLayout = UViewLayouter::kEqualSize | UViewLayouter::kNoAutoSize;
 } // namespace
 
@@ -144,6 +182,27 @@ void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 
   if (!view) return;
   if (position < 0 || position > countSubviews()) position = countSubviews();
   remember(view);
+  // Room for the view: what the group has free, then what a sizable item can give; the
+  // group grows by the rest.
+  const bool column = isColumn();
+  const int32 extent = column ? view->getFrame().getHeight() : view->getFrame().getWidth();
+  int32 used = 0;
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    const URect& f = getSubview(i)->getFrame();
+    if (!f.isEmpty()) used += column ? f.getHeight() : f.getWidth();
+  }
+  const int32 free = (column ? getFrame().getHeight() : getFrame().getWidth()) - used;
+  if (free < extent) {
+    if (takeFromSizableItem(extent - free) == 0 && free >= 1 && isSizable(item)) {
+      URect frame = view->getFrame();
+      (column ? frame.bottom : frame.right) = (column ? frame.top : frame.left) + free;
+      (void)view->setFrame(frame, false);
+    }
+  } else if (free > extent && isSizable(item)) {
+    URect frame = view->getFrame();
+    (column ? frame.bottom : frame.right) = (column ? frame.top : frame.left) + free;
+    (void)view->setFrame(frame, false);
+  }
   if (!insertViewAt(view, position)) {
     view->dropReference();
     return;
@@ -152,11 +211,15 @@ void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 
 }
 
 void UCustomGroupView::removeItem(UView* view) {
-  if (!view || !removeView(view)) return;
+  if (!view) return;
+  const int32 extent = isColumn() ? view->getFrame().getHeight() : view->getFrame().getWidth();
+  if (!removeView(view)) return;
   Natural natural;
   natural.view = view;
   (void)naturals_.remove(natural);
   view->dropReference();
+  // A sizable item takes the room; else the group shrinks.
+  (void)adjustSizableItem(extent);
   fitUpwards();
 }
 
@@ -225,8 +288,168 @@ void UCustomGroupView::fitUpwards() {
   UView* top = chain.back();
   UView* custom = top->getParent();
   if (!custom || !custom->isTypeOf("UCustomView")) return;
+  // The custom view takes the top-most group's size, and its window changes with it by as
+  // much: the change counts from the size the window allows for (the custom view's own
+  // layout may have fitted it already).
+  auto* view = static_cast<UCustomView*>(custom);
+  const UPoint had = view->getWindowShare();
+  const UPoint want(top->getFrame().right, top->getFrame().bottom);
   URect frame = custom->getFrame();
-  frame.right = frame.left + top->getFrame().right;
-  frame.bottom = frame.top + top->getFrame().bottom;
-  (void)custom->setFrame(frame, true);
+  frame.right = frame.left + had.h;
+  frame.bottom = frame.top + had.v;
+  const bool fixed = (custom->getFlags() & kSubviewsFixed) != 0;
+  custom->setFlag20(true);
+  (void)custom->setFrame(frame, false);
+  custom->setFlag20(fixed);
+  UCustomView::resizeWithWindow(custom, want.h - had.h, want.v - had.v);
+  view->setWindowShare(want);
+  static_cast<UCustomGroupView*>(top)->updateSizeLimits();
+}
+
+// Size limits and sizable items ---------------------------------------------------------
+
+namespace {
+int32 saturated(int64 sum) {
+  return sum >= UCustomGroupView::kUnlimited ? UCustomGroupView::kUnlimited
+                                             : static_cast<int32>(sum);
+}
+
+// The size of the item's template: its rectangle, or the rectangle around its views.
+bool templateSize(const UCustomSettingsItem* item, int32& width, int32& height) {
+  FTemplateNode* node = item ? item->findTemplate() : nullptr;
+  if (!node) return false;
+  URect r = node->getRect();
+  if (r.isEmpty()) {
+    r = URect();
+    for (int32 i = 0; i < node->countChildren(); ++i) {
+      FTagNode* child = node->childAt(i);
+      if (!child->isKindOf(FViewNode::kType)) continue;
+      const URect c = static_cast<FViewNode*>(child)->getRect();
+      if (r.isEmpty())
+        r = c;
+      else
+        (void)r.join(c);
+    }
+  }
+  width = r.getWidth();
+  height = r.getHeight();
+  return true;
+}
+} // namespace
+
+void UCustomGroupView::addSizeLimits(URect& limits, const URect& add) {
+  limits.left = saturated(static_cast<int64>(limits.left) + add.left);
+  limits.top = saturated(static_cast<int64>(limits.top) + add.top);
+  limits.right = saturated(static_cast<int64>(limits.right) + add.right);
+  limits.bottom = saturated(static_cast<int64>(limits.bottom) + add.bottom);
+}
+
+UCustomSettingsItem* UCustomGroupView::itemOf(const UView* child) const {
+  for (int32 i = 0; child && i < items_.count(); ++i) {
+    UCustomSettingsItem* item = items_.at(i);
+    if (item->isTypeOf("UExtCustomSettingsItem") &&
+        static_cast<UExtCustomSettingsItem*>(item)->itemView == child)
+      return item;
+  }
+  return nullptr;
+}
+
+void UCustomGroupView::getChildSizeLimits(UView* child, URect& limits) const {
+  if (!child) {
+    limits = URect();
+    return;
+  }
+  if (child->isTypeOf("UCustomGroupView")) {
+    static_cast<const UCustomGroupView*>(child)->getSizeLimits(limits);
+    return;
+  }
+  const int32 width = child->getFrame().getWidth();
+  const int32 height = child->getFrame().getHeight();
+  limits = URect(width, height, width, height);
+  UCustomSettingsItem* item = itemOf(child);
+  int32 w = 0, h = 0;
+  if (!isSizable(item) || !templateSize(item, w, h)) return;
+  limits.left = std::min(width, w);
+  limits.top = std::min(height, h);
+  if (child->getAttachment() & kAttachRight) limits.right = kUnlimited;
+  if (child->getAttachment() & kAttachBottom) limits.bottom = kUnlimited;
+}
+
+void UCustomGroupView::getSizeLimits(URect& limits) const {
+  const bool column = isColumn();
+  // Along: minimum and maximum extent; across: the largest minimum, the smallest maximum.
+  int64 alongMin = 0, alongMax = 0;
+  int32 acrossMin = 0, acrossMax = kUnlimited;
+  bool any = false;
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    URect child;
+    getChildSizeLimits(getSubview(i), child);
+    if (child.left == 0 && child.top == 0 && child.right == 0 && child.bottom == 0) continue;
+    any = true;
+    alongMin += column ? child.top : child.left;
+    alongMax += column ? child.bottom : child.right;
+    acrossMin = std::max(acrossMin, column ? child.left : child.top);
+    acrossMax = std::min(acrossMax, column ? child.right : child.bottom);
+  }
+  if (!any) {
+    limits = URect();
+    return;
+  }
+  acrossMax = std::max(acrossMax, acrossMin);
+  const int32 minAlong = saturated(alongMin);
+  const int32 maxAlong = saturated(alongMax);
+  limits = column ? URect(acrossMin, minAlong, acrossMax, maxAlong)
+                  : URect(minAlong, acrossMin, maxAlong, acrossMax);
+}
+
+void UCustomGroupView::updateSizeLimits() {
+  UView* parent = getParent();
+  if (parent && parent->isTypeOf("UCustomGroupView")) {
+    static_cast<UCustomGroupView*>(parent)->updateSizeLimits();
+    return;
+  }
+  UWindow* window = getWindow();
+  if (!window) return;
+  URect limits;
+  getSizeLimits(limits);
+  // The room around the group: its place in the window and what lies beyond it.
+  const int32 aroundH = window->getWidth() - getFrame().getWidth();
+  const int32 aroundV = window->getHeight() - getFrame().getHeight();
+  addSizeLimits(limits, URect(aroundH, aroundV, aroundH, aroundV));
+  const bool fixed = (window->getFlags() & kSubviewsFixed) != 0;
+  window->setFlag20(true);
+  window->setSizeLimits(limits);
+  window->setFlag20(fixed);
+}
+
+int32 UCustomGroupView::handleMessage(FMessage& message) {
+  if (message.isMessage("updateSizeLimits")) {
+    updateSizeLimits();
+    return 1;
+  }
+  return URowColumn::handleMessage(message);
+}
+
+int32 UCustomGroupView::adjustSizableItem(int32 delta) {
+  if (delta == 0) return 0;
+  const bool column = isColumn();
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* child = getSubview(i);
+    UCustomSettingsItem* item = itemOf(child);
+    if (!isSizable(item)) continue;
+    URect frame = child->getFrame();
+    (column ? frame.bottom : frame.right) += delta;
+    if (delta < 0) {
+      int32 w = 0, h = 0;
+      if (!templateSize(item, w, h)) w = h = 0;
+      if (frame.getWidth() < w || frame.getHeight() < h || frame.isEmpty()) continue;
+    }
+    (void)child->setFrame(frame, true);
+    return delta;
+  }
+  return 0;
+}
+
+int32 UCustomGroupView::takeFromSizableItem(int32 amount) {
+  return std::abs(adjustSizableItem(-amount));
 }

@@ -34,6 +34,16 @@ public:
   bool setSubviewFrame(UView* subview, const URect& frame, bool invalidate) override;
   bool onAttached(UView* parent) override;
 
+  // Grows the views from this one up to the first custom view by (dw, dh), their layouts
+  // held meanwhile, and the window around them by as much (its size limits let go first);
+  // the custom view keeps its new frame.
+  static void resizeWithWindow(UView* view, int32 dw, int32 dh);
+
+  // The size of this view that its window's size allows for (the frame it was made with,
+  // then each size its groups gave it).
+  const UPoint& getWindowShare() const { return windowShare_; }
+  void setWindowShare(const UPoint& size) { windowShare_ = size; }
+
   UCustomViewSettings* getSettings() const { return settings_; }
   UViewLayouter& getLayout() { return layout_; }
   bool needsBuild() const { return (state_ & kNeedsBuild) != 0; }
@@ -42,6 +52,7 @@ private:
   UViewLayouter layout_;
   UCustomViewSettings* settings_ = nullptr;
   int32 state_ = 0;
+  UPoint windowShare_;
 };
 
 class UCustomSettingsGroup;
@@ -73,10 +84,36 @@ public:
   void fitUpwards();
   // Sizes the groups below and this one to their content (innermost first).
   void fitDownwards();
+
+  // Size limits are rectangles (minimum width, minimum height, maximum width, maximum
+  // height); kUnlimited is no limit.
+  static constexpr int32 kUnlimited = 2147483647;
+  // Adds the limits component by component, each sum saturating at kUnlimited.
+  static void addSizeLimits(URect& limits, const URect& add);
+  // A group child's own limits. An item view's are its size; a sizable item's minimum is
+  // its template's size where that is smaller, and its maximum is unlimited towards the
+  // right and bottom edges it is attached to. Any other view's are its size.
+  void getChildSizeLimits(UView* child, URect& limits) const;
+  // The children's limits together: along the direction the sums, across the largest
+  // minimum and the smallest maximum (never below that minimum); all zero without children.
+  void getSizeLimits(URect& limits) const;
+  // A nested group asks the group above it. The top-most group gives its window these
+  // limits plus the room around the group.
+  void updateSizeLimits();
+  // "updateSizeLimits" (answered 1).
+  int32 handleMessage(FMessage& message) override;
+  // Resizes the first sizable item's view along the direction by the delta, passing over
+  // one that would shrink below its template's size; the delta, or 0 when none took it.
+  int32 adjustSizableItem(int32 delta);
+  // Shrinks a sizable item by the amount; the amount taken, or 0.
+  int32 takeFromSizableItem(int32 amount);
   UCustomSettingsGroup* getGroup() const { return group_; }
   int32 countItems() const { return items_.count(); }
 
 private:
+  // The item whose view the child is, or null.
+  UCustomSettingsItem* itemOf(const UView* child) const;
+  bool isColumn() const { return (layoutFlags & kVertical) != 0; }
   // Sizes the group to its children: along its direction their sum, across the largest
   // of their own cross sizes (an item view's from when it came), which every child takes.
   void fitToContent();

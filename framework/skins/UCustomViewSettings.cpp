@@ -4,6 +4,10 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "GAction.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
+#include "GKeyCommand.h"
 #include "UCustomView.h"
 #include "UIDescription.h"
 #include "UIResourceNodes.h"
@@ -14,6 +18,7 @@
 #include "UValue.h"
 #include "UView.h"
 #include "UWindow.h"
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -82,6 +87,8 @@ void releaseAll(CmTArray<T*>& list) {
 }
 
 UWindow* windowOf(UView* view) { return view ? view->getWindow() : nullptr; }
+
+ICustomViewServices* gServices = nullptr;
 } // namespace
 
 CM_DEFINE_CLASS(UCustomSettingsItem, CmObject, newItem, 0)
@@ -199,6 +206,9 @@ CmObject* UCustomViewSettings::clone() const {
   }
   return copy;
 }
+
+void UCustomViewSettings::setServices(ICustomViewServices* services) { gServices = services; }
+ICustomViewServices* UCustomViewSettings::getServices() { return gServices; }
 
 UCustomViewSettings* UCustomViewSettings::create(UIDescription* description,
                                                  const char* settingsName) {
@@ -529,6 +539,21 @@ UMenu* UCustomViewSettings::createContextMenu() {
     (void)menu->addCommandItem(variants_.at(i)->title.text(), kFirstVariant + i, this, nullptr,
                                i == currentVariant ? UMenuItem::kChecked : 0);
   }
+  if (gServices && !name.isEmpty()) {
+    int32 presets = gServices->countPresets(name.text());
+    if (presets > kMaxMenuPresets) presets = kMaxMenuPresets;
+    for (int32 i = 0; i < presets; ++i) {
+      const char* presetName = gServices->getPresetName(name.text(), i);
+      if (!presetName) break;
+      if (i == 0) (void)menu->addSeparator();
+      (void)menu->addCommandItem(presetName, kFirstPreset + i, this);
+    }
+  }
+  UIDescription* d = description();
+  if (gServices && d && d->findTemplate(kSetupTemplate)) {
+    (void)menu->addSeparator();
+    (void)menu->addCommandItem(translated("Setup..."), kSetup, this);
+  }
   return menu;
 }
 
@@ -566,6 +591,14 @@ void UCustomViewSettings::handleMenuCommand(int32 id) {
     if (!getVariant(id - kFirstVariant)) return;
     setCurrentVariant(id - kFirstVariant);
     rebuild();
+  } else if (id >= kFirstPreset && id < kFirstPreset + kMaxMenuPresets) {
+    if (gServices) (void)gServices->restorePreset(this, id - kFirstPreset);
+  } else if (id == kSetup) {
+    if (!gServices) return;
+    // The dialog may outlive the view that opened it; the settings stay meanwhile.
+    addReference();
+    (void)gServices->runSetupDialog(this, kSetupTemplate);
+    dropReference();
   }
 }
 
@@ -585,6 +618,8 @@ UExtCustomViewSettings::UExtCustomViewSettings(const UExtCustomViewSettings& oth
 }
 
 UExtCustomViewSettings::~UExtCustomViewSettings() {
+  if (handler_)
+    if (GCommandManager* manager = GCommandManager::peek()) manager->removeHandler(this);
   changed(2);
   if (gMessenger) gMessenger->cancelMessages(this);
   for (int32 i = 0; i < items_.count(); ++i)
@@ -836,7 +871,63 @@ void UExtCustomViewSettings::update(CmObject* changedObject, int32 message) {
   }
 }
 
+bool UExtCustomViewSettings::registerCommands() {
+  if (!bindsCommands()) return true;
+  GCommandManager& manager = GCommandManager::get();
+  bool any = false;
+  for (int32 i = 0; i < items_.count(); ++i) {
+    UExtCustomSettingsItem* item = asExt(items_.at(i));
+    if (!item || item->command.isEmpty()) continue;
+    any = true;
+    GCommand* command = manager.findOrAddCommand(category.text(), item->command.text(),
+                                                 translated(item->command.text()));
+    if (!command || item->shortcut.isEmpty()) continue;
+    bool known = false;
+    for (int32 k = 0; k < command->countKeys() && !known; ++k)
+      known = command->getKey(k).getCode() == item->shortcut.getCode();
+    if (!known) (void)manager.addCommandKey(category.text(), item->command.text(), item->shortcut);
+  }
+  if (any && !handler_) {
+    manager.addHandler(this);
+    handler_ = true;
+  }
+  return true;
+}
+
+bool UExtCustomViewSettings::getItemShortcut(UCustomSettingsItem* item, UKeyCode& key) {
+  UExtCustomSettingsItem* ext = asExt(item);
+  GCommandManager* manager = GCommandManager::peek();
+  if (!ext || ext->command.isEmpty() || !bindsCommands() || !manager) return false;
+  GKeyCommand* first = manager->findFirstKeyCommand(category.text(), ext->command.text());
+  if (!first) return false;
+  key = first->getKey();
+  key.character = static_cast<uint8>(std::toupper(key.character));
+  return true;
+}
+
+int32 UExtCustomViewSettings::handleCommand(FMessage& message, bool perform) {
+  auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action")));
+  if (!action) return -1;
+  if (!(action->getCategory() == category)) return 0;
+  for (int32 i = 0; i < items_.count(); ++i) {
+    UCustomSettingsItem* item = items_.at(i);
+    UExtCustomSettingsItem* ext = asExt(item);
+    if (!ext || !(ext->command == action->getName())) continue;
+    // Refused (-1), not unhandled, so that the chain does not ask further handlers.
+    const bool allowed = !item->isHidden() || isItemAvailable(item);
+    if (!allowed) return -1;
+    if (!perform) return 1;
+    currentVariant = -1;
+    setItemVisible(item, item->isHidden());
+    return 1;
+  }
+  return 0;
+}
+
 int32 UExtCustomViewSettings::handleMessage(FMessage& message) {
+  const bool perform = message.isMessage(static_cast<uint32>(GAction::kPerform));
+  if (perform || message.isMessage(static_cast<uint32>(GAction::kQuery)))
+    return handleCommand(message, perform);
   if (message.isMessage("ShowItem")) {
     UExtCustomSettingsItem* item = asExt(message.getObject("Item"));
     if (!item || items_.indexOf(item) < 0) return -1;

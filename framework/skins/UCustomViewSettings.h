@@ -22,6 +22,25 @@ class UMenu;
 class UValue;
 class UView;
 class UViewLayouter;
+class UCustomViewSettings;
+
+// What the layers above the skins give the custom views' settings: the presets of the
+// preset pool's list named like the settings, and the setup dialog. The custom view area
+// installs it at start-up; without it the context menu lists no presets and no "Setup...".
+class ICustomViewServices {
+public:
+  // The number of presets of the pool list of the name; 0 when there is no such list.
+  virtual int32 countPresets(const char* listName) = 0;
+  // The preset's name; null outside the list.
+  virtual const char* getPresetName(const char* listName, int32 index) = 0;
+  // Restores the preset of the settings' list into them; false when there is none.
+  virtual bool restorePreset(UCustomViewSettings* settings, int32 index) = 0;
+  // Runs the setup dialog of the template over the settings; false when it cannot run.
+  virtual bool runSetupDialog(UCustomViewSettings* settings, const char* templateName) = 0;
+
+protected:
+  ~ICustomViewServices() = default;
+};
 
 class UCustomSettingsItem : public CmObject {
 public:
@@ -106,12 +125,19 @@ public:
   static constexpr int32 kVertical = 0x20;
   static constexpr int32 kCommands = 0x80;
   static constexpr int32 kDefault = 0x100;
-  // Context menu ids: items 1 to 1000, "Show All", variants 1002 to 2000, "Default".
+  // Context menu ids: items 1 to 1000, "Show All", variants 1002 to 2000, "Default",
+  // presets 2002 to 2022 and "Setup...".
   static constexpr int32 kMaxMenuItems = 1000;
   static constexpr int32 kShowAll = 1001;
   static constexpr int32 kFirstVariant = 1002;
   static constexpr int32 kMaxMenuVariants = 999;
   static constexpr int32 kRestoreDefault = 2001;
+  static constexpr int32 kFirstPreset = 2002;
+  static constexpr int32 kMaxMenuPresets = 21;
+  static constexpr int32 kSetup = 2023;
+  // The setup dialog's template, and the dialog flags it runs with.
+  static constexpr const char* kSetupTemplate = "CustomViewSetup";
+  static constexpr int32 kSetupDialogFlags = 0x2000;
   // The command tag of the item values.
   static constexpr int32 kValueTag = 10000;
   // The menu command message (its "MenuItem").
@@ -126,6 +152,10 @@ public:
   CmObject* clone() const override;
   // The menu command message (1002 with "MenuItem") performs the chosen item (answered 1).
   int32 handleMessage(FMessage& message) override;
+
+  // The services of the layers above (not owned); null removes them.
+  static void setServices(ICustomViewServices* services);
+  static ICustomViewServices* getServices();
 
   // The settings of the description's "customsettings" node of the name (extended when its
   // style says so), one reference for the caller; null without such a node or memory.
@@ -236,11 +266,18 @@ public:
   ~UExtCustomViewSettings() override;
   CM_DECLARE_CLASS
   CmObject* clone() const override;
-  // "ShowItem" ("Item"), "SetVariant" ("Variant") and the menu command.
+  // The commands' perform (2000) and query (2001) messages of the category's item
+  // commands, "ShowItem" ("Item"), "SetVariant" ("Variant") and the menu command.
   int32 handleMessage(FMessage& message) override;
   // The item values (tag 10000) show, hide and select through posted messages.
   void update(CmObject* changedObject, int32 message) override;
 
+  // With "commands" and a category: each item's command is provided by the command
+  // manager, the item's shortcut added to its keys, and the settings become a handler.
+  bool registerCommands() override;
+  // With "commands" and a category: the first key bound to the item's command, its
+  // character in capitals; false when none.
+  bool getItemShortcut(UCustomSettingsItem* item, UKeyCode& key) override;
   void resetView() override;
   // With groups: a row or column per group, nested by their parents, each holding the
   // views of its shown items.
@@ -270,5 +307,9 @@ private:
   UView* rootGroupView() const;
   // Shows or hides the item in the group views; false when there is none to hold it.
   bool setGroupedItemVisible(UExtCustomSettingsItem* item, bool show);
+  bool bindsCommands() const { return (style & kCommands) && !category.isEmpty(); }
+  // The perform and query messages: -1 without "Action", 0 for a command of no item.
+  int32 handleCommand(FMessage& message, bool perform);
   CmTArray<UCustomSettingsGroup*> groups_;
+  bool handler_ = false;
 };

@@ -89,21 +89,29 @@ void runWindows(benchmark::State& state, WindowsBuild& w, const Side& side, bool
     settings += std::to_string(s.index) + "=" + std::to_string(s.value);
   }
   std::string error;
-  if (!w.host->open(w.folder, side.library, noise, settings, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  const bool opened = w.host->open(w.folder, side.library, noise, settings, error);
+  if (opened) error = "the Windows benchmark host stopped";
+  // A host that cannot run the DLL, or stops, gives no more times, but the loop still runs
+  // its iterations (at a nominal millisecond each) and the error is reported after it: every
+  // repetition of a benchmark must count the same iterations, or the statistics of the
+  // repetitions stop the whole program.
+  bool failed = !opened;
   double ns = 0.0;
   for (auto _ : state) {
-    const double t = w.host->run(kBlocksPerRequest);
+    const double t = failed ? -1.0 : w.host->run(kBlocksPerRequest);
     if (t < 0) {
-      state.SkipWithError("the Windows benchmark host stopped");
-      break;
+      failed = true;
+      state.SetIterationTime(1e-3);
+      continue;
     }
     state.SetIterationTime(t * 1e-9);
     ns += t;
   }
-  w.host->close();
+  if (opened) w.host->close();
+  if (failed) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   const double frames = static_cast<double>(state.iterations()) * kBlocksPerRequest * kBlock;
   if (frames > 0) state.counters["per_frame"] = ns * 1e-9 / frames;
 }

@@ -25,7 +25,24 @@ public:
   // The native window drawn on (null for the whole display or none).
   void* getNativeWindow() const { return window_; }
 
+  // The batch of screens. While its switch is on, a screen that opens its window's own
+  // context is also held in the batch: its context stays open, later drawing on that
+  // window goes through it (forWindow), and what was drawn reaches the window only when
+  // the batch is cleared, all at once. The Mac's drag steps draw so; Windows holds none.
+  static void setBatchSwitch(bool on);
+  static bool isBatchSwitchOn();
+  // Empties the batch: every screen held there ends unless something else still holds it.
+  static void clearBatch();
+  static int32 countBatch();
+  // Ends and lets go the screen the batch holds for the window (before the window goes).
+  static void releaseBatchedScreen(void* nativeWindow);
+  // A screen on the native window for a caller to draw through and release: the batch's
+  // screen of that window (with a new reference) when there is one, else a new screen.
+  static UScreen* forWindow(void* nativeWindow);
+
 private:
+  // Holds the screen in the batch (a reference of the batch's own).
+  static void holdInBatch(UScreen* screen);
   void openContext(void* paintContext);
   void openDisplayContext();
   void closeContext();

@@ -12,6 +12,8 @@
 class UDragPack;
 class UView;
 
+class UBitmap;
+
 class IDragFeedback {
 public:
   virtual ~IDragFeedback() = default;
@@ -53,6 +55,10 @@ public:
   static UDragPack* getCurrent();
 
   void setItemRect(const URect& r);
+  // The translucent image shown under the mouse while the drag runs, its top-left corner
+  // at the mouse plus the offset (null: at the mouse). The bitmap may go after the call.
+  // The Mac shows it; the Windows drag draws no image.
+  void setDragImage(UBitmap* bitmap, const UPoint* offset);
   const URect& getItemRect() const { return itemRect_; }
   bool isSourceView(const UView* view) const { return view && view == sourceView_; }
   const UPoint& getCurrentPosition() const { return currentPosition_; }

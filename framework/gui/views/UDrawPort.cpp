@@ -139,8 +139,7 @@ void UDrawPort::blitBuffer() {
     target = static_cast<UPhysicalDrawDevice*>(CmObjectCast("UPhysicalDrawDevice", device));
     if (!target && device) device->dropReference();
   } else if (UWindow* window = view_->getWindow()) {
-    if (window->getNativeHandle())
-      target = new (std::nothrow) UScreen(window->getNativeHandle(), nullptr);
+    if (window->getNativeHandle()) target = UScreen::forWindow(window->getNativeHandle());
   }
   if (!target) return;
   URect targetClip;

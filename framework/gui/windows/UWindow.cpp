@@ -184,7 +184,7 @@ UDrawDevice* UWindow::getDrawDevice(UPoint&) const {
   // caller (a direct redraw, feedback that follows the mouse); it gives its context back
   // when the caller lets it go, so that what was drawn reaches the screen.
   if (!native_ || !isVisible()) return nullptr;
-  UScreen* screen = new (std::nothrow) UScreen(native_, nullptr);
+  UScreen* screen = UScreen::forWindow(native_);
   if (screen && !screen->getContext()) {
     screen->dropReference();
     return nullptr;

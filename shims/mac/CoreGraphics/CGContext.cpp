@@ -402,6 +402,28 @@ size_t CGImageGetHeight(CGImageRef image) {
   return image ? static_cast<size_t>(cairo_image_surface_get_height(image->surface)) : 0;
 }
 
+bool CGShimCopyImagePixels(CGImageRef image, uint32_t* pixels, size_t count) {
+  if (!image || !pixels) return false;
+  cairo_surface_t* surface = image->surface;
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (!data || width <= 0 || height <= 0 ||
+      count != static_cast<size_t>(width) * static_cast<size_t>(height) ||
+      (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24))
+    return false;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<size_t>(y) * width + x] =
+          format == CAIRO_FORMAT_RGB24 ? (row[x] | 0xFF000000u) : row[x];
+  }
+  return true;
+}
+
 void CGContextDrawImage(CGContextRef c, CGRect r, CGImageRef image) {
   if (!c || !image) return;
   const double w = static_cast<double>(CGImageGetWidth(image));

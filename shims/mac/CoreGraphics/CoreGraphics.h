@@ -116,6 +116,9 @@ uint64_t CGShimStateCallCount();
 void CGShimResetStateCallCount();
 // Stand-in only: the caller wrote into the pixels of a bitmap context directly.
 void CGShimPixelsChanged(CGContextRef c);
+// Stand-in only: copies the image's pixels (count = width x height words, premultiplied
+// alpha, red, green, blue from the high byte, top row first); false for another count.
+bool CGShimCopyImagePixels(CGImageRef image, uint32_t* pixels, size_t count);
 // Stand-in only: the cairo context behind a Quartz context (the text stand-in draws on it).
 struct _cairo;
 _cairo* CGShimCairo(CGContextRef c);

@@ -1,4 +1,5 @@
 #include "CoreServices/LaunchServices.h"
+#include "CoreServices/AEInternal.h"
 #include "Carbon/AppleHelp.h"
 #include "Carbon/Notification.h"
 #include <algorithm>
@@ -17,16 +18,6 @@
 #include <vector>
 
 extern char** environ;
-
-struct QxmAEData {
-  std::string bytes;                      // plain descriptors
-  std::vector<AEDesc> items;              // lists
-  std::map<AEKeyword, AEDesc> parameters; // events
-  AEEventClass eventClass = 0;
-  AEEventID eventID = 0;
-  std::string target;  // an event's target signature
-  bool toSelf = false; // an event sent to this process
-};
 
 namespace {
 constexpr OSType kFinderSignature = 0x4D414353; // 'MACS'
@@ -227,6 +218,11 @@ OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAdd
 }
 
 void QxmAESetLocalReceiver(QxmAELocalReceiver receiver) { gLocalReceiver = receiver; }
+}
+
+QxmAELocalReceiver qxmae::localReceiver() { return gLocalReceiver; }
+
+extern "C" {
 
 OSErr AEDuplicateDesc(const AEDesc* desc, AEDesc* result) {
   if (!desc || !result) return paramErr;
@@ -417,6 +413,12 @@ OSStatus LSOpenApplication(const LSApplicationParameters* appParams, ProcessSeri
                                appParams->initialEvent->dataHandle->eventClass == kCoreEventClass &&
                                appParams->initialEvent->dataHandle->eventID == kAEOpenDocuments;
     if (withDocuments) documentPaths(appParams->initialEvent, documents);
+    // A running instance of the application takes the documents, unless a new one is asked.
+    if (withDocuments && !(appParams->flags & kLSLaunchNewInstance)) {
+      const OSStatus sent =
+          QxmLSSendToRunningApplication(appParams->application, appParams->initialEvent, outPSN);
+      if (sent != procNotFound) return sent;
+    }
     std::lock_guard<std::mutex> guard(gLock);
     reap();
     pid_t pid = 0;

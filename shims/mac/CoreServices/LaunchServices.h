@@ -5,7 +5,8 @@
 // Programs are started with posix_spawn in a session of their own and get their documents
 // as arguments: an open-documents event ('aevt' 'odoc') given as the initial event of
 // LSOpenApplication starts the application with the paths of the aliases in its direct
-// parameter, one argument each (there is no event delivery to a program that already runs).
+// parameter, one argument each, unless an instance of the application runs: that one is
+// then handed the event (below).
 // The system's default opener and the file browser are programs named by the environment:
 // QXM_DOCUMENT_OPENER gets a document's path (LSOpenFSRef), QXM_FILE_BROWSER the paths of
 // a make-visible event ('misc' 'mvis') sent to the signature 'MACS'. Without them those
@@ -182,6 +183,31 @@ OSErr GetProcessInformation(const ProcessSerialNumber* psn, ProcessInfoRec* info
 // noErr when the process runs (any child process of this program; its low long is the
 // process id); it is then the front process.
 OSErr SetFrontProcess(const ProcessSerialNumber* psn);
+
+// Apple events between processes, as the Mac delivers them to a running application. An
+// application that takes open-documents events checks in (the HIToolbox stand-in does so
+// when that handler is installed): it listens on a local socket in the user's runtime
+// folder ($XDG_RUNTIME_DIR, else /tmp/qxm-runtime-<uid>; either must be a folder of the
+// user's own that no one else may enter, or nothing checks in), named after its
+// application. A program inside a bundle's Contents/MacOS stands for its bundle. Its event
+// loop serves what arrives (QxmAEServeIncoming): an event from a process of another user,
+// or one that cannot be read, is refused; the others go to the local receiver, whose
+// answer goes back. The sender checks the listener's user and process too.
+OSStatus QxmAECheckIn(void);
+void QxmAECheckOut(void);
+// The listening socket, for the event loop's wait (-1 when not checked in).
+int QxmAEIncomingDescriptor(void);
+// Takes every waiting connection without blocking on new ones.
+void QxmAEServeIncoming(void);
+// The event goes to a running instance of the application (any but this process), as
+// Launch Services hands a document to an application that runs: noErr when it took the
+// event, its own answer when it refused it, procNotFound when none runs, connectionInvalid
+// when the instance did not answer. outPSN (may be null) names the instance.
+OSStatus QxmLSSendToRunningApplication(const FSRef* application, const AppleEvent* event,
+                                       ProcessSerialNumber* outPSN);
+// The application of the process: its bundle, or its program outside a bundle. Only
+// kCurrentProcess is known.
+OSStatus GetProcessBundleLocation(const ProcessSerialNumber* psn, FSRef* location);
 
 // For tests: the process id of the front process (0 for none) and of the last program the
 // stand-in started (0 for none).

@@ -47,6 +47,9 @@ OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventH
                             SRefCon refcon, Boolean) {
   if (!handler) return paramErr;
   aeHandlers()[{eventClass, eventID}] = AEHandler{handler, refcon};
+  // An application that opens documents can be handed them by other processes; without a
+  // safe folder to check in, it still opens its own.
+  if (eventClass == kCoreEventClass && eventID == kAEOpenDocuments) QxmAECheckIn();
   return noErr;
 }
 
@@ -56,6 +59,7 @@ OSErr AERemoveEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHa
   if (it == aeHandlers().end() || (handler && it->second.proc != handler))
     return errAEEventNotHandled;
   aeHandlers().erase(it);
+  if (eventClass == kCoreEventClass && eventID == kAEOpenDocuments) QxmAECheckOut();
   return noErr;
 }
 

@@ -25,6 +25,8 @@ struct EventRecord {
   UInt16 modifiers;
 };
 
+// Events of other processes of the user reach the queue the same way, once the
+// open-documents handler is installed (LaunchServices.h: QxmAECheckIn).
 // One handler for a class and id; a second installation replaces the first.
 OSErr AEInstallEventHandler(AEEventClass eventClass, AEEventID eventID, AEEventHandlerUPP handler,
                             SRefCon refcon, Boolean isSysHandler);

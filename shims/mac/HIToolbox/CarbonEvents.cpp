@@ -2,6 +2,7 @@
 // targets, the event queue and the event-loop timers.
 #include "HIInternal.h"
 #include "HIToolbox/Controls.h"
+#include "CoreServices/LaunchServices.h"
 #include "X11Connection/KeySymbols.h"
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -918,6 +919,10 @@ OSStatus PostEventToQueue(EventRef event) {
 
 bool QxmHasPendingEvents() {
   if (!gQueue.empty() || !gDeferred.empty()) return true;
+  if (const int incoming = QxmAEIncomingDescriptor(); incoming >= 0) {
+    pollfd p{incoming, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) return true;
+  }
   Display* d = display();
   if (d && XPending(d) > 0) return true;
   for (WindowRef w : windows())
@@ -932,6 +937,8 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
   Display* d = display();
   const EventTime deadline = timeout < 0 ? -1 : now() + timeout;
   for (;;) {
+    // Apple events of other processes join the queue.
+    QxmAEServeIncoming();
     for (auto it = gQueue.begin(); it != gQueue.end(); ++it)
       if (accepted(count, list, *it)) {
         EventRef e = *it;
@@ -980,8 +987,12 @@ OSStatus ReceiveNextEvent(ItemCount count, const EventTypeSpec* list, EventTimeo
     if (nextTimer >= 0 && (wake < 0 || nextTimer < wake)) wake = nextTimer;
     int waitMs = wake < 0 ? -1 : static_cast<int>((wake - t) * 1000.0 + 0.999);
     if (waitMs < 0 && wake >= 0) waitMs = 0;
+    const int incoming = QxmAEIncomingDescriptor();
     if (d) {
-      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      pollfd p[2] = {{ConnectionNumber(d), POLLIN, 0}, {incoming, POLLIN, 0}};
+      poll(p, incoming >= 0 ? 2 : 1, waitMs);
+    } else if (incoming >= 0 && waitMs != 0) {
+      pollfd p{incoming, POLLIN, 0};
       poll(&p, 1, waitMs);
     } else if (waitMs != 0) {
       if (waitMs < 0) return eventLoopTimedOutErr; // nothing can ever come

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <new>
 #include <poll.h>
 #include <string>
@@ -46,6 +47,11 @@ struct OpaqueDragRef {
   DragActions dropAction = kDragActionNothing;
   Point mouse{0, 0};
   SInt16 modifiers = 0;
+  // The drag image: premultiplied words (alpha, red, green, blue from the high byte), its
+  // size, where its top-left corner lies from the mouse, and how opaque it is drawn.
+  std::vector<uint32_t> image;
+  int imageWidth = 0, imageHeight = 0, imageDx = 0, imageDy = 0;
+  int imageOpacity = 255;
   // A drag that came through XDND: its items are read from the selection on first use.
   bool incoming = false;
   bool fetched = false;
@@ -953,6 +959,131 @@ OSErr QxmInvertScreenFrame(const Rect* global, int16_t penWidth) {
   return noErr;
 }
 
+namespace {
+// The drag image on the screen: drawn over every window (as the outline is), blended with
+// what lies under it, which is kept and put back when the image moves on or the drag ends.
+class DragImage {
+public:
+  DragImage(Display* d, DragRef drag) : d_(d), drag_(drag) {
+    XGCValues v{};
+    v.subwindow_mode = IncludeInferiors;
+    gc_ = XCreateGC(d, DefaultRootWindow(d), GCSubwindowMode, &v);
+    gShown = this;
+  }
+  ~DragImage() {
+    gShown = nullptr;
+    restore();
+    XFreeGC(d_, gc_);
+    XFlush(d_);
+  }
+  DragImage(const DragImage&) = delete;
+  DragImage& operator=(const DragImage&) = delete;
+
+  void place(int mouseX, int mouseY) {
+    restore();
+    const int screenW = DisplayWidth(d_, DefaultScreen(d_));
+    const int screenH = DisplayHeight(d_, DefaultScreen(d_));
+    // The part of the image that lies on the screen.
+    left_ = mouseX + drag_->imageDx;
+    top_ = mouseY + drag_->imageDy;
+    x_ = std::max(0, left_);
+    y_ = std::max(0, top_);
+    const int right = std::min(screenW, left_ + drag_->imageWidth);
+    const int bottom = std::min(screenH, top_ + drag_->imageHeight);
+    if (right <= x_ || bottom <= y_) return;
+    under_ = XGetImage(d_, DefaultRootWindow(d_), x_, y_, static_cast<unsigned>(right - x_),
+                       static_cast<unsigned>(bottom - y_), AllPlanes, ZPixmap);
+    draw();
+  }
+
+  // A window of the program showed new pixels in the screen rectangle: what lies under the
+  // image there is taken again, and the image drawn over it.
+  void flushed(int left, int top, int right, int bottom) {
+    if (!under_) return;
+    const int l = std::max(left, x_), t = std::max(top, y_);
+    const int r = std::min(right, x_ + under_->width), b = std::min(bottom, y_ + under_->height);
+    if (l >= r || t >= b) return;
+    XImage* fresh = XGetImage(d_, DefaultRootWindow(d_), l, t, static_cast<unsigned>(r - l),
+                              static_cast<unsigned>(b - t), AllPlanes, ZPixmap);
+    if (!fresh) return;
+    for (int y = t; y < b; ++y)
+      for (int x = l; x < r; ++x) XPutPixel(under_, x - x_, y - y_, XGetPixel(fresh, x - l, y - t));
+    XDestroyImage(fresh);
+    draw();
+  }
+
+  static DragImage* shown() { return gShown; }
+
+private:
+  void draw() {
+    if (!under_) return;
+    const int w = under_->width, h = under_->height;
+    XImage* shown = XSubImage(under_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!shown) return;
+    const int left = x_ - left_, top = y_ - top_;
+    const unsigned g = static_cast<unsigned>(drag_->imageOpacity);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t src =
+            drag_->image[static_cast<size_t>(top + y) * drag_->imageWidth + (left + x)];
+        const uint32_t dst = static_cast<uint32_t>(XGetPixel(under_, x, y));
+        // Premultiplied source at the opacity, over what was there.
+        const unsigned keep = 255 - ((src >> 24) * g + 127) / 255;
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const unsigned sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+          out |= std::min(255u, (sc * g + dc * keep + 127) / 255) << shift;
+        }
+        XPutPixel(shown, x, y, out);
+      }
+    XPutImage(d_, DefaultRootWindow(d_), gc_, shown, 0, 0, x_, y_, static_cast<unsigned>(w),
+              static_cast<unsigned>(h));
+    XDestroyImage(shown);
+    XFlush(d_);
+  }
+  void restore() {
+    if (!under_) return;
+    XPutImage(d_, DefaultRootWindow(d_), gc_, under_, 0, 0, x_, y_,
+              static_cast<unsigned>(under_->width), static_cast<unsigned>(under_->height));
+    XDestroyImage(under_);
+    under_ = nullptr;
+  }
+  static DragImage* gShown;
+  Display* d_;
+  DragRef drag_;
+  GC gc_;
+  XImage* under_ = nullptr;
+  int x_ = 0, y_ = 0, left_ = 0, top_ = 0;
+};
+DragImage* DragImage::gShown = nullptr;
+} // namespace
+
+void hitoolbox::dragScreenFlushed(int left, int top, int right, int bottom) {
+  if (DragImage* image = DragImage::shown()) image->flushed(left, top, right, bottom);
+}
+
+OSStatus SetDragImageWithCGImage(DragRef drag, CGImageRef image, const HIPoint* offset,
+                                 DragImageFlags flags) {
+  if (!drag || drag->incoming) return badDragRefErr;
+  if (!image) return paramErr;
+  const size_t w = CGImageGetWidth(image), h = CGImageGetHeight(image);
+  if (w == 0 || h == 0 || w > 4096 || h > 4096) return paramErr;
+  try {
+    std::vector<uint32_t> pixels(w * h);
+    if (!CGShimCopyImagePixels(image, pixels.data(), pixels.size())) return paramErr;
+    drag->image.swap(pixels);
+  } catch (const std::bad_alloc&) {
+    return memFullErr;
+  }
+  drag->imageWidth = static_cast<int>(w);
+  drag->imageHeight = static_cast<int>(h);
+  drag->imageDx = offset ? static_cast<int>(offset->x) : 0;
+  drag->imageDy = offset ? static_cast<int>(offset->y) : 0;
+  static const int kOpacity[] = {166, 128, 64, 255}; // standard, dark, darker, opaque
+  drag->imageOpacity = kOpacity[flags & 3];
+  return noErr;
+}
+
 OSErr TrackDrag(DragRef drag, const void*, void*) {
   if (!drag || drag->incoming) return badDragRefErr;
   Display* d = ready();
@@ -1000,6 +1131,9 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
   };
   draw(kDragRegionBegin, shownAt, shownAt);
   draw(kDragRegionDraw, shownAt, shownAt);
+  std::unique_ptr<DragImage> image;
+  if (!drag->image.empty()) image.reset(new (std::nothrow) DragImage(d, drag));
+  if (image) image->place(src.x, src.y);
   sourceMoved(d, src);
   std::chrono::steady_clock::time_point dropTime;
   while (!src.done) {
@@ -1015,6 +1149,7 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         drag->mouse = Point{static_cast<short>(src.y), static_cast<short>(src.x)};
         drag->modifiers = modifiersFromState(e.xmotion.state);
         draw(kDragRegionDraw, drag->mouse, shownAt);
+        if (image) image->place(src.x, src.y);
         shownAt = drag->mouse;
         moved = true;
         sourceMoved(d, src);
@@ -1025,6 +1160,7 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
         src.time = e.xbutton.time;
         sourceReleased(d, src);
         dropTime = std::chrono::steady_clock::now();
+        image.reset(); // the image goes with the gesture
         // The gesture is over: the pointer and keys go back to the windows, so that a
         // receiver may ask the user (an alert of the drop) while its answer is awaited.
         XUngrabKeyboard(d, CurrentTime);
@@ -1060,6 +1196,7 @@ OSErr TrackDrag(DragRef drag, const void*, void*) {
     pollfd p{ConnectionNumber(d), POLLIN, 0};
     poll(&p, 1, waitMs);
   }
+  image.reset();
   draw(kDragRegionHide, shownAt, shownAt);
   draw(kDragRegionEnd, shownAt, shownAt);
   XUngrabKeyboard(d, CurrentTime);

@@ -67,6 +67,15 @@ OSErr QxmNewForeignDrag(DragRef* drag, UInt16 count, const FlavorType* types,
 OSErr DisposeDrag(DragRef drag);
 OSErr SetDragSendProc(DragRef drag, DragSendDataUPP proc, void* refCon);
 OSErr SetDragDrawingProc(DragRef drag, DragDrawingUPP proc, void* refCon);
+// The image shown under the mouse while the drag runs (a copy is kept), its top-left corner
+// at the mouse plus the offset (none: at the mouse). The stand-in draws it over every window,
+// blended with what lies under it: standard translucency at 65% opacity, dark at 50%,
+// darker at 25%, opaque whole.
+typedef UInt32 DragImageFlags;
+constexpr DragImageFlags kDragStandardTranslucency = 0, kDragDarkTranslucency = 1,
+                         kDragDarkerTranslucency = 2, kDragOpaqueTranslucency = 3;
+OSStatus SetDragImageWithCGImage(DragRef drag, CGImageRef image, const HIPoint* offset,
+                                 DragImageFlags flags);
 // The stand-in's own drawing on the screen: frames a global rectangle with an inverting
 // dotted pen of the width (1 or more), over every window; drawn again at the same place it
 // is erased.

@@ -184,6 +184,9 @@ bool controlExists(struct OpaqueControlRef* c);
 // The window's XDND awareness follows its tracking handler and its drag-tracking panes
 // (Drag.cpp).
 void updateDragAwareness(WindowRef w);
+// A window showed new pixels in the screen rectangle: the drag image drawn there, when one
+// is, is drawn over them again.
+void dragScreenFlushed(int left, int top, int right, int bottom);
 // Navigation's file dialogs (Navigation.cpp): runs one until the user accepts or cancels
 // (the action is then set); drops its own record before the dialog goes.
 OSStatus runFileDialog(struct OpaqueNavDialogRef* dialog);

@@ -138,6 +138,7 @@ void flushPort(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bo
   }
   QxmX11PutPicture(w->xid, w->pixels.data(), w->width, w->height, w->width * 4, left, top, right,
                    bottom);
+  hitoolbox::dragScreenFlushed(w->left + left, w->top + top, w->left + right, w->top + bottom);
 }
 
 void invalidate(WindowRef w, int32_t left, int32_t top, int32_t right, int32_t bottom) {

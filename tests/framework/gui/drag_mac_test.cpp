@@ -2,7 +2,8 @@
 // from one framework window to another, the target's enter, over and leave, and drags
 // that another X client runs against the program's windows, with good and bad XDND data,
 // and a drop that another X client takes through the selection; without a feedback object
-// the item's outline follows the mouse on the screen (pixels read back).
+// the item's outline follows the mouse on the screen, a drag image follows it translucently,
+// and an auto-scroll step reaches the screen at once (pixels read back).
 #include "CmString.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -13,6 +14,9 @@
 #include "UDragPack.h"
 #include "UScrollView.h"
 #include "UTimer.h"
+#include "UColor.h"
+#include "UDIBitmap.h"
+#include "UDrawDevice.h"
 #include <X11/Xatom.h>
 #include <algorithm>
 #include <X11/Xlib.h>
@@ -44,6 +48,8 @@ public:
     auto* pack = new UDragPack(nullptr, this, 0);
     for (CmObject* o : objects) pack->add(o);
     if (itemRect.getWidth() > 0) pack->setItemRect(itemRect);
+    if (feedback) pack->setFeedback(feedback);
+    if (image) pack->setDragImage(image, &imageOffset);
     dragging = true;
     if (beforeDrag) beforeDrag();
     result = pack->doDragDrop();
@@ -59,6 +65,9 @@ public:
   }
   std::vector<CmObject*> objects;
   URect itemRect{0, 0, 0, 0}; // screen coordinates; empty: the package's own
+  IDragFeedback* feedback = nullptr;
+  UBitmap* image = nullptr; // the drag image, when set
+  UPoint imageOffset;
   bool finished = false;
   // Set on this thread, read by the gesture's.
   std::atomic<bool> pressed{false}, dragging{false};
@@ -155,8 +164,9 @@ protected:
   // button as it is when it takes the press and starts its drag: the moves wait until the
   // source has taken the press, and the rest of the path until its drag has begun (after
   // the first two moves), so that on a busy machine the release cannot come first. The
-  // waits end after 10 s, only a guard against hangs.
-  bool gesture(const std::vector<PointXY>& path) {
+  // waits end after 10 s, only a guard against hangs. atRest runs on the input thread once
+  // the path is done, with the button still held.
+  bool gesture(const std::vector<PointXY>& path, const std::function<void()>& atRest = {}) {
     std::atomic<bool> over{false};
     source->pressed = false;
     const auto waitFor = [](const std::atomic<bool>& flag) {
@@ -173,6 +183,7 @@ protected:
         pause(40);
       }
       pause(100);
+      if (atRest) atRest();
       xdo("mouseup 1");
       pause(200);
       over = true;
@@ -389,6 +400,128 @@ TEST_F(DragX, RestingNearAScrollViewsEdgeScrollsItStepByStep) {
   EXPECT_EQ(target->texts, std::vector<std::string>{"scrolled"});
   to->removeView(scroll);
   scroll->dropReference();
+}
+
+// Feedback that fills a square at a fixed place of its view's window: blue while shown,
+// green while hidden. When it is shown again after being hidden (an auto-scroll step), it
+// first notes what the display shows at the square. The package owns it.
+class SquareFeedback : public IDragFeedback {
+public:
+  explicit SquareFeedback(std::vector<uint32>* seenWhenShownAgain) : seen_(seenWhenShownAgain) {}
+  void show(UDragPack*, UView* view) override {
+    if (hidden_) seen_->push_back(shownAt(view));
+    fill(view, 0x0000FF);
+    hidden_ = false;
+  }
+  void hide(UDragPack*, UView* view) override {
+    fill(view, 0x00FF00);
+    hidden_ = true;
+  }
+  void move(UDragPack*, UView*, const UPoint&) override {}
+
+private:
+  static constexpr int32 kLeft = 10, kTop = 10, kSize = 20;
+  // The display's pixel inside the square (the window's content begins at its root view).
+  static uint32 shownAt(UView* view) {
+    UView* root = view;
+    while (root->getParent()) root = root->getParent();
+    UPoint p(kLeft + 5, kTop + 5);
+    root->localToScreen(p);
+    const std::vector<uint32> row = screenRow(p.h, p.v, 1);
+    return row.empty() ? 0xFFFFFFFFu : row[0];
+  }
+  static void fill(UView* view, uint32 colour) {
+    UWindow* window = view->getWindow();
+    UPoint offset;
+    UDrawDevice* device = window ? window->getDrawDevice(offset) : nullptr;
+    if (!device) return;
+    device->setBrush(UBrush(UColor(static_cast<int32>(colour))));
+    device->fillRect(URect(kLeft, kTop, kLeft + kSize, kTop + kSize));
+    device->dropReference();
+  }
+  std::vector<uint32>* seen_;
+  bool hidden_ = false;
+};
+
+TEST_F(DragX, AnAutoScrollStepReachesTheScreenAtOnce) {
+  source->objects.push_back(new CmString("stepped"));
+  std::vector<uint32> seen;
+  source->feedback = new SquareFeedback(&seen);
+  auto* target = new TargetView(URect(0, 0, 180, 2000), true, UDragPack::kCopied);
+  auto* scroll = new UScrollView(URect(0, 0, 200, 200), UScrollView::kVerticalBar, target, 0);
+  to->addView(scroll);
+  loopFor(100);
+  std::vector<PointXY> path = toTarget();
+  for (int i = 0; i < 25; ++i) path.push_back({480, 292});
+  ASSERT_TRUE(gesture(path));
+  EXPECT_GT(scroll->getVerticalPosition(), 0);
+  // Every step showed the square again before the display ever showed it hidden.
+  ASSERT_FALSE(seen.empty());
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 0x0000FFu) << "step " << i;
+  source->feedback = nullptr;
+  to->removeView(scroll);
+  scroll->dropReference();
+}
+
+TEST_F(DragX, TheDragImageFollowsTheMouseTranslucentlyAndGoes) {
+  // A 40 x 30 image, red above and blue below, centred on the mouse.
+  UDIBitmap image(UPoint(40, 30), 32, nullptr);
+  ASSERT_NE(image.getBits(), nullptr);
+  for (int32 y = 0; y < 30; ++y) {
+    auto* row = reinterpret_cast<uint32*>(image.rowFromTop(y));
+    for (int32 x = 0; x < 40; ++x) row[x] = y < 15 ? 0xFFFF0000u : 0xFF0000FFu;
+  }
+  source->objects.push_back(new CmString("imaged"));
+  source->image = &image;
+  source->imageOffset = UPoint(-20, -15);
+  auto* target = new TargetView(URect(0, 0, 200, 200), true, UDragPack::kCopied);
+  to->addView(target);
+  loopFor(100);
+  const int restX = 480, restY = 200;
+  struct Probe {
+    const char* name;
+    int dx, dy;    // from the mouse
+    uint32 colour; // of the image there (none: outside it)
+    bool inside;
+  };
+  const Probe probes[] = {{"red half", -15, -12, 0xFF0000, true},
+                          {"blue half", 10, 12, 0x0000FF, true},
+                          {"beside it", 25, 0, 0, false}};
+  std::vector<uint32> before;
+  for (const Probe& p : probes) before.push_back(screenRow(restX + p.dx, restY + p.dy, 1).at(0));
+  std::vector<uint32> seen;
+  std::vector<PointXY> path = toTarget();
+  path.pop_back();
+  path.pop_back();
+  path.push_back({restX, restY});
+  // Read from the input thread while the button is held, once the image shows at the rest.
+  const bool rested = gesture(path, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    while (screenRow(restX + probes[0].dx, restY + probes[0].dy, 1).at(0) == before[0] &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+      pause(10);
+    for (const Probe& q : probes) seen.push_back(screenRow(restX + q.dx, restY + q.dy, 1).at(0));
+  });
+  ASSERT_TRUE(rested);
+  ASSERT_EQ(seen.size(), before.size());
+  // Standard translucency: the image at 166/255 over what lay under it.
+  auto blend = [](uint32 picture, uint32 under) {
+    uint32 out = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
+             << shift;
+    return out;
+  };
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(probes[i].name);
+    EXPECT_EQ(seen[i], probes[i].inside ? blend(probes[i].colour, before[i]) : before[i]);
+    // After the drop the image is gone.
+    EXPECT_EQ(screenRow(restX + probes[i].dx, restY + probes[i].dy, 1).at(0), before[i]);
+  }
+  EXPECT_EQ(target->texts, std::vector<std::string>{"imaged"});
+  source->image = nullptr;
+  to->removeView(target);
+  target->dropReference();
 }
 
 TEST_F(DragX, AwayFromTheEdgesNothingScrolls) {

@@ -79,7 +79,8 @@ const char* const kInitializers[] = {"UTranslator",
                                      "GCommandEditController",
                                      "UChildWindow",
                                      "NSocket",
-                                     "UComboBox"};
+                                     "UComboBox",
+                                     "UCustomSettingsDlgController"};
 const char* const kTerminators[] = {"UBitmap",           "FPlugDependencies",
                                     "UOnlineHelp",       "UOffscreen",
                                     "UDrawDevice",       "UAlphaBlend",
@@ -246,6 +247,7 @@ const ClassRow kClasses[] = {
     {"UCustomSettingsItem", "CmObject"},
     {"UCustomViewSettings", "CmObject"},
     {"UCustomSettingsGroup", "CmObject"},
+    {"UCustomSettingsDlgController", "UDialogController"},
     {"GModel", "CmObject"},
     {"FPresetPointer", "CmObject"},
     {"FMultiPreset", "CmObject"},

@@ -7,6 +7,9 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "GAction.h"
+#include "GCommand.h"
+#include "GCommandManager.h"
 #include "IController.h"
 #include "UContextMenu.h"
 #include "UCustomView.h"
@@ -61,6 +64,26 @@ const char* const kSkin = R"(<resources>
     <customgroup name="main"/>
     <customgroup name="side" parent="main" style="vertical"/>
   </customsettings>
+  <customsettings name="csCommands" style="extended|commands" category="Custom Test">
+    <customitem name="tA" title="A" command="Show A" shortcut="Ctrl+a"/>
+    <customitem name="tB" title="B" command="Show B"/>
+    <customitem name="tC" title="C" command="Show C" condition="wide" style="hidden"/>
+    <customitem name="tD" title="D"/>
+  </customsettings>
+  <customsettings name="csPlainCommands" style="commands" category="Custom Plain">
+    <customitem name="tA" title="A" command="Show A" shortcut="Ctrl+a"/>
+  </customsettings>
+  <customsettings name="csSizable" style="extended">
+    <customitem name="tA" title="A" group="main"/>
+    <customitem name="zS" title="S" group="main" style="sizable"/>
+    <customitem name="tB" title="B" group="main" style="hidden"/>
+    <customgroup name="main"/>
+  </customsettings>
+  <customsettings name="csStretch" style="extended">
+    <customitem name="zR" title="R" group="col" style="sizable"/>
+    <customitem name="tD" title="D" group="col"/>
+    <customgroup name="col" style="vertical"/>
+  </customsettings>
   <customsettings name="csNoMenu" style="extended|nomenu">
     <customitem name="tA" title="A"/>
   </customsettings>
@@ -71,6 +94,8 @@ const char* const kSkin = R"(<resources>
   <template name="tC" size="0,0,25,5"/>
   <template name="tD" size="0,0,40,10"/>
   <template name="tF" size="0,0,5,5"/>
+  <template name="zS" size="0,0,50,20"/>
+  <template name="zR" size="0,0,20,8" attach="right|bottom"/>
   <template name="tV1" size="0,0,60,12"/>
   <template name="tV2" size="0,0,80,14"/>
 </templates>)";
@@ -139,8 +164,9 @@ protected:
     for (int32 i = 0; i < s->countItems(); ++i) out.push_back(s->getItem(i)->name.text());
     return out;
   }
-  static constexpr const char* kGroups[] = {"csRow",    "csColumn",  "csExt",   "csVariantsOnly",
-                                            "csNoMenu", "csGrouped", "csGroups"};
+  static constexpr const char* kGroups[] = {"csRow",     "csColumn",  "csExt",    "csVariantsOnly",
+                                            "csNoMenu",  "csGrouped", "csGroups", "csCommands",
+                                            "csSizable", "csStretch"};
   UIWizard wizard;
   Controller controller;
   Root parent;
@@ -604,5 +630,167 @@ TEST_F(CustomViewTest, ExtendedSettingsOfferTheirMenuThroughTheContextMenuReques
     collector->dropReference();
     detach(view);
   }
+}
+
+TEST_F(CustomViewTest, ItemCommandsAreRegisteredWithTheirShortcutsAndAnswerTheirActions) {
+  GCommandManager& manager = GCommandManager::get();
+  UKeyCode ctrlA;
+  ctrlA.fromString("Ctrl+a");
+  ASSERT_FALSE(ctrlA.isEmpty());
+  UCustomViewSettings* s = settings("csCommands");
+  ASSERT_NE(s, nullptr);
+  GCommand* showA = manager.findCommand("Custom Test", "Show A");
+  ASSERT_NE(showA, nullptr);
+  EXPECT_STREQ(showA->getTitle().text(), "Show A");
+  ASSERT_EQ(showA->countKeys(), 1);
+  EXPECT_EQ(showA->getKey(0).getCode(), ctrlA.getCode());
+  EXPECT_NE(manager.findCommand("Custom Test", "Show B"), nullptr);
+  EXPECT_TRUE(manager.isHandler(s));
+  // Settings made again find the key there already.
+  UCustomViewSettings* again = settings("csCommands");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(showA->countKeys(), 1);
+  again->dropReference();
+  EXPECT_FALSE(manager.isHandler(again)) << "a handler leaves the manager as it goes";
+  // Plain settings bind nothing.
+  UCustomViewSettings* plain = settings("csPlainCommands");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(manager.findCommand("Custom Plain", "Show A"), nullptr);
+  plain->dropReference();
+
+  // The shortcut is the first bound key, in capitals, and the menu shows it.
+  UKeyCode key;
+  ASSERT_TRUE(s->getItemShortcut(s->findItem("tA"), key));
+  EXPECT_EQ(key.character, 'A');
+  EXPECT_EQ(key.modifiers, ctrlA.modifiers);
+  EXPECT_FALSE(s->getItemShortcut(s->findItem("tB"), key));
+  EXPECT_FALSE(s->getItemShortcut(s->findItem("tD"), key));
+  UCustomView* view = attach(s);
+  UMenu* menu = s->createContextMenu();
+  ASSERT_NE(menu, nullptr);
+  UKeyCode shown;
+  ASSERT_TRUE(menu->getItem(0)->getKeyCode(shown));
+  EXPECT_EQ(shown.character, 'A');
+  EXPECT_FALSE(menu->getItem(1)->getKeyCode(shown));
+  menu->dropReference();
+
+  // Perform (2000) and query (2001): the item of the command decides; refused while the
+  // item is hidden and not available.
+  struct Case {
+    int32 message;
+    const char* category;
+    const char* command;
+    int32 answer;
+    bool aHidden, cHidden;
+  } const cases[] = {
+      {GAction::kQuery, "Custom Test", "Show A", 1, false, true},
+      {GAction::kQuery, "Custom Test", "Show C", -1, false, true},
+      {GAction::kQuery, "Other", "Show A", 0, false, true},
+      {GAction::kQuery, "Custom Test", "Unknown", 0, false, true},
+      {GAction::kPerform, "Custom Test", "Show C", -1, false, true},
+      {GAction::kPerform, "Custom Test", "Show A", 1, true, true},
+      {GAction::kQuery, "Custom Test", "Show A", 1, true, true},
+      {GAction::kPerform, "Custom Test", "Show A", 1, false, true},
+      {GAction::kPerform, "", "Show A", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + c.category + "/" + c.command);
+    auto* action = new GAction(c.category, c.command);
+    FMessage message(c.message);
+    message.setObject("Action", action, false);
+    EXPECT_EQ(s->handleMessage(message), c.answer);
+    EXPECT_EQ(s->findItem("tA")->isHidden(), c.aHidden);
+    EXPECT_EQ(s->findItem("tC")->isHidden(), c.cHidden);
+    action->dropReference();
+  }
+  for (int32 id : {GAction::kPerform, GAction::kQuery}) {
+    FMessage bare(id);
+    EXPECT_EQ(s->handleMessage(bare), -1);
+  }
+  // Once the condition holds, the hidden item's command shows it.
+  controller.wide = true;
+  auto* showC = new GAction("Custom Test", "Show C");
+  FMessage perform(GAction::kPerform);
+  perform.setObject("Action", showC, false);
+  EXPECT_EQ(s->handleMessage(perform), 1);
+  EXPECT_FALSE(s->findItem("tC")->isHidden());
+  showC->dropReference();
+  // Through the command manager, as a key or a menu fires it (0: it ran).
+  EXPECT_EQ(manager.performCommand("Custom Test", "Show B"), 0);
+  EXPECT_TRUE(s->findItem("tB")->isHidden());
+  detach(view);
+  for (const char* name : {"Show A", "Show B", "Show C"})
+    (void)manager.removeCommand("Custom Test", name);
+}
+
+TEST(CustomGroupLimits, SizeLimitsAddComponentByComponentAndSaturate) {
+  const int32 max = UCustomGroupView::kUnlimited;
+  struct Case {
+    URect limits, add, sum;
+  } const cases[] = {
+      {URect(1, 2, 3, 4), URect(10, 20, 30, 40), URect(11, 22, 33, 44)},
+      {URect(0, 0, max, 5), URect(5, 5, 5, max), URect(5, 5, max, max)},
+      {URect(0, 0, max - 1, 0), URect(0, 0, 2, 0), URect(0, 0, max, 0)},
+  };
+  for (const Case& c : cases) {
+    URect limits = c.limits;
+    UCustomGroupView::addSizeLimits(limits, c.add);
+    EXPECT_EQ(limits, c.sum);
+  }
+}
+
+TEST_F(CustomViewTest, SizableItemsGiveAndTakeTheRoomOfTheirGroup) {
+  UCustomViewSettings* s = settings("csSizable");
+  UCustomView* view = attach(s);
+  ASSERT_EQ(view->countSubviews(), 1);
+  auto* main = static_cast<UCustomGroupView*>(view->getSubview(0));
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20"}));
+  URect limits;
+  main->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(80, 20, 80, 20)) << "the sizable item at its template's size";
+  EXPECT_EQ(main->takeFromSizableItem(10), 0) << "not below the template's size";
+
+  // B finds no room to take: the group grows.
+  s->getValue("customview.visible.tB")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20", "80,0 10x20"}));
+  // A's room goes to the sizable item; the group keeps its size.
+  s->getValue("customview.visible.tA")->setValueNotifying(0);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 80x20", "80,0 10x20"}));
+  EXPECT_EQ(view->getWidth(), 90);
+  main->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(60, 20, 90, 20)) << "S may shrink to 50";
+  // A comes back out of the sizable item's room.
+  s->getValue("customview.visible.tA")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 50x20", "80,0 10x20"}));
+  EXPECT_EQ(view->getWidth(), 90);
+  FMessage update("updateSizeLimits");
+  EXPECT_EQ(main->handleMessage(update), 1);
+  detach(view);
+}
+
+TEST_F(CustomViewTest, ASizableItemAttachedToTheEdgesHasNoMaximum) {
+  UCustomView* view = attach(settings("csStretch"));
+  ASSERT_EQ(view->countSubviews(), 1);
+  auto* col = static_cast<UCustomGroupView*>(view->getSubview(0));
+  // The column: R over D, both as wide as D.
+  EXPECT_EQ(frames(col), (Strings{"0,0 40x8", "0,8 40x10"}));
+  URect child;
+  col->getChildSizeLimits(col->getSubview(0), child);
+  EXPECT_EQ(child, URect(20, 8, UCustomGroupView::kUnlimited, UCustomGroupView::kUnlimited));
+  col->getChildSizeLimits(col->getSubview(1), child);
+  EXPECT_EQ(child, URect(40, 10, 40, 10));
+  URect limits;
+  col->getSizeLimits(limits);
+  // Across: the largest minimum, the smallest maximum; along: the sums (saturating).
+  EXPECT_EQ(limits, URect(40, 18, 40, UCustomGroupView::kUnlimited));
+  // Growing and shrinking go to R along the column.
+  EXPECT_EQ(col->adjustSizableItem(12), 12);
+  EXPECT_EQ(frames(col)[0].substr(4), "40x20");
+  EXPECT_EQ(col->takeFromSizableItem(12), 12);
+  EXPECT_EQ(col->takeFromSizableItem(1), 0);
+  detach(view);
 }
 } // namespace

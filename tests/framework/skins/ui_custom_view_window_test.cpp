@@ -183,6 +183,28 @@ TEST_F(CustomViewWindowTest, GroupsShowTheirItemsInRowsAndColumns) {
   FDefaultPool::get().removeDefaults("csWinGroups", 0);
 }
 
+TEST_F(CustomViewWindowTest, GroupsGiveTheirWindowItsSizeLimitsAndResizeIt) {
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
+  UCustomView* view = open("wGroups");
+  ASSERT_NE(view, nullptr);
+  const UPoint before = window_->getSize();
+  URect limits;
+  window_->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(before.h, before.v, before.h, before.v)) << "items of fixed size";
+  view->getSettings()->getValue("customview.visible.wC")->setValueNotifying(0);
+  gMessenger->flush();
+  EXPECT_EQ(view->getFrame(), URect(10, 10, 190, 50));
+  EXPECT_EQ(window_->getSize(), UPoint(before.h, before.v - 40));
+  window_->getSizeLimits(limits);
+  EXPECT_EQ(limits, URect(before.h, before.v - 40, before.h, before.v - 40));
+  view->getSettings()->getValue("customview.visible.wC")->setValueNotifying(1);
+  gMessenger->flush();
+  EXPECT_EQ(window_->getSize(), before);
+  window_->close();
+  window_ = nullptr;
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
+}
+
 TEST_F(CustomViewWindowTest, WindowsWithCustomViewsOpenAndCloseManyTimes) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);

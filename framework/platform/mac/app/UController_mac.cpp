@@ -8,10 +8,12 @@
 #include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UControllerInstance_mac.h"
 #include "UFileSelector.h"
 #include "UCursor.h"
 #include "UDesktop.h"
 #include "UOffscreen.h"
+#include "UScreen.h"
 #include "UTimer.h"
 #include "UWindow.h"
 #include "CoreServices/Files.h"
@@ -138,6 +140,8 @@ OSErr installAppleEventHandlers() {
 
 bool UController::platformInit() {
   if (!QxmHIToolboxDisplay()) return false;
+  // A running instance takes this start's documents; this one then ends.
+  if (getMode() != kModeEmbedded && qxmapp::handOverToRunningInstance()) return false;
   // In a host the host's application takes the Apple events.
   if (getMode() != kModeEmbedded && installAppleEventHandlers() != noErr) return false;
   UCarbonEventHandler::get().installApplicationHandler();
@@ -150,6 +154,9 @@ bool UController::platformInit() {
 }
 
 void UController::platformExit() {
+  // Screens a batch still holds end with the platform.
+  UScreen::setBatchSwitch(false);
+  UScreen::clearBatch();
   CGDisplayRemoveReconfigurationCallback(displaysChanged, nullptr);
   if (platform_) RemoveEventLoopTimer(static_cast<EventLoopTimerRef>(platform_));
   platform_ = nullptr;

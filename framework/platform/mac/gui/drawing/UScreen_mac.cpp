@@ -30,6 +30,7 @@ void UScreen::openContext(void* given) {
   CGContextSetShouldAntialias(c, false);
   CGContextSaveGState(c);
   setContext(c);
+  if (isBatchSwitchOn()) holdInBatch(this);
 }
 
 // The whole display has no Quartz context of its own: the screen draws nothing, with a

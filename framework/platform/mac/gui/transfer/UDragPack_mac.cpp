@@ -15,6 +15,8 @@
 #include "FNPath.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/Menus.h"
+#include "UBitmap.h"
+#include "UScreen.h"
 #include "UCarbonEventHandler.h"
 #include "IViewServices.h"
 #include "UConverter.h"
@@ -184,6 +186,10 @@ bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
   if (!scroller.computeAutoScroll(target)) return false;
   IDragFeedback* feedback =
       (pack->getFlags() & UDragPack::kFeedbackShown) ? pack->getFeedback() : nullptr;
+  // The step's drawing (the feedback hidden, the scroll, the feedback shown again) goes
+  // through one batch of screens and reaches the windows when the step is over.
+  const bool batched = UScreen::isBatchSwitchOn();
+  UScreen::setBatchSwitch(true);
   if (feedback) {
     DisableScreenUpdates();
     feedback->hide(pack, target);
@@ -193,6 +199,8 @@ bool autoScrollStep(UDragPack* pack, const UPoint& mouse, int32 modifiers) {
     feedback->show(pack, target);
     EnableScreenUpdates();
   }
+  UScreen::setBatchSwitch(batched);
+  if (!batched) UScreen::clearBatch();
   // What lies under the mouse now may answer differently.
   pack->trackOver(mouse, modifiers);
   return true;
@@ -367,6 +375,36 @@ OSErr sendDragData(FlavorType type, void* refCon, DragItemRef item, DragRef drag
       static_cast<Size>(WrittenTextLength(stream.getData(), stream.getSize())), 0);
 }
 } // namespace
+
+void UDragPack::setDragImage(UBitmap* bitmap, const UPoint* offset) {
+  DragRef drag = static_cast<DragRef>(platform_);
+  if (!drag) return;
+  const HIPoint at = {offset ? static_cast<float>(offset->h) : 0.0f,
+                      offset ? static_cast<float>(offset->v) : 0.0f};
+  // A device-independent bitmap keeps its Quartz image; another bitmap's own pixels (rows
+  // from the top, 32-bit words) are wrapped for the call. The Drag Manager keeps a copy.
+  if (bitmap && bitmap->isTypeOf("UDIBitmap")) {
+    if (auto image = static_cast<CGImageRef>(bitmap->getHandle()))
+      SetDragImageWithCGImage(drag, image, &at, kDragStandardTranslucency);
+    return;
+  }
+  if (!bitmap || !bitmap->getPixels() || bitmap->getWidth() <= 0 || bitmap->getHeight() <= 0)
+    return;
+  CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+  const CGBitmapInfo alpha =
+      bitmap->getDepth() == 32 ? kCGImageAlphaPremultipliedFirst : kCGImageAlphaNoneSkipFirst;
+  CGContextRef context = CGBitmapContextCreate(
+      bitmap->getPixels(), static_cast<size_t>(bitmap->getWidth()),
+      static_cast<size_t>(bitmap->getHeight()), 8, static_cast<size_t>(bitmap->getRowBytes()),
+      space, alpha | kCGBitmapByteOrder32Little);
+  CGColorSpaceRelease(space);
+  if (!context) return;
+  if (CGImageRef image = CGBitmapContextCreateImage(context)) {
+    SetDragImageWithCGImage(drag, image, &at, kDragStandardTranslucency);
+    CGImageRelease(image);
+  }
+  CGContextRelease(context);
+}
 
 void UDragPack::platformStart() {
   DragRef drag = nullptr;

@@ -2,6 +2,7 @@
 // borderless simple window without modality put into the floating windows' group.
 #include "HIToolbox/HIToolbox.h"
 #include "HIToolbox/WindowGroups.h"
+#include "UScreen.h"
 #include "UPanel.h"
 
 namespace {
@@ -37,6 +38,8 @@ void UPanel::createNativeWindow() {
 void UPanel::destroyNativeWindow() {
   WindowRef window = static_cast<WindowRef>(getNativeHandle());
   if (!window) return;
+  // A screen the batch still holds on the window ends before the window goes.
+  UScreen::releaseBatchedScreen(window);
   SetWRefCon(window, 0);
   setNativeHandle(nullptr);
   DisposeWindow(window);

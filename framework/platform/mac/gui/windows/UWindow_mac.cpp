@@ -31,6 +31,8 @@ bool gSettingBounds = false;
 void UWindow::releaseCarbonWindow() {
   WindowRef window = ref(getNativeHandle());
   if (!window) return;
+  // A screen the batch still holds on the window ends before the window goes.
+  UScreen::releaseBatchedScreen(window);
   SetWRefCon(window, 0);
   setNativeHandle(nullptr);
   ReleaseWindow(window);
@@ -137,7 +139,8 @@ bool UWindow::nativeBeginPaint(URect& r) {
   BeginUpdate(ref(native_));
   Rect update;
   r = GetWindowUpdateBounds(ref(native_), &update) ? fromCarbon(update) : URect();
-  paintDevice_ = new (std::nothrow) UScreen(native_, nullptr);
+  // A paint during a batch draws through the batch's screen of the window.
+  paintDevice_ = UScreen::forWindow(native_);
   if (paintDevice_ && !paintDevice_->getContext()) {
     paintDevice_->dropReference();
     paintDevice_ = nullptr;

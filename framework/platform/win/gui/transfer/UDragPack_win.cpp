@@ -380,6 +380,9 @@ struct DragState {
 };
 } // namespace
 
+// The system's drag shows no image of the program's.
+void UDragPack::setDragImage(UBitmap*, const UPoint*) {}
+
 void UDragPack::platformStart() {
   auto* state = new (std::nothrow) DragState;
   if (!state) return;
