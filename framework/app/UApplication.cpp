@@ -6,6 +6,13 @@
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
+#include "FNFileSystem.h"
+#include "FSkinManager.h"
+#include "UAlert.h"
+#include "UColorTheme.h"
+#include "UIDescription.h"
+#include "UIWizard.h"
+#include "FThread.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "IMessageLoop.h"
@@ -16,6 +23,7 @@
 #include "UScheme.h"
 #include "UTranslator.h"
 #include "UWindow.h"
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -23,9 +31,41 @@
 
 namespace {
 CmObject* newApplication() { return nullptr; }
+
+// The background skin load of the start-up.
+class SkinLoadThread : public FThread {
+public:
+  SkinLoadThread(UApplication* application, std::atomic<int32>* state)
+      : application_(application), state_(state) {}
+  int32 run() override {
+    state_->store(UApplication::kSkinLoading);
+    const bool loaded = application_->loadLastSkin(false);
+    state_->store(loaded ? UApplication::kSkinLoaded : UApplication::kSkinFailed);
+    return 0;
+  }
+  const char* getName() const override { return "FThread"; }
+
+private:
+  UApplication* application_;
+  std::atomic<int32>* state_;
+};
+
+// The skin manager's "loadSkin" goes to the application.
+bool loadSkinOfApplication(FPath* path, bool showMessages) {
+  UApplication* application = UApplication::getApplication();
+  auto* native = static_cast<FNPath*>(CmObjectCast("FNPath", path));
+  return application && native && application->loadSkinFile(native, showMessages);
+}
+
+void alertWithName(const char* format, const char* name) {
+  char text[1024];
+  std::snprintf(text, sizeof text, UTranslator::global().translate(format), name ? name : "");
+  UAlert::show(text, nullptr, nullptr, nullptr);
+}
 std::string gVersion = "1.0";
 std::string gBuild;
 int64 gLastUniqueTime = 0;
+int32 gSplashWait = 8000;
 } // namespace
 
 const char* UApplication::getVersion() { return gVersion.c_str(); }
@@ -47,6 +87,7 @@ UApplication* UApplication::current_ = nullptr;
 
 UApplication::UApplication(const char* name) : name_(name ? name : "Application") {
   current_ = this;
+  FSkinManager::setSkinLoader(loadSkinOfApplication);
   // The host classes that static registrations queued (the controller's platform
   // interfaces among them).
   FHostClassInit::runPending();
@@ -60,6 +101,12 @@ UApplication::UApplication(int32 mode, const char* name, bool showFrameLater) : 
 }
 
 UApplication::~UApplication() {
+  if (skinThread_) {
+    (void)skinThread_->waitForEnd(-1);
+    delete skinThread_;
+  }
+  closeSplash();
+  setSkinManager(nullptr);
   if (current_ == this) current_ = nullptr;
   // What was posted to the application ("UpdateEditMenus" and the like) dies with it.
   if (gMessenger) gMessenger->cancelMessages(this);
@@ -81,12 +128,23 @@ bool UApplication::run() {
     if (current != def) current->initDefaultColors();
     if (active != def && active != current) active->initDefaultColors();
   }
+  const uint32 start = IViewServices::getMilliseconds();
+  showAbout(true);
+  if (splash_) {
+    IViewServices::get().pumpMessages();
+    onStep("splash");
+  }
   // Settings first, so that the initializers' first-run values never overwrite them.
   FDefaultPool& defaults = FDefaultPool::get();
   defaults.load();
   onStep("defaults");
   runPreInitializers();
+  if (quit_) {
+    closeSplash();
+    return false;
+  }
   if (!FInitializer::runAll()) {
+    closeSplash();
     quit_ = true;
     return false;
   }
@@ -97,6 +155,7 @@ bool UApplication::run() {
     bar->dropReference();
     onStep("menu bar");
   }
+  waitWithSplash(start);
   // The one window mover of the run.
   IWindowMover* mover = IWindowMover::get() ? nullptr : IWindowMover::create();
   if (mover) IWindowMover::set(mover);
@@ -146,9 +205,150 @@ bool UApplication::createDefaultScheme() {
   return true;
 }
 
+void UApplication::waitWithSplash(uint32 start) {
+  // No messages are handled meanwhile: the splash shows what it painted.
+  IViewServices& services = IViewServices::get();
+  while (splash_ && services.getMouseButtons() == 0 && services.getModifierFlags() == 0 &&
+         IViewServices::getMilliseconds() - start <= static_cast<uint32>(gSplashWait))
+    FThread::sleep(20);
+  if (splash_) onStep("splash wait");
+}
+
+void UApplication::setSplashWaitTime(int32 milliseconds) {
+  gSplashWait = milliseconds < 0 ? 0 : milliseconds;
+}
+
+int32 UApplication::getSplashWaitTime() { return gSplashWait; }
+
+void UApplication::setSplash(UWindow* splash) {
+  if (splash == splash_) {
+    if (splash) splash->dropReference();
+    return;
+  }
+  closeSplash();
+  splash_ = splash;
+}
+
+void UApplication::closeSplash() {
+  UWindow* splash = splash_;
+  if (!splash) return;
+  splash_ = nullptr;
+  if (splash->isTypeOf("UModalDialog")) {
+    (void)splash->close();
+    splash->dropReference();
+  } else {
+    // A window's close lets its maker's reference go, the one the splash held.
+    (void)splash->close();
+  }
+}
+
+void UApplication::showStartupStatus(const char* text) {
+  if (!splash_ || !splash_->isTypeOf("UAboutDialog")) return;
+  FString shown(UTranslator::global().translate("Initializing: "));
+  shown += text ? text : "";
+  FMessage status("Startup Status");
+  status.setString("Text", shown.text());
+  (void)splash_->handleMessage(status);
+  (void)IViewServices::get().yield();
+}
+
+void UApplication::setSkinManager(FSkinManager* manager) {
+  if (manager) manager->addReference();
+  if (skinManager_) skinManager_->dropReference();
+  skinManager_ = manager;
+}
+
+bool UApplication::loadSkinFile(FNPath* path, bool showErrors) {
+  UIWizard* wizard = UIWizard::instance();
+  if (!wizard) return false;
+  if (!path || !FNFileSystem::global().exists(path)) {
+    if (showErrors) alertWithName("Skin file '%s' not found!", path ? path->getName().text() : "");
+    return false;
+  }
+  if (skinManager_ && !skinManager_->validatePath(path, false)) {
+    if (showErrors) {
+      FString full;
+      (void)path->getFullPath(full);
+      alertWithName("'%s' is no valid skin file for this application!", full.text());
+    }
+    return false;
+  }
+  if (!wizard->loadSkinFile(*path)) {
+    if (showErrors) {
+      FString text(UTranslator::global().translate("Skin parsing failed"));
+      if (!wizard->getErrorMessage().isEmpty()) {
+        text += ": ";
+        text += wizard->getErrorMessage();
+      }
+      if (!wizard->getErrorPosition().isEmpty()) {
+        text += "\n";
+        text += UTranslator::global().translate("Context:");
+        text += " ";
+        text += wizard->getErrorPosition();
+      }
+      UAlert::show(text.text(), nullptr, nullptr, nullptr);
+    }
+    return false;
+  }
+  UIDescription* description = wizard->peekDescription();
+  FString skinName;
+  if (description && description->getNodeText("Skin-Name", skinName) && !skinName.isEmpty())
+    UColorThemeManager::get().selectTheme(skinName.text());
+  if (mayRememberSkin()) {
+    if (skinManager_) skinManager_->setCurrentPack(path, description);
+    // The defaults take the copy over.
+    if (auto* copy = new (std::nothrow) FNPath(*path))
+      (void)FDefaultPool::get().setObject("UApplication", "LastSkinfile", copy, 0);
+  }
+  return true;
+}
+
+bool UApplication::loadLastSkin(bool showErrors) {
+  // Each path is tried once.
+  CmArray tried;
+  tried.setOwnership(CmContainer::kOwning);
+  auto wasTried = [&tried](FPath* path) {
+    for (int32 i = 0; i < tried.count(); ++i)
+      if (tried.at(i)->isEqual(path)) return true;
+    return false;
+  };
+  auto attempt = [&](FPath* candidate) {
+    auto* path = static_cast<FNPath*>(CmObjectCast("FNPath", candidate));
+    if (!path || wasTried(path)) return false;
+    if (loadSkinFile(path, showErrors)) return true;
+    if (CmObject* copy = path->clone())
+      if (!tried.add(copy)) copy->dropReference();
+    return false;
+  };
+  CmObject* last = FDefaultPool::get().getObject("UApplication", "LastSkinfile", "FNPath", 0);
+  if (last &&
+      (!skinManager_ ||
+       skinManager_->isSkinPackCandidate(static_cast<FPath*>(CmObjectCast("FPath", last)))) &&
+      attempt(static_cast<FPath*>(CmObjectCast("FPath", last))))
+    return true;
+  if (skinManager_ && skinManager_->countPacks() > 0)
+    if (FSkinPack* first = skinManager_->packAt(0))
+      if (attempt(first->getPath())) return true;
+  return false;
+}
+
+void UApplication::startSkinLoading() {
+  if (skinThread_) return;
+  skinThread_ = new (std::nothrow) SkinLoadThread(this, &skinState_);
+  if (!skinThread_) return;
+  // Loading from the start: finishStartup waits even when the thread has not run yet.
+  skinState_.store(kSkinLoading);
+  skinThread_->start(0, "FThread");
+}
+
 bool UApplication::finishStartup() {
   IMessageLoop& c = IMessageLoop::get();
   IViewServices& services = IViewServices::get();
+  if (skinState_.load() != kSkinNotStarted) {
+    while (skinState_.load() == kSkinLoading) FThread::sleep(100);
+    if (skinState_.load() == kSkinFailed) c.requestQuit();
+  }
+  closeSplash();
   if (UMenuBar* bar = services.getMenuBar()) bar->attach(nullptr);
   if (c.getShowFrameLater() && services.getMode() == IViewServices::kModeMDI) c.showFrameWindow();
   UWindow* main = createMainWindow();

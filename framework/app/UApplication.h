@@ -10,6 +10,7 @@
 #include "CmObject.h"
 #include "FString.h"
 #include "UKeyCode.h"
+#include <atomic>
 
 class UWindow;
 class UMenu;
@@ -17,6 +18,8 @@ class UMenuItem;
 class UMenuBar;
 class FNPath;
 class FPath;
+class FSkinManager;
+class FThread;
 
 class UApplication : public CmObject {
 public:
@@ -78,10 +81,20 @@ public:
   UMenu* getEditMenu() const { return editMenu_; }
   // A typed key with a character is offered to the controller's bar as a menu shortcut.
   virtual bool handleKey(const UKeyCode& key);
+  // As splash nothing here: an application that has a splash makes it here and hands it to
+  // setSplash.
   virtual void showAbout(bool /*splash*/) {}
-  // A text of the start-up's progress (a step, a component being listed), for the splash
-  // or about window to show; nothing without one.
-  virtual void showStartupStatus(const char* /*text*/) {}
+  // A text of the start-up's progress (a step, a component being listed): an about box
+  // shown as splash shows "Initializing: " and the text (the "Startup Status" message)
+  // and paints at once; nothing without one.
+  virtual void showStartupStatus(const char* text);
+  // The splash goes: a modal dialog is closed and released, another window closed.
+  virtual void closeSplash();
+  UWindow* getSplash() const { return splash_; }
+  // How long the start-up waits with a splash shown (8000 ms until set); a held mouse
+  // button or modifier key ends the wait early.
+  static void setSplashWaitTime(int32 milliseconds);
+  static int32 getSplashWaitTime();
   // Runs the pre-initializers by priority (before the initializers); their result.
   virtual bool runPreInitializers();
   // Closes every window on the desktop, front to back; false when one refused.
@@ -89,11 +102,44 @@ public:
 
   bool isQuit() const { return quit_; }
 
+  // Skins. The background loader's state.
+  enum SkinState : int32 {
+    kSkinNotStarted = -2,
+    kSkinFailed = -1,
+    kSkinLoaded = 0,
+    kSkinLoading = 1
+  };
+  // Loads the skin file into the UI wizard's description: false for a missing file, a file
+  // the skin manager (when one is set) does not take for this application's, or one that
+  // does not parse (told in an alert with showErrors). A loaded skin selects the colour
+  // theme of its "Skin-Name"; when mayRememberSkin, the skin manager is told and the path
+  // is kept as "LastSkinfile" in the defaults group "UApplication".
+  bool loadSkinFile(FNPath* path, bool showErrors);
+  // The remembered skin, else the skin manager's first pack; whether one was loaded.
+  bool loadLastSkin(bool showErrors);
+  virtual bool mayRememberSkin() { return true; }
+  // loadLastSkin in a thread of its own; finishStartup waits for it, and a failed load
+  // asks the program to quit.
+  void startSkinLoading();
+  int32 getSkinState() const { return skinState_.load(); }
+  // The skin manager the skins are checked and listed by (one reference held; null lets it
+  // go).
+  void setSkinManager(FSkinManager* manager);
+  FSkinManager* getSkinManager() const { return skinManager_; }
+
 protected:
   // The steps of run, for applications that note them.
   virtual void onStep(const char* /*step*/) {}
   // An application that builds a menu bar of its own names its File menu.
   void setFileMenu(UMenu* menu) { fileMenu_ = menu; }
+  // The splash of the start-up (takes over the caller's reference; a splash there before is
+  // closed first).
+  void setSplash(UWindow* splash);
+
+  // Returns once the splash wait has passed since start (milliseconds of the tick count) or
+  // a mouse button or a modifier key is held; at once without splash. No message is
+  // handled meanwhile.
+  void waitWithSplash(uint32 start);
 
 private:
   static UApplication* current_;
@@ -101,4 +147,8 @@ private:
   bool quit_ = false;
   UMenu* fileMenu_ = nullptr;
   UMenu* editMenu_ = nullptr;
+  UWindow* splash_ = nullptr;
+  std::atomic<int32> skinState_{kSkinNotStarted};
+  FThread* skinThread_ = nullptr;
+  FSkinManager* skinManager_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "UAboutDialog.h"
 #include "FClass.h"
+#include "FMessage.h"
 #include "IViewServices.h"
 #include "IWindowMover.h"
 #include "UApplication.h"
@@ -102,6 +103,12 @@ void UAboutDialog::setStatusText(const char* text) {
   statusLabel_->setTitle(text);
   statusLabel_->invalidate();
   paint(true);
+}
+
+int32 UAboutDialog::handleMessage(FMessage& message) {
+  if (!message.isMessage("Startup Status")) return UModalDialog::handleMessage(message);
+  setStatusText(message.getString("Text"));
+  return 1;
 }
 
 UView* UAboutDialog::addLabel(const URect& rect, const char* text, const UFont* font, int32 flags) {

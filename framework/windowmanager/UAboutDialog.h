@@ -34,6 +34,8 @@ public:
   UView* getStatusLabel() const { return statusLabel_; }
   // The status label shows the text and the box is painted at once; nothing without a label.
   void setStatusText(const char* text);
+  // "Startup Status" (the application's start-up step): setStatusText with its "Text".
+  int32 handleMessage(FMessage& message) override;
   // A label sized to its text (the flags are its alignment), with the font when given.
   UView* addLabel(const URect& rect, const char* text, const UFont* font, int32 flags);
   // addLabel over the bounds, its left edge moved in by dx with flag 0x1, the right by dx

@@ -260,6 +260,14 @@ void FPresetList::mergeFrom(FPresetList& other) {
   other.subLists_.removeAll();
 }
 
+void FPresetList::takeOver(FPresetList& other) {
+  if (&other == this) return;
+  presets_.removeAll();
+  subLists_.removeAll();
+  name_ = other.name_;
+  mergeFrom(other);
+}
+
 bool FPresetList::writeTo(FArchive& archive) const {
   FStream* stream = archive.getStream();
   if (!stream || !writeName(*stream, name_)) return false;

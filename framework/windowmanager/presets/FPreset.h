@@ -102,6 +102,9 @@ public:
   // Moves every preset of the other list to the end of this one and merges the sub-lists
   // by name; the other list is left without presets and sub-lists.
   void mergeFrom(FPresetList& other);
+  // Takes the other list's name, presets and sub-lists in place of its own; the other list
+  // is left without presets and sub-lists.
+  void takeOver(FPresetList& other);
   FPreset* getPresetAt(int32 index) const;
   const FString& getName() const { return name_; }
   void setName(const char* name) { name_ = FString(name ? name : ""); }

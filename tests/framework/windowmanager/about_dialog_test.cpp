@@ -1,5 +1,7 @@
 // The about box on the test display: its picture centred on the screen, the name box
-// without a picture, the status line, and a real click that closes it, splash and modal.
+// without a picture, the status line, and a real click that closes it, splash and modal;
+// the application's splash: the start-up status it shows, the wait it holds the start-up
+// for, and its closing when the start-up finishes.
 #include "ScreenshotSupport.h"
 #include "FMessage.h"
 #include "UAboutDialog.h"
@@ -8,6 +10,8 @@
 #include "UColor.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UDocWindow.h"
+#include "IViewServices.h"
 #include "UTimer.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
@@ -118,5 +122,84 @@ TEST_F(AboutDialogTest, TheModalAboutBoxRunsUntilARealClickAndIsReleased) {
   EXPECT_LE(clicker.ticks, 200) << "the click did not close the about box";
   EXPECT_EQ(UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UAboutDialog"); }),
             nullptr);
+}
+
+// An application whose splash is an about box with a status line.
+class SplashApplication : public UApplication {
+public:
+  SplashApplication() : UApplication("Splash Test") {}
+  void showAbout(bool splash) override {
+    if (!splash) return;
+    auto* about = new UAboutDialog(true, "Splash", 31999, false);
+    about->setStatusLabel(about->addLabel(URect(12, 164, 288, 190), "", nullptr, 0x1));
+    setSplash(about);
+    about->present();
+  }
+  using UApplication::setSplash;
+  using UApplication::waitWithSplash;
+};
+
+TEST_F(AboutDialogTest, TheSplashShowsTheStartupStatusUntilTheStartupFinishes) {
+  SplashApplication app;
+  // Without a splash the status and the close do nothing.
+  app.showStartupStatus("Fonts");
+  app.closeSplash();
+  app.showAbout(true);
+  auto* about = static_cast<UAboutDialog*>(CmObjectCast("UAboutDialog", app.getSplash()));
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return shown(about); }));
+  app.showStartupStatus("Fonts");
+  EXPECT_STREQ(about->getStatusLabel()->titleString().text(), "Initializing: Fonts");
+  wmshots::settledScreenshot(about, "about_splash_status");
+  // The end of the start-up closes the splash and lets it go.
+  about->addReference();
+  EXPECT_TRUE(app.finishStartup());
+  EXPECT_EQ(app.getSplash(), nullptr);
+  EXPECT_FALSE(shown(about));
+  EXPECT_EQ(about->getRefCount(), 1);
+  about->dropReference();
+}
+
+TEST_F(AboutDialogTest, ASplashWindowThatIsNoDialogIsClosed) {
+  SplashApplication app;
+  auto* window = new UDocWindow(URect(100, 100, 300, 200), 0, "Splash Window");
+  window->show();
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return shown(window); }));
+  window->addReference();
+  app.setSplash(window);
+  // The status goes to an about box only.
+  app.showStartupStatus("Fonts");
+  app.closeSplash();
+  EXPECT_EQ(app.getSplash(), nullptr);
+  EXPECT_EQ(UDesktop::get().findPlaneOf(window), -1);
+  EXPECT_EQ(window->getRefCount(), 1);
+  window->dropReference();
+}
+
+TEST_F(AboutDialogTest, TheSplashWaitEndsAfterItsTimeOrWhenAModifierIsHeld) {
+  const int32 savedWait = UApplication::getSplashWaitTime();
+  EXPECT_EQ(savedWait, 8000);
+  SplashApplication app;
+  IViewServices& services = IViewServices::get();
+  // Without a splash there is no wait at all, whatever the time.
+  UApplication::setSplashWaitTime(60000);
+  uint32 start = IViewServices::getMilliseconds();
+  app.waitWithSplash(start);
+  EXPECT_LT(IViewServices::getMilliseconds() - start, 30000u);
+  app.showAbout(true);
+  ASSERT_NE(app.getSplash(), nullptr);
+  // A held modifier ends it at once.
+  services.setModifierFlags(IViewServices::kShift);
+  start = IViewServices::getMilliseconds();
+  app.waitWithSplash(start);
+  EXPECT_LT(IViewServices::getMilliseconds() - start, 30000u);
+  services.setModifierFlags(0);
+  // Otherwise it lasts its time.
+  UApplication::setSplashWaitTime(300);
+  start = IViewServices::getMilliseconds();
+  app.waitWithSplash(start);
+  EXPECT_GE(IViewServices::getMilliseconds() - start, 300u);
+  UApplication::setSplashWaitTime(savedWait);
+  app.closeSplash();
 }
 } // namespace

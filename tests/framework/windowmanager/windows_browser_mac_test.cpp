@@ -1,6 +1,5 @@
 // The window browser's "Minimize" in mode "Cascaded" under real clicks (Mac stand-in): the
-// selected window goes with its owned windows, the others stay, the follow flag is restored;
-// a real click on the "Mode" toggle steps to the next mode.
+// selected window goes with its owned windows, the others stay, the follow flag is restored.
 #include "ScreenshotSupport.h"
 #include "WindowsBrowserTestSupport.h"
 
@@ -25,18 +24,6 @@ TEST_F(BrowserTest, MinimizeInModeCascadedTakesTheOwnedWindowsAlong) {
   // The follow flag has its old value again.
   EXPECT_FALSE(UWindow::setFollowMinimize(follow));
   b->close();
-}
-
-TEST_F(BrowserTest, ARealClickOnTheModeToggleStepsToTheNextMode) {
-  GWindowsBrowserWindow* b = browser();
-  GWindowsBrowserView* view = b->getContent();
-  UTextDisplay* toggle = modeToggle(view);
-  ASSERT_NE(toggle, nullptr);
-  ASSERT_EQ(view->getModeValue()->getValue(), GWindowsBrowserView::kSelected);
-  clickView(toggle);
-  EXPECT_TRUE(windowtest::runLoopUntil(
-      [&] { return view->getModeValue()->getValue() == GWindowsBrowserView::kCascaded; }));
-  wmshots::settledScreenshot(b, "windows_browser_cascaded");
 }
 
 } // namespace

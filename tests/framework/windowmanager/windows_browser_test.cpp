@@ -1,7 +1,7 @@
 // The window browser on the test display: its placement kept in the defaults, the tree of
 // the open windows (owned windows below their owners) rebuilt when the desktop changes, and
-// its buttons clicked for real: "Close Windows" in mode "All", "Minimize" in mode "Cascaded",
-// and the dialog's "OK" without a selection.
+// its buttons and its "Mode" toggle clicked for real: "Close Windows" in mode "All", the toggle
+// stepping to the next mode, and the dialog's "OK" without a selection.
 #include "ScreenshotSupport.h"
 #include "UFont.h"
 #include "UScheme.h"
@@ -108,6 +108,18 @@ public:
   bool clicked = false;
   int32 ticks = 0;
 };
+
+TEST_F(BrowserTest, ARealClickOnTheModeToggleStepsToTheNextMode) {
+  GWindowsBrowserWindow* b = browser();
+  GWindowsBrowserView* view = b->getContent();
+  UTextDisplay* toggle = modeToggle(view);
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_EQ(view->getModeValue()->getValue(), GWindowsBrowserView::kSelected);
+  clickView(toggle);
+  EXPECT_TRUE(windowtest::runLoopUntil(
+      [&] { return view->getModeValue()->getValue() == GWindowsBrowserView::kCascaded; }));
+  wmshots::settledScreenshot(b, "windows_browser_cascaded");
+}
 
 TEST_F(BrowserTest, TheDialogsOkWithoutASelectionOnlyCloses) {
   UDocWindow* one = document("One", URect(60, 60, 260, 200));

@@ -1,7 +1,7 @@
 // The preset controls on the test display with real input (xdotool natively, SendInput
 // under Wine): the framed preset view in a document window, storing through its "Store"
 // button and the name prompt, the overwrite and read-only questions, removing, an invalid
-// preset, and many open and close cycles with the window going first. Each state is saved
+// preset, the menu of a list with sub-lists, and many open and close cycles with the window going first. Each state is saved
 // under QXM_SCREENSHOTS.
 #include "AlertInput.h"
 #include "DialogDriver.h"
@@ -9,6 +9,7 @@
 #include "FNPath.h"
 #include "FPreset.h"
 #include "FPresetPool.h"
+#include "MenuTestSupport.h"
 #include "TempFolder.h"
 #include "UAlert.h"
 #include "UController.h"
@@ -205,4 +206,71 @@ TEST_F(PresetViewTest, ManyWindowsOpenAndCloseWithTheValueLivingOn) {
   runLoopFor(50);
   EXPECT_GE(value->getRefCount(), 1);
   EXPECT_EQ(shown(value), "-");
+}
+
+TEST_F(PresetViewTest, TheMenuOfAListWithSubListsChoosesFromItsSubMenus) {
+  // The menu: the sub-list "More" first, then "factory" and "warm"; flat indexes 0 and 1 are
+  // the top list's, 2 and 3 the sub-list's.
+  list->addPreset(new Dial(2), "warm", true, -1);
+  FPresetList* more = list->newSubList("More");
+  more->addPreset(new Dial(5), "deep", true, -1);
+  more->addPreset(new Dial(6), "dark", true, -1);
+  struct Case {
+    const char* name;
+    std::vector<int32> path; // menu positions, the sub-menu's entry first
+    int32 index;
+    const char* shown;
+    int32 level;
+  };
+  const Case cases[] = {
+      {"a top entry", {2}, 1, "warm", 2},
+      {"an entry of the sub-list", {0, 1}, 3, "More - dark", 6},
+  };
+  UPresetOptionMenu* menu = view->getMenu();
+  ASSERT_NE(menu, nullptr);
+  int32 x = 5;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    URect parent, entry;
+    // Each case clicks elsewhere on the control, so that two never make a double click
+    // (which renames the selected preset).
+    x += 12;
+    std::vector<DialogDriver::Step> steps{[&] {
+      UPoint p(x, menu->getHeight() / 2);
+      menu->localToScreen(p);
+      windowtest::click(p.h, p.v);
+      return true;
+    }};
+    if (k.path.size() == 2) {
+      // Over the sub-menu's entry until the sub-menu is the open one.
+      steps.push_back([&] {
+        if (!menutest::openItemRect(k.path[0], parent)) return false;
+        windowtest::moveMouse((parent.left + parent.right) / 2, (parent.top + parent.bottom) / 2);
+        return true;
+      });
+      steps.push_back(
+          [&] { return menutest::openItemRect(0, entry) && entry.left != parent.left; });
+    }
+    steps.push_back([&] {
+      if (!menutest::openItemRect(k.path.back(), entry)) return false;
+      if (k.path.size() == 2 && entry.left == parent.left) return false;
+      windowtest::screenshotScreen(URect(0, 0, 1024, 768),
+                                   std::string("preset_menu_") + std::to_string(k.path.size()));
+      menutest::clickIn(entry);
+      return true;
+    });
+    steps.push_back([&] { return !menutest::openItemRect(0, entry); });
+    DialogDriver driver(std::move(steps));
+    driver.start();
+    EXPECT_TRUE(runLoopUntil([&] { return driver.finished(); }, 20000))
+        << "steps done: " << driver.done();
+    driver.stop();
+    runLoopFor(100);
+    EXPECT_EQ(value->getValue(), k.index);
+    EXPECT_EQ(shown(value), k.shown);
+    auto* target = dynamic_cast<Dial*>(value->getTarget());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->level, k.level);
+  }
+  windowtest::screenshot(window, "preset_view_sub_list_chosen");
 }
