@@ -321,6 +321,22 @@ tresult TestEngineContext::callFunction(int32, uint32 function, FScriptArguments
   return kResultOk;
 }
 
+namespace {
+// A property's id by its name in the class; "#n" names one by its id.
+int32 propertyId(const FScriptClass* c, const std::string& name) {
+  for (int32 i = 0; c && i < c->propertyCount; ++i)
+    if (c->properties[i].name && name == c->properties[i].name) return c->properties[i].id;
+  if (name.size() > 1 && name[0] == '#') return std::atoi(name.c_str() + 1);
+  return -1;
+}
+
+int32 methodId(const FScriptClass* c, const std::string& name) {
+  for (int32 i = 0; c && i < c->methodCount; ++i)
+    if (c->methods[i].name && name == c->methods[i].name) return c->methods[i].id;
+  return -1;
+}
+} // namespace
+
 bool TestEngineContext::runLines(const std::vector<std::string>& lines, const std::string& source,
                                  FTaggedValue& last) {
   int32 number = 0;
@@ -351,21 +367,10 @@ bool TestEngineContext::runLines(const std::vector<std::string>& lines, const st
         variables_[target] = value;
         continue;
       }
-      FTaggedValue holder;
-      if (!evaluate(target.substr(0, dot), holder) || !holder.getInterface()) return false;
-      void* found = nullptr;
-      if (holder.getInterface()->queryInterface(IID_IScriptObject.data(), &found) != kResultOk)
-        return false;
-      auto* object = static_cast<IScriptObject*>(found);
-      const FScriptClass* c = object->getClass();
-      const std::string name = target.substr(dot + 1);
-      bool set = false;
-      for (int32 i = 0; c && i < c->propertyCount && !set; ++i)
-        if (c->properties[i].name && name == c->properties[i].name)
-          set = object->setProperty(c->properties[i].id, &value) == kResultOk;
-      // "#n" names a property by its id.
-      if (!set && name.size() > 1 && name[0] == '#')
-        set = object->setProperty(std::atoi(name.c_str() + 1), &value) == kResultOk;
+      IScriptObject* object = objectOf(target.substr(0, dot));
+      if (!object) return false;
+      const int32 id = propertyId(object->getClass(), target.substr(dot + 1));
+      const bool set = id >= 0 && object->setProperty(id, &value) == kResultOk;
       object->release();
       if (!set) return false;
       continue;
@@ -373,6 +378,15 @@ bool TestEngineContext::runLines(const std::vector<std::string>& lines, const st
     if (!evaluate(line, last)) return false;
   }
   return true;
+}
+
+IScriptObject* TestEngineContext::objectOf(const std::string& expression) {
+  FTaggedValue holder;
+  if (!evaluate(expression, holder) || !holder.getInterface()) return nullptr;
+  void* found = nullptr;
+  if (holder.getInterface()->queryInterface(IID_IScriptObject.data(), &found) != kResultOk)
+    return nullptr;
+  return static_cast<IScriptObject*>(found);
 }
 
 bool TestEngineContext::evaluateArguments(const std::string& text, std::vector<FTaggedValue>& out) {
@@ -435,17 +449,9 @@ bool TestEngineContext::evaluate(const std::string& raw, FTaggedValue& out) {
       out = result.value;
       return true;
     }
-    FTaggedValue holder;
-    if (!evaluate(callee.substr(0, dot), holder) || !holder.getInterface()) return false;
-    void* found = nullptr;
-    if (holder.getInterface()->queryInterface(IID_IScriptObject.data(), &found) != kResultOk)
-      return false;
-    auto* object = static_cast<IScriptObject*>(found);
-    const FScriptClass* c = object->getClass();
-    const std::string name = callee.substr(dot + 1);
-    int32 id = -1;
-    for (int32 i = 0; c && i < c->methodCount; ++i)
-      if (c->methods[i].name && name == c->methods[i].name) id = c->methods[i].id;
+    IScriptObject* object = objectOf(callee.substr(0, dot));
+    if (!object) return false;
+    const int32 id = methodId(object->getClass(), callee.substr(dot + 1));
     const bool done = id >= 0 && object->invoke(id, &list, &result) == kResultOk;
     object->release();
     if (!done) return false;
@@ -454,18 +460,9 @@ bool TestEngineContext::evaluate(const std::string& raw, FTaggedValue& out) {
   }
   const size_t dot = text.find('.');
   if (dot != std::string::npos) {
-    FTaggedValue holder;
-    if (!evaluate(text.substr(0, dot), holder) || !holder.getInterface()) return false;
-    void* found = nullptr;
-    if (holder.getInterface()->queryInterface(IID_IScriptObject.data(), &found) != kResultOk)
-      return false;
-    auto* object = static_cast<IScriptObject*>(found);
-    const FScriptClass* c = object->getClass();
-    const std::string name = text.substr(dot + 1);
-    int32 id = -1;
-    for (int32 i = 0; c && i < c->propertyCount; ++i)
-      if (c->properties[i].name && name == c->properties[i].name) id = c->properties[i].id;
-    if (id < 0 && name.size() > 1 && name[0] == '#') id = std::atoi(name.c_str() + 1);
+    IScriptObject* object = objectOf(text.substr(0, dot));
+    if (!object) return false;
+    const int32 id = propertyId(object->getClass(), text.substr(dot + 1));
     const bool done = id >= 0 && object->getProperty(id, &out) == kResultOk;
     object->release();
     return done;

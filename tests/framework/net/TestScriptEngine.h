@@ -121,6 +121,8 @@ private:
   bool runLines(const std::vector<std::string>& lines, const std::string& source,
                 FTaggedValue& last);
   bool evaluate(const std::string& text, FTaggedValue& out);
+  // The host object an expression names (the caller's reference), null when it names none.
+  IScriptObject* objectOf(const std::string& expression);
   bool evaluateArguments(const std::string& text, std::vector<FTaggedValue>& out);
   void report(int32 code, const std::string& description, const std::string& source, int32 line,
               const std::string& sourceLine);
