@@ -344,8 +344,9 @@ void UApplication::startSkinLoading() {
 bool UApplication::finishStartup() {
   IMessageLoop& c = IMessageLoop::get();
   IViewServices& services = IViewServices::get();
-  if (skinState_.load() != kSkinNotStarted) {
-    while (skinState_.load() == kSkinLoading) FThread::sleep(100);
+  // The skin thread has ended when its wait returns.
+  if (skinThread_) {
+    (void)skinThread_->waitForEnd(-1);
     if (skinState_.load() == kSkinFailed) c.requestQuit();
   }
   closeSplash();

@@ -41,11 +41,8 @@ bool UIScriptContext::create() {
   if (!engine) return false;
   auto* context = new (std::nothrow) UIScriptContext(engine);
   engine->release();
+  // The first context made is the global one.
   if (!context) return false;
-  if (gScriptContext != context) {
-    context->release();
-    return gScriptContext != nullptr;
-  }
   context->registerObjects();
   return true;
 }
@@ -73,12 +70,9 @@ bool UIScriptContext::registerObjects() {
   // The engine holds the port and view objects; the context keeps plain pointers.
   if (portObject_) portObject_->release();
   if (viewObject_) viewObject_->release();
-  USBitmap bitmap;
-  USRect rect;
-  USTimer timer;
-  engine->addClass(bitmap.getClass());
-  engine->addClass(rect.getClass());
-  engine->addClass(timer.getClass());
+  engine->addClass(USBitmap::descriptor());
+  engine->addClass(USRect::descriptor());
+  engine->addClass(USTimer::descriptor());
   engine->addFunction("DebugPrint", &debugPrint, 1, 0);
   return true;
 }

@@ -116,6 +116,8 @@ public:
   explicit USBitmap(UBitmap* bitmap = nullptr);
   ~USBitmap() override;
   static IScriptObject* create(FScriptArguments* arguments);
+  // The class the engine makes objects of.
+  static const FScriptClass* descriptor();
   const FScriptClass* getClass() override;
   tresult getProperty(int32 id, FTaggedValue* value) override;
   tresult invoke(int32 method, FScriptArguments* arguments, FScriptResult* result) override;
@@ -144,6 +146,8 @@ public:
   USRect() = default;
   explicit USRect(const URect& rect) : rect_(rect) {}
   static IScriptObject* create(FScriptArguments* arguments);
+  // The class the engine makes objects of.
+  static const FScriptClass* descriptor();
   const FScriptClass* getClass() override;
   tresult setProperty(int32 id, const FTaggedValue* value) override;
   tresult getProperty(int32 id, FTaggedValue* value) override;
@@ -160,6 +164,8 @@ public:
   explicit USTimer(UIScriptContext* context = nullptr) : context_(context) {}
   ~USTimer() override;
   static IScriptObject* create(FScriptArguments* arguments);
+  // The class the engine makes objects of.
+  static const FScriptClass* descriptor();
   const FScriptClass* getClass() override;
   tresult setProperty(int32 id, const FTaggedValue* value) override;
   tresult getProperty(int32 id, FTaggedValue* value) override;

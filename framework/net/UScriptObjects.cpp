@@ -226,7 +226,9 @@ IScriptObject* USBitmap::create(FScriptArguments* arguments) {
   return object;
 }
 
-const FScriptClass* USBitmap::getClass() {
+const FScriptClass* USBitmap::getClass() { return descriptor(); }
+
+const FScriptClass* USBitmap::descriptor() {
   static const FScriptProperty properties[] = {{0, "width", 0}, {1, "height", 0}};
   static const FScriptMethod methods[] = {{0, "getSection", 1, 0}};
   static const FScriptClass c = describe("Bitmap", &USBitmap::create, properties, methods);
@@ -322,7 +324,9 @@ IScriptObject* USRect::create(FScriptArguments* arguments) {
   return new (std::nothrow) USRect(r);
 }
 
-const FScriptClass* USRect::getClass() {
+const FScriptClass* USRect::getClass() { return descriptor(); }
+
+const FScriptClass* USRect::descriptor() {
   static const FScriptProperty properties[] = {{0, "left", 0},   {1, "top", 0},   {2, "right", 0},
                                                {3, "bottom", 0}, {4, "width", 0}, {5, "height", 0}};
   static const FScriptMethod methods[] = {{0, "set", 4, 0}};
@@ -386,7 +390,9 @@ IScriptObject* USTimer::create(FScriptArguments* arguments) {
   return timer;
 }
 
-const FScriptClass* USTimer::getClass() {
+const FScriptClass* USTimer::getClass() { return descriptor(); }
+
+const FScriptClass* USTimer::descriptor() {
   static const FScriptProperty properties[] = {{0, "period", 0}, {1, "onTimer", 0}};
   static const FScriptMethod methods[] = {{0, "start", 0, 0}, {1, "kill", 0, 0}};
   static const FScriptClass c = describe("Timer", &USTimer::create, properties, methods);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <utility>
@@ -569,19 +570,19 @@ OSStatus ATSFontActivateFromFileSpecification(const FSSpec* item, ATSFontContext
   if (!added) return kATSInvalidFontAccess;
   // The application's fonts not listed yet join the list at its end, so that the ids
   // handed out so far keep their fonts.
-  if (FcFontSet* app = FcConfigGetFonts(nullptr, FcSetApplication))
-    for (int i = 0; i < app->nfont; ++i) {
-      FcPattern* p = app->fonts[i];
-      const std::string file = stringOf(p, FC_FILE);
+  if (FcFontSet* app = FcConfigGetFonts(nullptr, FcSetApplication)) {
+    // The listed fonts by file and face index, read once.
+    auto faceOf = [](FcPattern* p) {
       int index = 0;
       FcPatternGetInteger(p, FC_INDEX, 0, &index);
-      bool listed = false;
-      for (const Font& f : gFonts.listed) {
-        int fIndex = 0;
-        if (f.pattern) FcPatternGetInteger(f.pattern, FC_INDEX, 0, &fIndex);
-        listed = listed || (f.pattern && stringOf(f.pattern, FC_FILE) == file && fIndex == index);
-      }
-      if (listed) continue;
+      return std::make_pair(stringOf(p, FC_FILE), index);
+    };
+    std::set<std::pair<std::string, int>> listed;
+    for (const Font& f : gFonts.listed)
+      if (f.pattern) listed.insert(faceOf(f.pattern));
+    for (int i = 0; i < app->nfont; ++i) {
+      FcPattern* p = app->fonts[i];
+      if (!listed.insert(faceOf(p)).second) continue;
       Font f;
       f.pattern = FcPatternDuplicate(p);
       f.family = stringOf(f.pattern, FC_FAMILY);
@@ -589,6 +590,7 @@ OSStatus ATSFontActivateFromFileSpecification(const FSSpec* item, ATSFontContext
       if (f.fullName.empty()) f.fullName = f.family;
       gFonts.listed.push_back(f);
     }
+  }
   static ATSFontContainerRef lastContainer = 0;
   if (container) *container = ++lastContainer;
   return noErr;
