@@ -31,9 +31,9 @@ public:
   Gesture& keyUp(Key key);
   Gesture& pause(uint32 ms);
   // Goes on once the flag is set (by the test's thread, when what the steps so far caused
-  // has been seen), so that a later step cannot overtake it on a busy machine. 10 s at most:
-  // only a guard against hangs.
-  Gesture& waitFor(const std::atomic<bool>& flag);
+  // has been seen), so that a later step cannot overtake it on a busy machine. `ms` at most
+  // (10 s unless given): only a guard against hangs.
+  Gesture& waitFor(const std::atomic<bool>& flag, uint32 ms = 10000);
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
