@@ -78,11 +78,13 @@ inline bool play(Gesture& g, const std::function<bool()>& done, uint32 ms = 1000
 }
 
 // Adds the view to the window, shows the window, waits for its first paint and activates it.
+// The first paint of a window under Wine on a busy machine can take several seconds: 20 s
+// at most, only a guard against hangs.
 inline void showInWindow(UWindow* window, UView* view) {
   window->addView(view);
   window->show();
-  ASSERT_TRUE(
-      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }, 20000));
   windowtest::activate(window);
   windowtest::runLoopFor(100);
 }
