@@ -38,7 +38,6 @@ namespace {
 using controltest::DialogDriver;
 using controltest::findView;
 using Step = DialogDriver::Step;
-constexpr const char* kTheme = "PanelTheme";
 constexpr uint32 kBlue = 0x2080C0, kRust = 0xC04020;
 
 UColorThemeManager& manager() { return UColorThemeManager::get(); }
@@ -64,10 +63,13 @@ protected:
   void SetUp() override {
     controltest::DialogTest::SetUp();
     UScheme::getDefault()->resetToDefaults();
-    manager().removeTheme(kTheme);
-    manager().selectTheme(kTheme);
+    // A theme (and so a preset list) of each test's own: the pool keeps its lists.
+    themeName =
+        std::string("Panel") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    manager().removeTheme(themeName.c_str());
+    manager().selectTheme(themeName.c_str());
     theme = manager().getCurrentTheme();
-    ASSERT_STREQ(theme->getName().text(), kTheme);
+    ASSERT_STREQ(theme->getName().text(), themeName.c_str());
     presets = ColorThemePresetList(*theme);
     ASSERT_NE(presets, nullptr);
     clearPresets();
@@ -77,7 +79,7 @@ protected:
     if (UColorThemePanel* open = UColorThemePanel::findOpen()) open->close();
     windowtest::runLoopFor(30);
     clearPresets();
-    manager().removeTheme(kTheme);
+    manager().removeTheme(themeName.c_str());
     manager().removeTheme("OtherTheme");
     UScheme::getDefault()->resetToDefaults();
     controltest::DialogTest::TearDown();
@@ -216,6 +218,7 @@ protected:
     return done && !guard.fired;
   }
 
+  std::string themeName;
   UColorTheme* theme = nullptr;
   FPresetList* presets = nullptr;
   int32 dependents = 0;
@@ -602,7 +605,7 @@ TEST_F(ThemePanelTest, TheCloseButtonASkinChangeAndAnotherThemeCloseThePanel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    manager().selectTheme(kTheme);
+    manager().selectTheme(themeName.c_str());
     theme = manager().getCurrentTheme();
     UColorThemePanel* panel = open();
     ASSERT_NE(panel, nullptr);
