@@ -5,6 +5,7 @@
 #include "UCommandConsole.h"
 #include "UConsole.h"
 #include "UController.h"
+#include "UProgressEvents.h"
 #include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include <gtest/gtest.h>
@@ -145,6 +146,36 @@ TEST_F(ConsoleTest, ColoursFollowTheIndices) {
   console->clearLine(0);
   EXPECT_EQ(console->getBuffer().at(0, 0).character, static_cast<uint32>(' '));
   EXPECT_TRUE(console->getBuffer().at(0, 0).background == UConsole::indexColor(15));
+}
+
+namespace {
+int gFullSteps = 0;
+int gLightSteps = 0;
+uint32 gNow = 0;
+} // namespace
+
+// Each write gives the screen the progress step that is due: a message step when the last
+// one is 250 ms old, otherwise the light step every 30 ms, otherwise none.
+TEST_F(ConsoleTest, AWriteTakesTheStepThatIsDue) {
+  gFullSteps = gLightSteps = 0;
+  gNow = 100000;
+  setProgressClock([] { return gNow; });
+  setProgressSteps([] { ++gFullSteps; }, [] { ++gLightSteps; });
+  resetProgressEvents(true);
+  console->write(FString("a"));
+  EXPECT_EQ(gFullSteps, 1);
+  console->write(FString("b"));
+  EXPECT_EQ(gFullSteps + gLightSteps, 1) << "no step within 30 ms";
+  gNow += 31;
+  console->write(FString("c"));
+  EXPECT_EQ(gLightSteps, 1);
+  gNow += 251;
+  console->write(FString("d"));
+  EXPECT_EQ(gFullSteps, 2);
+  EXPECT_EQ(console->write(FString("")), 0);
+  EXPECT_EQ(gFullSteps + gLightSteps, 3) << "an empty text takes no step";
+  setProgressSteps(nullptr, nullptr);
+  setProgressClock(nullptr);
 }
 
 // The command console ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UScheme.h"
 #include "TimerTicks.h"
 #include "UTimer.h"
 #include "ViewTestSupport.h"
@@ -316,10 +317,17 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   auto* consoleView = static_cast<UConsoleView*>(main);
   EXPECT_EQ(consoleView->getScreen(), console->getView());
   const UPoint cell = console->getCellSize();
+  const int32 s = UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth);
   const URect& limits = consoleView->getSizeLimits();
-  EXPECT_EQ(limits.left, std::min(main->getWidth(), 16 + cell.h * UConsole::kColumns / 2));
-  EXPECT_EQ(limits.top, std::min(main->getHeight(), 16 + 5 * cell.v));
-  EXPECT_EQ(limits.bottom, std::max(main->getHeight(), 16 + cell.v * UConsole::kRows));
+  EXPECT_EQ(limits.left, std::min(main->getWidth(), s + cell.h * UConsole::kColumns / 2));
+  EXPECT_EQ(limits.top, std::min(main->getHeight(), s + 5 * cell.v));
+  EXPECT_EQ(limits.bottom, std::max(main->getHeight(), s + cell.v * UConsole::kRows));
+  // The window shows 80 columns and 25 rows beside the scroll bars; the screen view holds
+  // every cell at the size measured on the screen.
+  EXPECT_EQ(main->getWidth(), cell.h * UConsole::kColumns + s);
+  EXPECT_EQ(main->getHeight(), cell.v * UConsole::kVisibleRows + s);
+  EXPECT_EQ(console->getView()->getWidth(), cell.h * UConsole::kColumns);
+  EXPECT_EQ(console->getView()->getHeight(), cell.v * UConsole::kRows);
   // Keys reach the console through its screen view.
   console->showPrompt();
   UView* screen = console->getView();
