@@ -133,6 +133,14 @@ void UConsole::encode(uint32 ch, char out[5]) {
   out[n] = 0;
 }
 
+FString UConsole::drawnText(uint32 character) {
+  char text[5];
+  encode(character, text);
+  FString drawn(text);
+  if (character >= 0x80 && !drawn.fromUTF8()) drawn = "?";
+  return drawn;
+}
+
 void UConsole::putCharacter(uint32 ch) {
   const int32 columns = buffer_.getColumns();
   const int32 rows = buffer_.getRows();
@@ -191,8 +199,9 @@ int32 UConsole::write(const FTypes::String& text) {
                       std::max(before.v, cursor_.v));
     if (UWindow* w = getWindow()) w->paint(false);
   }
-  // The screen catches up, so that output shows during a long operation.
-  processProgressEvents();
+  // The screen catches up, so that output shows during a long operation (before the
+  // platform runs there is no screen, and a write starts none).
+  if (UController::get().isPlatformReady()) processProgressEvents();
   return text.length();
 }
 
@@ -425,12 +434,10 @@ bool UConsoleScreenView::drawSubviews(const URect& update) {
       port.setBrush(UBrush(cellData.background));
       port.fillRect(box);
       if (!isDrawn(cellData.character)) continue;
-      char text[5];
-      UConsole::encode(cellData.character, text);
       UFont f(console_->getFont());
       f.color = cellData.foreground;
       port.setFont(f);
-      port.drawStringInRect(text, box, 0, 0);
+      port.drawStringInRect(UConsole::drawnText(cellData.character).text(), box, 0, 0);
     }
   }
   const URect cursor = console_->getCursorRect();

@@ -168,6 +168,9 @@ public:
   URect getCursorRect() const;
   // The cell's character as UTF-8.
   static void encode(uint32 character, char out[5]);
+  // The cell's character as drawn: in the system's text encoding, "?" for one that the
+  // encoding cannot hold.
+  static FString drawnText(uint32 character);
 
 protected:
   // Writes one character at the cursor (with the tab, line feed and wrap rules).

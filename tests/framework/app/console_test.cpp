@@ -134,6 +134,16 @@ TEST_F(ConsoleTest, Utf8TextIsKeptAsCharacters) {
   EXPECT_EQ(rowText(*console, 0).substr(0, 9), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
+// A cell is drawn in the system's text encoding: one byte for a character the encoding
+// holds, "?" for one it cannot.
+TEST(ConsoleDrawing, CellsAreDrawnInTheSystemEncoding) {
+  EXPECT_STREQ(UConsole::drawnText('A').text(), "A");
+  const FString e = UConsole::drawnText(0xE9);
+  ASSERT_EQ(e.length(), 1) << "an e acute is one byte of the system's encoding";
+  EXPECT_NE(static_cast<uint8>(e.text()[0]), 0xC3u);
+  EXPECT_STREQ(UConsole::drawnText(0x4E2D).text(), "?");
+}
+
 TEST_F(ConsoleTest, ColoursFollowTheIndices) {
   console->setForeground(15);
   console->setBackground(1);
@@ -149,33 +159,19 @@ TEST_F(ConsoleTest, ColoursFollowTheIndices) {
 }
 
 namespace {
-int gFullSteps = 0;
-int gLightSteps = 0;
-uint32 gNow = 0;
+int gSteps = 0;
 } // namespace
 
-// Each write gives the screen the progress step that is due: a message step when the last
-// one is 250 ms old, otherwise the light step every 30 ms, otherwise none.
-TEST_F(ConsoleTest, AWriteTakesTheStepThatIsDue) {
-  gFullSteps = gLightSteps = 0;
-  gNow = 100000;
-  setProgressClock([] { return gNow; });
-  setProgressSteps([] { ++gFullSteps; }, [] { ++gLightSteps; });
+// Before the platform runs there is no screen to keep alive: a write takes no step and
+// starts no platform.
+TEST_F(ConsoleTest, AWriteBeforeThePlatformRunsTakesNoStep) {
+  gSteps = 0;
+  setProgressSteps([] { ++gSteps; }, [] { ++gSteps; });
   resetProgressEvents(true);
   console->write(FString("a"));
-  EXPECT_EQ(gFullSteps, 1);
-  console->write(FString("b"));
-  EXPECT_EQ(gFullSteps + gLightSteps, 1) << "no step within 30 ms";
-  gNow += 31;
-  console->write(FString("c"));
-  EXPECT_EQ(gLightSteps, 1);
-  gNow += 251;
-  console->write(FString("d"));
-  EXPECT_EQ(gFullSteps, 2);
-  EXPECT_EQ(console->write(FString("")), 0);
-  EXPECT_EQ(gFullSteps + gLightSteps, 3) << "an empty text takes no step";
   setProgressSteps(nullptr, nullptr);
-  setProgressClock(nullptr);
+  EXPECT_EQ(gSteps, 0);
+  EXPECT_FALSE(UController::get().isPlatformReady());
 }
 
 // The command console ----------------------------------------------------------------------

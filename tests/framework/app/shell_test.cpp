@@ -10,6 +10,7 @@
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UProgressEvents.h"
 #include "UScheme.h"
 #include "TimerTicks.h"
 #include "UTimer.h"
@@ -296,6 +297,38 @@ TEST_F(ShellTest, RealDoubleClicksAreDetected) {
   EXPECT_TRUE(runLoopUntil([&] { return !view->answers.empty(); }));
   runLoopFor(700);
   for (bool b : view->answers) EXPECT_FALSE(b);
+}
+
+namespace {
+int gFullSteps = 0;
+int gLightSteps = 0;
+uint32 gNow = 0;
+} // namespace
+
+// Each write gives the screen the progress step that is due: a message step when the last
+// one is 250 ms old, otherwise the light step every 30 ms, otherwise none.
+TEST_F(ShellTest, AConsoleWriteTakesTheStepThatIsDue) {
+  auto* console = new UConsole("steps", 0);
+  gFullSteps = gLightSteps = 0;
+  gNow = 100000;
+  setProgressClock([] { return gNow; });
+  setProgressSteps([] { ++gFullSteps; }, [] { ++gLightSteps; });
+  resetProgressEvents(true);
+  console->write(FString("a"));
+  EXPECT_EQ(gFullSteps, 1);
+  console->write(FString("b"));
+  EXPECT_EQ(gFullSteps + gLightSteps, 1) << "no step within 30 ms";
+  gNow += 31;
+  console->write(FString("c"));
+  EXPECT_EQ(gLightSteps, 1);
+  gNow += 251;
+  console->write(FString("d"));
+  EXPECT_EQ(gFullSteps, 2);
+  EXPECT_EQ(console->write(FString("")), 0);
+  EXPECT_EQ(gFullSteps + gLightSteps, 3) << "an empty text takes no step";
+  setProgressSteps(nullptr, nullptr);
+  setProgressClock(nullptr);
+  console->dropReference();
 }
 
 TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
