@@ -4,8 +4,10 @@
 // real double clicks and the console window. The exception guard and the program's
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
+#include "FNPath.h"
 #include "ShellInput.h"
 #include "ShellTest.h"
+#include "TempFolder.h"
 #include "UApplication.h"
 #include "UCommandConsole.h"
 #include "UDesktop.h"
@@ -14,10 +16,13 @@
 #include "UScheme.h"
 #include "TimerTicks.h"
 #include "UTimer.h"
+#include "UTranslator.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -297,6 +302,43 @@ TEST_F(ShellTest, RealDoubleClicksAreDetected) {
   EXPECT_TRUE(runLoopUntil([&] { return !view->answers.empty(); }));
   runLoopFor(700);
   for (bool b : view->answers) EXPECT_FALSE(b);
+}
+
+namespace {
+// An application whose start-up ends before the loop.
+class StopsBeforeTheLoop : public UApplication {
+public:
+  StopsBeforeTheLoop() : UApplication("Dictionary Test") {}
+  bool finishStartup() override { return false; }
+};
+} // namespace
+
+// The run reads the dictionary ("translation.xml" in the program's folder) before any text
+// shows.
+TEST_F(ShellTest, TheRunReadsTheDictionaryOfTheProgramFolder) {
+  testsupport::TempFolder folder("dictionary");
+  const std::filesystem::path program = folder.path() / "program";
+  const std::filesystem::path data = folder.path() / "data";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(data);
+  std::ofstream(program / "translation.xml", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
+         "</LanguageTable>\n<StringTable>\n  <String Key=\"Open\"><de>Oeffnen</de></String>\n"
+         "</StringTable>\n";
+  FNPath::setLocationOverride(FNPath::kProgramFolder, program.string().c_str());
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, data.string().c_str());
+  UTranslator::global().reset();
+  {
+    StopsBeforeTheLoop app;
+    EXPECT_FALSE(app.run());
+  }
+  // Its language table came with it, whatever language the machine speaks.
+  ASSERT_EQ(UTranslator::global().countLanguages(), 1);
+  EXPECT_STREQ(UTranslator::global().getLanguageNameAt(0), "Deutsch");
+  UTranslator::global().reset();
+  FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+  ASSERT_TRUE(UController::get().initPlatform());
 }
 
 namespace {
