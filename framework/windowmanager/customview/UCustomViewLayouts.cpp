@@ -54,8 +54,8 @@ UCustomViewLayouts* UCustomViewLayouts::create(UIDescription* description,
   forEachSettingsNode(description, layoutPrefix, [&](FCustomSettingsNode* node) {
     const int32 flags =
         (node->getStyle() & UCustomViewSettings::kDefault) ? UCustomLayoutItem::kDefault : 0;
-    if (!layouts->addLayout(new (std::nothrow) UCustomLayoutItem(
-            node->getName().text(), node->getTitle().text(), flags)))
+    if (!layouts->addLayout(new (std::nothrow) UCustomLayoutItem(node->getName().text(),
+                                                                 node->getTitle().text(), flags)))
       complete = false;
   });
   if (!complete || layouts->countLayouts() == 0) {

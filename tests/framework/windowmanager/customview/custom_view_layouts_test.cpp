@@ -75,7 +75,8 @@ protected:
     UIWizard::setCurrent(previous_);
   }
   static void forget() {
-    for (const char* group : {"ly", "plain", "lyOne", "lyTwo", "lyThree", "lyFloat", "plain1", "plain2"})
+    for (const char* group :
+         {"ly", "plain", "lyOne", "lyTwo", "lyThree", "lyFloat", "plain1", "plain2"})
       FDefaultPool::get().removeDefaults(group, 0);
   }
   UCustomViewLayouts* layouts(const char* prefix) {
@@ -152,14 +153,15 @@ TEST_F(CustomViewLayoutsTest, TheFirstLayoutShownIsTheStoredOneElseTheDefaultEls
     const char* shown;
   };
   const Case cases[] = {
-      {"ly", nullptr, "lyTwo"},     {"ly", "lyThree", "lyThree"}, {"ly", "gone", "lyTwo"},
+      {"ly", nullptr, "lyTwo"},     {"ly", "lyThree", "lyThree"},  {"ly", "gone", "lyTwo"},
       {"plain", nullptr, "plain1"}, {"plain", "plain2", "plain2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.prefix) + " " + (c.stored ? c.stored : "-"));
     forget();
     if (c.stored) {
-      ASSERT_TRUE(FDefaultPool::get().findDefaults(c.prefix, 0, true)->setString("Layout", c.stored));
+      ASSERT_TRUE(
+          FDefaultPool::get().findDefaults(c.prefix, 0, true)->setString("Layout", c.stored));
     }
     UCustomViewLayouts* l = layouts(c.prefix);
     ASSERT_NE(l, nullptr);
