@@ -32,8 +32,7 @@ void expectRoundTrip(const RoundTrip& seen) {
   ASSERT_EQ(seen.readings.size(), 5u);
   const std::string& before = seen.readings[0];
   EXPECT_NE(before.find("library ELF shared object machine 62\n"), std::string::npos) << before;
-  EXPECT_NE(before.find("library exports QXMPluginMain main_macho\n"), std::string::npos)
-      << before;
+  EXPECT_NE(before.find("library exports QXMPluginMain main_macho\n"), std::string::npos) << before;
   const std::string absent = before + "document absent\n";
   EXPECT_EQ(seen.readings, (std::vector<std::string>{before, before, absent, absent, before}));
 }

@@ -7,25 +7,15 @@
 // or as commands where the menu offers none. Before the first step and after each the
 // library is read by an independent reader (DeliverableForm.h) and the plug-in is loaded
 // and run in the test host.
+#include "DeliverableFiles.h"
 #include "DeliverableForm.h"
 #include "PlexcartTest.h"
 #include "QXMParamStructure.h"
 #include "QXMXmlNodes.h"
-#include <sstream>
 
 using namespace plexcarttest;
 
 namespace {
-// The build's deliverable plug-ins by their file names below bin/ (without extension).
-std::vector<std::string> deliverables() {
-  std::vector<std::string> names;
-  std::istringstream list(QXM_DELIVERABLE_FILES);
-  std::string name;
-  while (std::getline(list, name, ','))
-    if (!name.empty()) names.push_back(name);
-  return names;
-}
-
 std::string baseName(const std::string& file) { return file.substr(file.rfind('/') + 1); }
 
 std::string trimmed(const std::string& text) {
@@ -235,7 +225,7 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, PlexcartDeliverableTest,
-                         ::testing::ValuesIn(deliverables()),
+                         ::testing::ValuesIn(deliverableFiles()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return baseName(param.param);
                          });
