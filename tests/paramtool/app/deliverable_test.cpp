@@ -12,6 +12,8 @@
 #include "PlexcartTest.h"
 #include "QXMParamStructure.h"
 #include "QXMXmlNodes.h"
+#include <algorithm>
+#include <cmath>
 
 using namespace plexcarttest;
 
@@ -25,36 +27,44 @@ std::string trimmed(const std::string& text) {
   return text.substr(from, text.find_last_not_of(blanks) - from + 1);
 }
 
-// The plug-in loads in the test host, has its parameters and runs a block; "" or what failed.
-std::string runsInHost(const std::string& folder, const std::string& name) {
+// The plug-in loads in the test host, has its number of parameters and runs a block (a
+// channel of finite samples for each of its outputs: the monitor has one, the effects two);
+// "" or what failed.
+std::string runsInHost(const std::string& folder, const std::string& name, size_t parameters) {
   qxmtest::PluginLibrary library(folder, name);
   if (!library.isLoaded()) return "does not load";
   qxmtest::TestHost host;
-  if (!host.instantiate(library)) return "no effect";
+  AEffect* effect = host.instantiate(library);
+  if (!effect) return "no effect";
+  const size_t outputs = static_cast<size_t>(std::max(effect->numOutputs, 0));
   host.start(44100.0f, 256);
   const int32 params = host.numParams();
   std::vector<std::vector<float>> in(2, std::vector<float>(256, 0.25f)), out;
   host.process(in, out);
   host.suspend();
   host.close();
-  if (params <= 0) return "no parameters";
-  if (out.size() != 2 || out[0].size() != 256) return "no block";
+  if (params != static_cast<int32>(parameters)) return std::to_string(params) + " parameters";
+  if (outputs == 0 || out.size() != outputs) return "no block";
+  for (const std::vector<float>& channel : out) {
+    if (channel.size() != 256) return "a short block";
+    for (const float sample : channel)
+      if (!std::isfinite(sample)) return "a sample that is not finite";
+  }
   return std::string();
 }
 
 // The rows the skeleton's tree shows for the parameters the host hears: name, short names,
-// label, id and value type.
-std::vector<std::string> hostRows(const std::string& folder, const std::string& name) {
-  std::vector<std::string> rows;
+// label, id and value type; false when the plug-in does not load.
+bool hostRows(const std::string& folder, const std::string& name, std::vector<std::string>& rows) {
   qxmtest::PluginLibrary library(folder, name);
   qxmtest::TestHost host;
-  if (!library.isLoaded() || !host.instantiate(library)) return rows;
+  if (!library.isLoaded() || !host.instantiate(library)) return false;
   host.open();
   for (int32 i = 0; i < host.numParams(); ++i)
     rows.push_back(trimmed(host.parameterName(i)) + "||" + trimmed(host.parameterLabel(i)) + "|" +
                    std::to_string(i) + "|");
   host.close();
-  return rows;
+  return true;
 }
 
 // The open document's tree: the number of entries (the root included) and the parameters'
@@ -131,10 +141,12 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
   const std::string reopenedPicture = "plexcart_" + name + "_reopened";
   const std::string removedPicture = "plexcart_" + name + "_removed";
   const CurrentFolder inFolder(folder);
-  const std::vector<std::string> expectedRows = hostRows(folder_.folderText(), name);
-  ASSERT_FALSE(expectedRows.empty());
+  std::vector<std::string> expectedRows;
+  ASSERT_TRUE(hostRows(folder_.folderText(), name, expectedRows));
+  // A plug-in without parameters (the meter) has no name to edit: its tree is the root alone.
+  const bool hasParameters = !expectedRows.empty();
   std::vector<std::string> editedRows = expectedRows;
-  editedRows[0] = "Edited" + editedRows[0].substr(editedRows[0].find('|'));
+  if (hasParameters) editedRows[0] = "Edited" + editedRows[0].substr(editedRows[0].find('|'));
 
   PApplication app;
   RoundTrip seen;
@@ -144,7 +156,7 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
   auto check = [&](const std::string& expected) {
     return [&, expected] {
       seen.readings.push_back(readLibrary(plugin, expected, folder));
-      hostRuns.push_back(runsInHost(folder_.folderText(), name));
+      hostRuns.push_back(runsInHost(folder_.folderText(), name, expectedRows.size()));
       return true;
     };
   };
@@ -171,7 +183,7 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
   });
   steps.push_back(check(""));
   // A name edited in the document shows after "<->".
-  steps.push_back([&] { return renameFirstParameter(document, "Edited"); });
+  if (hasParameters) steps.push_back([&] { return renameFirstParameter(document, "Edited"); });
   steps.push_back(clickButton(app, 2));
   steps.push_back(documentShows(&editedRows, &rowsEdited));
   steps.push_back([&] {
@@ -219,7 +231,7 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
   // What opens again is the edited document where the library took it, else a new skeleton.
   EXPECT_EQ(rowsReopened, librariesTakeDocuments() ? editedRows : expectedRows);
   EXPECT_FALSE(seen.extracted.empty());
-  EXPECT_NE(seen.edited, seen.extracted);
+  EXPECT_EQ(seen.edited != seen.extracted, hasParameters);
   EXPECT_EQ(hostRuns, std::vector<std::string>(5, ""));
   expectRoundTrip(seen);
 }
