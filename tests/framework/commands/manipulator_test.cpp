@@ -391,6 +391,57 @@ std::string preparedItems(GViewer& target, GSelection* selection) {
 }
 } // namespace
 
+// A viewer that takes model objects only.
+class ModelTarget : public GViewer {
+public:
+  ModelTarget() : GViewer(URect(0, 0, 200, 100), nullptr) {}
+  bool acceptsObject(const UPoint&, CmObject* object) override {
+    return object && object->isTypeOf("GModel");
+  }
+};
+
+// Another viewer's area selection is accepted by the objects inside the area, a list
+// selection by its own objects.
+TEST(GViewer, AnAreaFromAnotherViewerIsAcceptedByTheObjectsInsideIt) {
+  SourceViewer source;
+  ModelTarget target;
+  auto* model = new GModel("shape");
+  auto* plain = new CmString("text");
+  auto* area = new AreaSelection(&source);
+  auto* list = new GSelectionList(&source);
+  area->add(plain);
+  list->add(plain);
+  struct Case {
+    GSelection* selection;
+    std::vector<CmObject*> inside;
+    bool accepted;
+    const char* what;
+  };
+  const Case cases[] = {
+      {area, {model}, true, "a model inside the area"},
+      {area, {plain, plain}, false, "nothing acceptable inside the area"},
+      {area, {}, false, "an empty area"},
+      {list, {model}, false, "a list of text, whatever lies inside"},
+  };
+  for (const Case& c : cases) {
+    source.inside = c.inside;
+    auto* pack = new UDataPackage;
+    pack->add(c.selection);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), c.accepted) << c.what;
+    pack->dropReference();
+  }
+  list->add(model);
+  source.inside = {};
+  auto* pack = new UDataPackage;
+  pack->add(list);
+  EXPECT_TRUE(target.acceptsDragPack(UPoint(10, 10), pack)) << "a model in the list";
+  pack->dropReference();
+  list->dropReference();
+  area->dropReference();
+  plain->dropReference();
+  model->dropReference();
+}
+
 TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   SourceViewer source;
   GViewer target(URect(0, 0, 200, 100), nullptr);
