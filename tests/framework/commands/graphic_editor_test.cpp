@@ -547,6 +547,30 @@ TEST_F(GraphicEditorTest, ACrossHairViewShowsItsCursorWhereTheMouseIsAndHidesItW
   UCrossHairSettings::get() = saved;
 }
 
+// Feedback drawn through the manipulator's overlay port lies over the drawing until the
+// overlay gives back the picture under it, over the manipulator's view or the one given.
+TEST_F(GraphicEditorTest, TheOverlayDrawsOverTheViewAndGivesThePictureBack) {
+  constexpr uint32 kMark = 0xFF0000;
+  GLineManipulator m(viewer, UPoint(40, 100));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(220, 170) == kPaper; }));
+  for (UView* given : {static_cast<UView*>(nullptr), static_cast<UView*>(viewer)}) {
+    SCOPED_TRACE(given ? "the view given" : "the manipulator's view");
+    {
+      std::unique_ptr<UDrawPort> port(m.createOverlayPort(given));
+      ASSERT_NE(port, nullptr);
+      UBrush mark{UColor(static_cast<int32>(kMark))};
+      port->setBrush(mark);
+      port->fillRect(URect(200, 150, 240, 190));
+    }
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(220, 170) == kMark; }));
+    if (!given) windowtest::screenshot(window, "graphic_overlay_drawn");
+    m.drawOverlay(URect(200, 150, 240, 190), given);
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return pixel(201, 151) == kPaper && pixel(238, 188) == kPaper; }));
+    EXPECT_EQ(pixel(120, 50), kInk) << "the drawing itself is untouched";
+  }
+}
+
 TEST_F(GraphicEditorTest, TheTextHookShowsItsBoxBelowRightOfThePointerAndTakesItAway) {
   // A text left of x 200, none right of it.
   struct Source : GStringFeedbackManipHook::TextSource {
