@@ -17,6 +17,7 @@
 #include "UDrawPort.h"
 #include "URubberBand.h"
 #include "UScheme.h"
+#include "UScrollView.h"
 #include "UValue.h"
 #include "RubberBandFigures.h"
 #include "ServerKeys.h"
@@ -545,6 +546,55 @@ TEST_F(GraphicEditorTest, ACrossHairViewShowsItsCursorWhereTheMouseIsAndHidesItW
   own->close();
   windowtest::runLoopFor(30);
   UCrossHairSettings::get() = saved;
+}
+
+// A viewer in a scroll view whose dragged block has its corner at a given point.
+class ScrolledViewer : public GViewer {
+public:
+  ScrolledViewer() : GViewer(URect(0, 0, 1000, 1000), nullptr) {}
+  bool getObjectBounds(CmObject*, URect& out) override {
+    out = URect(corner.h, corner.v, corner.h + 30, corner.v + 30);
+    return true;
+  }
+  UPoint corner;
+};
+
+// When the dragged block's corner leaves the visible part, the axis asked for scrolls so
+// that the visible part starts 20 pixels before the corner.
+TEST_F(GraphicEditorTest, AutoScrollBringsTheBlocksCornerTwentyPixelsInside) {
+  auto* scrolled = new UDocWindow(URect(150, 150, 450, 350), 0, "scrolled");
+  auto* content = new ScrolledViewer;
+  auto* scroll = new UScrollView(URect(0, 0, 300, 200), 0, content, 0);
+  scrolled->addView(scroll);
+  scrolled->show();
+  CmObject block;
+  struct Case {
+    UPoint corner;
+    bool horizontal, vertical;
+    bool moved;
+    int32 h, v;
+    const char* what;
+  };
+  const Case cases[] = {
+      {UPoint(50, 50), true, true, false, 0, 0, "inside: nothing scrolls"},
+      {UPoint(500, 50), true, false, true, 480, 0, "right of the visible part"},
+      {UPoint(500, 600), true, false, false, 480, 0, "below, but only horizontal asked"},
+      {UPoint(500, 600), false, true, true, 480, 580, "below"},
+      {UPoint(100, 100), true, true, true, 80, 80, "left of and above it"},
+  };
+  for (const Case& c : cases) {
+    content->corner = c.corner;
+    EXPECT_EQ(content->autoScroll(&block, c.horizontal, c.vertical), c.moved) << c.what;
+    // The content has moved when its frame has.
+    EXPECT_TRUE(windowtest::runLoopUntil([&] {
+      return scroll->getHorizontalPosition() == c.h && scroll->getVerticalPosition() == c.v &&
+             content->getFrame().left == -c.h && content->getFrame().top == -c.v;
+    })) << c.what
+        << ": at " << scroll->getHorizontalPosition() << ", " << scroll->getVerticalPosition()
+        << ", content at " << content->getFrame().left << ", " << content->getFrame().top;
+  }
+  scrolled->close();
+  windowtest::runLoopFor(30);
 }
 
 // Feedback drawn through the manipulator's overlay port lies over the drawing until the
