@@ -1,10 +1,12 @@
 #include "UColorTheme.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
+#include "FMessage.h"
 #include "IViewServices.h"
 #include "UColor.h"
 #include "UDIBitmap.h"
 #include "UDesktop.h"
+#include "UMenu.h"
 #include "UScheme.h"
 #include "UWindow.h"
 #include <new>
@@ -183,6 +185,9 @@ UColorTheme* UColorThemeManager::getCurrentTheme() {
 
 void UColorThemeManager::selectTheme(const char* name) {
   if (current_) current_->saveState();
+  // The open theme panel shows the theme that goes.
+  if (UWindow* panel = UDesktop::get().findWindowForModel("UColorThemePanel", nullptr))
+    (void)panel->close();
   const char* chosen = name && *name ? name : kDefaultTheme;
   if (UColorTheme* theme = findTheme(chosen, true)) {
     current_ = theme;
@@ -254,6 +259,35 @@ bool UColorThemeManager::restorePreset(CmObject* object, CmObject* data) {
 }
 
 void UColorThemeManager::saveCurrentTheme() { get().getCurrentTheme()->saveState(); }
+
+namespace {
+IColorThemeServices* gServices = nullptr;
+} // namespace
+
+void UColorThemeManager::setServices(IColorThemeServices* services) { gServices = services; }
+IColorThemeServices* UColorThemeManager::getServices() { return gServices; }
+
+UMenu* UColorThemeManager::buildThemeMenu() {
+  return gServices ? gServices->buildThemeMenu() : nullptr;
+}
+
+void UColorThemeManager::openThemePanel() {
+  if (gServices) gServices->openThemePanel();
+}
+
+IPresetStorage* UColorThemeManager::getPresetStorage() {
+  return gServices ? gServices->getPresetStorage() : nullptr;
+}
+
+int32 UColorThemeManager::handleMessage(FMessage& message) {
+  if (!message.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) return 0;
+  const auto tag = static_cast<int32>(message.getInt("Tag"));
+  if (tag == kEditThemeCommand)
+    openThemePanel();
+  else if (gServices)
+    gServices->restoreMenuPreset(getCurrentTheme(), tag);
+  return 1;
+}
 
 namespace {
 // The 32-bit picture a theme bitmap tints: the source itself, else its 32-bit copy.

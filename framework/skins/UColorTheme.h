@@ -12,8 +12,11 @@
 #include <vector>
 
 class FAttributes;
+class FMessage;
+class IPresetStorage;
 class UColor;
 class UDIBitmap;
+class UMenu;
 
 // A channel of 0..1 as a byte: below 0 gives 0, above 1 gives 255, else x 255 truncated.
 int32 ColorChannelToByte(float x);
@@ -82,8 +85,29 @@ public:
   virtual void themeChanged(UColorTheme* theme, UColorThemeItem* item) = 0;
 };
 
+// What the layers above the skins give the theme manager: the theme menu with the current
+// theme's presets, the theme panel, the theme presets' storage. The theme panel's area
+// installs it at start-up; without it the manager has no menu, panel or preset storage.
+class IColorThemeServices {
+public:
+  // A new menu (the caller's), null when it cannot be made.
+  virtual UMenu* buildThemeMenu() = 0;
+  virtual void openThemePanel() = 0;
+  // Restores the preset of the theme's preset list whose menu command is the tag; nothing
+  // when there is none.
+  virtual void restoreMenuPreset(UColorTheme* theme, int32 tag) = 0;
+  // The manager's face to the preset values: makes and applies the themes' presets.
+  virtual IPresetStorage* getPresetStorage() = 0;
+
+protected:
+  ~IColorThemeServices() = default;
+};
+
 class UColorThemeManager : public CmObject {
 public:
+  // The command of the menu item "Edit Theme..." (the tag of its command message).
+  static constexpr int32 kEditThemeCommand = 10000;
+
   UColorThemeManager();
   ~UColorThemeManager() override;
   CM_DECLARE_CLASS
@@ -96,7 +120,7 @@ public:
   void removeTheme(const char* name);
   // The current theme; "UColorTheme" (found or made) when none is current.
   UColorTheme* getCurrentTheme();
-  // Saves the current theme's state, then makes the named theme ("UColorTheme" for none)
+  // Saves the current theme's state, closes the open theme panel, then makes the named theme ("UColorTheme" for none)
   // current and loads its stored state; the theme is not applied.
   void selectTheme(const char* name);
   // The theme (the current one for null) recolours the application scheme, every dependent
@@ -113,6 +137,18 @@ public:
   bool restorePreset(CmObject* object, CmObject* data);
   // The defaults' save hook: the current theme's state is saved first.
   static void saveCurrentTheme();
+
+  // "Color Theme": "Edit Theme..." and the current theme's presets; null without services.
+  UMenu* buildThemeMenu();
+  // Brings the open theme panel to the front, else opens a new one.
+  void openThemePanel();
+  // A menu command (1002): tag kEditThemeCommand opens the panel, any other restores that
+  // preset of the current theme. 1 for every menu command, 0 for other messages.
+  int32 handleMessage(FMessage& message) override;
+  // Null without services.
+  IPresetStorage* getPresetStorage();
+  static void setServices(IColorThemeServices* services);
+  static IColorThemeServices* getServices();
 
 private:
   struct Dependent {

@@ -1,6 +1,7 @@
 #include "UCommonDialog.h"
 #include "FClass.h"
 #include "IViewServices.h"
+#include "UComboBox.h"
 #include "UFloatValue.h"
 #include "ULabel.h"
 #include "UScheme.h"
@@ -104,13 +105,19 @@ float UCommonDialog::askFloat(const char* title, const char* label, float initia
   return answer;
 }
 
-bool UCommonDialog::askText(const char* title, const char* label, const char* initialText,
-                            FString* answer, bool password) {
+UCommonDialog* UCommonDialog::makeTextPrompt(const char* title) {
   auto* dialog =
       new (std::nothrow) UCommonDialog(URect(150, 150, 500, 240), kTextPromptStyle, title);
-  if (!dialog) return false;
+  if (!dialog) return nullptr;
   dialog->setSizeLimits(URect(350, 90, 1000, 90));
   dialog->setAttachment(kAttachAll);
+  return dialog;
+}
+
+bool UCommonDialog::askText(const char* title, const char* label, const char* initialText,
+                            FString* answer, bool password) {
+  UCommonDialog* dialog = makeTextPrompt(title);
+  if (!dialog) return false;
   const URect frame = dialog->fieldFrame();
   const char* text = initialText ? initialText : "";
   UTextEdit* field = password ? new (std::nothrow) UPasswordDisplay(frame, 17, text, label, 150)
@@ -135,6 +142,40 @@ bool UCommonDialog::askText(const char* title, const char* label, const char* in
 bool UCommonDialog::askPassword(const char* title, const char* label, const char* initialText,
                                 FString* answer) {
   return askText(title, label, initialText, answer, true);
+}
+
+bool UCommonDialog::askTextWithChoices(const char* title, const char* label,
+                                       const char* initialText, FString* answer,
+                                       UStringListValue* choices) {
+  UCommonDialog* dialog = makeTextPrompt(title);
+  if (!dialog) return false;
+  URect frame = dialog->fieldFrame();
+  // The label, then the combo box over the rest of the field's width.
+  if (label && *label) {
+    auto* text = new (std::nothrow) ULabel(frame, label, 0, 0);
+    if (text) {
+      (void)text->sizeToFit(0, 0);
+      const int32 width = text->getFrame().getWidth();
+      text->setFrame(URect(frame.left, frame.top, frame.left + width, frame.bottom), false);
+      text->setAttachment(kAttachLeft | kAttachTop);
+      dialog->addView(text);
+      frame.left += width + dialog->metric(kMetricMargin);
+    }
+  }
+  auto* value = new (std::nothrow) UStringValue(initialText ? initialText : "");
+  auto* combo = value ? new (std::nothrow) UComboBox(frame, 17, value, choices, "") : nullptr;
+  bool confirmed = false;
+  if (combo) {
+    combo->setJustification(1);
+    combo->setAttachment(kAttachLeft | kAttachTop | kAttachRight);
+    dialog->addView(combo);
+    dialog->addOkCancelButtons(1, -1, nullptr);
+    confirmed = runPrompt(dialog, combo->getEditView() ? combo->getEditView() : combo);
+    if (confirmed && answer) value->toString(*answer);
+  }
+  if (value) value->dropReference();
+  dialog->dropReference();
+  return confirmed;
 }
 
 bool UCommonDialog::askLogin(const char* title, const char* label, const char* initialName,

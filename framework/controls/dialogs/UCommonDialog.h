@@ -7,6 +7,8 @@
 #include "FString.h"
 #include "UModalDialog.h"
 
+class UStringListValue;
+
 class UCommonDialog : public UModalDialog {
 public:
   // The style of the prompts and of the text prompt.
@@ -36,12 +38,18 @@ public:
                       FString* answer, bool password);
   static bool askPassword(const char* title, const char* label, const char* initialText,
                           FString* answer);
+  // The text prompt whose field is a combo box offering the list's strings (the list may
+  // be null: no choices); true when confirmed, then answer holds the text.
+  static bool askTextWithChoices(const char* title, const char* label, const char* initialText,
+                                 FString* answer, UStringListValue* choices);
   // A user name and a password (the network's logins); true when confirmed, then both are
   // filled.
   static bool askLogin(const char* title, const char* label, const char* initialName,
                        const char* initialPassword, FString* name, FString* password);
 
 private:
+  // The text prompts' dialog (350 by 90 at the least, growing with the field).
+  static UCommonDialog* makeTextPrompt(const char* title);
   // The field's frame: the width of the area above the buttons less 2m, vertically centred.
   URect fieldFrame() const;
 

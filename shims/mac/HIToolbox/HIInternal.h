@@ -67,8 +67,11 @@ struct OpaqueWindowPtr {
   OpaqueEventTargetRef target;
   // The outline (local rectangles) when the window is shaped.
   bool enabled = true;
-  // Kept in front of the windows that are not (a floating band).
+  // Kept in front of the windows that are not (a floating band), and within that band in
+  // front of the topmost windows of lower levels (its group's level: floating windows 3,
+  // modal windows 8, pop-ups above).
   bool topmost = false;
+  int32_t level = 0;
   bool shaped = false;
   std::vector<Rect> shape;
   // Iconified by the window manager (and so collapsed), and maximised by it.

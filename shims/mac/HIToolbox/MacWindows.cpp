@@ -1,5 +1,6 @@
 // Windows of the HIToolbox stand-in: X windows with a port in memory.
 #include "HIInternal.h"
+#include "WindowGroups.h"
 #include "X11Connection/X11Connection.h"
 #include "CoreServices/Files.h"
 #include <X11/Xatom.h>
@@ -367,8 +368,12 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes,
   w->width = std::max(1, contentBounds->right - contentBounds->left);
   w->height = std::max(1, contentBounds->bottom - contentBounds->top);
   w->target.window = w;
-  // Floating windows stay in front of the document windows.
-  w->topmost = windowClass == kFloatingWindowClass;
+  // Floating windows stay in front of the document windows, and modal windows in front of
+  // both (a prompt that a panel opens is not hidden behind the panel).
+  w->level = windowClass == kFloatingWindowClass       ? kFloatingWindowLevel
+             : windowClass == kMovableModalWindowClass ? kModalWindowLevel
+                                                       : kDocumentWindowLevel;
+  w->topmost = w->level >= kFloatingWindowLevel;
   XSetWindowAttributes xa;
   xa.background_pixmap = None;
   xa.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -448,13 +453,16 @@ OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
 }
 
 namespace {
-// Topmost windows stay in front of the others: a window comes to the front of its band.
+// Topmost windows stay in front of the others, those of higher levels in front of lower
+// ones: a window comes to the front of its band.
 void moveToFront(WindowRef w) {
   auto& list = windows();
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
+  auto above = [w](WindowRef other) {
+    return other->topmost && (!w->topmost || other->level > w->level);
+  };
   auto at = list.begin();
-  if (!w->topmost)
-    while (at != list.end() && (*at)->topmost) ++at;
+  while (at != list.end() && above(*at)) ++at;
   list.insert(at, w);
 }
 
@@ -509,11 +517,12 @@ void ShowWindow(WindowRef window) {
     } else {
       XMapRaised(d, window->xid);
     }
+    window->mapped = true;
+    // The topmost windows, this one among them, take their order again.
     raiseTopmost(d);
     // Without a window manager the window lands where it was asked to be.
     window->configureSerial = NextRequest(d);
     XMoveWindow(d, window->xid, window->left, window->top);
-    window->mapped = true;
     invalidate(window, 0, 0, window->width, window->height);
   }
   XFlush(d);

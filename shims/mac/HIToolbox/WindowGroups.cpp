@@ -41,11 +41,15 @@ WindowRecord& recordOf(WindowRef w) {
 
 OpaqueWindowGroupRef gDocumentGroup{0, kDocumentWindowLevel, 1, true};
 OpaqueWindowGroupRef gFloatingGroup{0, kFloatingWindowLevel, 1, true};
+OpaqueWindowGroupRef gModalGroup{0, kModalWindowLevel, 1, true};
 
 void applyLevel(WindowRef w, const OpaqueWindowGroupRef* group) {
-  // A window whose band stays keeps its place among the others.
-  const bool topmost = group && group->level >= kFloatingWindowLevel;
-  if (topmost != w->topmost) QxmSetWindowTopmost(w, topmost);
+  // A window whose band and level stay keeps its place among the others.
+  const int32_t level = group ? group->level : kDocumentWindowLevel;
+  const bool topmost = level >= kFloatingWindowLevel;
+  if (topmost == w->topmost && level == w->level) return;
+  w->level = level;
+  QxmSetWindowTopmost(w, topmost);
 }
 } // namespace
 
@@ -170,7 +174,7 @@ std::vector<WindowRef> layeringTogether(WindowRef window) {
 WindowGroupRef GetWindowGroupOfClass(WindowClass windowClass) {
   switch (windowClass) {
     case kFloatingWindowClass: return &gFloatingGroup;
-    case kMovableModalWindowClass:
+    case kMovableModalWindowClass: return &gModalGroup;
     case kDocumentWindowClass:
     case kUtilityWindowClass:
     case kHelpWindowClass:

@@ -23,6 +23,7 @@ constexpr WindowModality kWindowModalityNone = 0;
 
 constexpr int32_t kDocumentWindowLevel = 0;
 constexpr int32_t kFloatingWindowLevel = 3;
+constexpr int32_t kModalWindowLevel = 8;
 
 constexpr OSStatus errInvalidWindowGroup = -5618;
 

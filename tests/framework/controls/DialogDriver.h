@@ -78,6 +78,17 @@ protected:
     return driver.finished();
   }
 };
+// The first view below the root (depth first) that the pick accepts, or null.
+template <typename Pick>
+UView* findView(UView* root, Pick pick) {
+  if (!root) return nullptr;
+  for (int32 i = 0; i < root->countSubviews(); ++i) {
+    UView* v = root->getSubview(i);
+    if (pick(v)) return v;
+    if (UView* deeper = findView(v, pick)) return deeper;
+  }
+  return nullptr;
+}
 // The tests of non-modal dialogs (their platform tests lie in files of their own).
 class NonModalDialogTest : public DialogTest {};
 } // namespace controltest

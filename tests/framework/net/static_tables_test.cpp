@@ -80,7 +80,8 @@ const char* const kInitializers[] = {"UTranslator",
                                      "UChildWindow",
                                      "NSocket",
                                      "UComboBox",
-                                     "UCustomSettingsDlgController"};
+                                     "UCustomSettingsDlgController",
+                                     "UColorThemePanel"};
 const char* const kTerminators[] = {"UBitmap",           "FPlugDependencies",
                                     "UOnlineHelp",       "UOffscreen",
                                     "UDrawDevice",       "UAlphaBlend",
@@ -248,6 +249,7 @@ const ClassRow kClasses[] = {
     {"UCustomViewSettings", "CmObject"},
     {"UCustomSettingsGroup", "CmObject"},
     {"UCustomSettingsDlgController", "UDialogController"},
+    {"UColorThemePanel", "UPanel"},
     {"GModel", "CmObject"},
     {"FPresetPointer", "CmObject"},
     {"FMultiPreset", "CmObject"},
