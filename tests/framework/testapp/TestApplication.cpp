@@ -222,6 +222,8 @@ bool TestApplication::finishStartup() {
   // The global layouts were read with the defaults before the manager existed.
   static_cast<void>(manager->loadLayoutsFile());
   manager->showWorkspaces();
+  // The window menu, made while the manager is enabled, ends with the "Workspaces" submenu.
+  if (UMenuBar* bar = UController::get().getMenuBar()) static_cast<void>(bar->createWindowMenu());
   FAttributes stored;
   if (LoadAttributesFromXmlFile(kWorkspacesFile, kWorkspacesRoot, stored) &&
       manager->restoreWorkspaces(stored)) {

@@ -31,6 +31,7 @@
 #include "UDesktop.h"
 #include "UWindowLayout.h"
 #include "UWindowManager.h"
+#include "UWindowsMenu.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -314,7 +315,8 @@ TEST_F(TestApplicationTest, RunsAsAFrameThatHoldsItsWindows) {
             frameShown = windowtest::documentFrameShown();
             mainInClient = windowtest::inDocumentClient(app.getMainWindow());
             noteInClient = windowtest::inDocumentClient(app.getNoteWindow());
-            barOnFrame = windowtest::documentFrameMenuCount() == 2;
+            // File, Edit and Window.
+            barOnFrame = windowtest::documentFrameMenuCount() == 3;
             app.getNoteWindow()->getNote()->setModified(false);
             return true;
           }},
@@ -943,5 +945,96 @@ TEST_F(TestApplicationTest, WorkspacesSwitchByTheirKeysAndTheLayoutComesBackAfte
   EXPECT_TRUE(noteFront);
   EXPECT_EQ(active, 0);
   EXPECT_EQ(count, 2);
+  GCommandManager::get().removeAllCommands();
+}
+
+// The "Workspaces" submenu at the end of the window menu, chosen with real clicks: an entry
+// activates its workspace (the check mark follows), "New Workspace" adds one and activates
+// it, and the window menu's title gives the active workspace's number.
+TEST_F(TestApplicationTest, TheWorkspacesSubmenuOfTheWindowMenuSwitchesByRealClicks) {
+  TestApplication app;
+  URect r, parent;
+  size_t done = 0;
+  bool gaveUp = false;
+  auto workspaces = [&]() -> UMenu* {
+    UMenuBar* bar = shownBar(app.getMainWindow());
+    UWindowsMenu* window = bar ? bar->getWindowMenu() : nullptr;
+    if (!window) return nullptr;
+    for (int32 i = 0; i < window->countItems(); ++i)
+      if (UMenu* sub = window->getItem(i)->getSubMenu()) return sub;
+    return nullptr;
+  };
+  // Opens the window menu, the submenu over its entry, and clicks the submenu's entry.
+  auto choose = [&](int32 index) {
+    return std::vector<Driver::Step>{
+        [&] {
+          windowtest::activate(app.getMainWindow());
+          UMenuBar* bar = shownBar(app.getMainWindow());
+          if (!bar || !bar->getWindowMenu() || !workspaces()) return false;
+          const auto& menus = bar->getMenus();
+          const auto at = std::find(menus.begin(), menus.end(), bar->getWindowMenu());
+          if (at == menus.end() ||
+              !menutest::titleRect(bar, static_cast<int32>(at - menus.begin()), r))
+            return false;
+          menutest::clickIn(r);
+          return true;
+        },
+        [&] {
+          UWindowsMenu* window = shownBar(app.getMainWindow())->getWindowMenu();
+          if (!menutest::itemRect(window, window->nativePosition(workspaces()), parent))
+            return false;
+          windowtest::moveMouse((parent.left + parent.right) / 2, (parent.top + parent.bottom) / 2);
+          return true;
+        },
+        [&, index] {
+          UMenu* sub = workspaces();
+          const int32 position = sub->nativePosition(sub->getItem(index));
+          if (!menutest::itemRect(sub, position, r) || r.left == parent.left) return false;
+          windowtest::screenshotScreen(URect(0, 0, 1024, 768),
+                                       "testapp_workspaces_menu_" + std::to_string(index));
+          menutest::clickIn(r);
+          return true;
+        }};
+  };
+  auto active = [] {
+    UWindowManager* manager = UWindowManager::peek();
+    return manager ? manager->getActiveWorkspaceIndex() : -2;
+  };
+  auto checked = [&](int32 index) {
+    UMenu* sub = workspaces();
+    return sub && sub->getItem(index) && sub->getItem(index)->isChecked();
+  };
+  std::vector<Driver::Step> steps = {
+      [&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+      [&] { return UWindowManager::peek()->newWorkspace(false) == 1 && active() == 1; }};
+  auto add = [&](std::vector<Driver::Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+  };
+  // Lock, New, Organize, a separator, then the workspaces.
+  add(choose(4));
+  add({[&] { return active() == 0 && checked(4) && !checked(5); }});
+  add(choose(5));
+  add({[&] { return active() == 1 && checked(5); }});
+  add(choose(1));
+  // "New Workspace" asks for the name in a dialog of its own; Return takes the one offered.
+  add({[&] {
+         UWindow* dialog = UController::get().getFrontModalWindow();
+         if (!dialog || !(dialog->getStateFlags() & UWindow::kPainted)) return false;
+         windowtest::screenshot(dialog, "testapp_workspaces_new_name");
+         windowtest::activate(dialog);
+         windowtest::pressKey("Return");
+         return true;
+       }});
+  FString title;
+  add({[&] {
+    if (UWindowManager::peek()->countWorkspaces() != 3 || active() != 2) return false;
+    UWindowManager::peek()->getWindowMenuTitle(title);
+    return true;
+  }});
+  const size_t count = steps.size();
+  runApp(app, steps, &done, true, &gaveUp, 800);
+  EXPECT_EQ(done, count);
+  EXPECT_FALSE(gaveUp) << "the submenu's entries did not switch the workspaces";
+  EXPECT_STREQ(title.text(), "Window (3)");
   GCommandManager::get().removeAllCommands();
 }
