@@ -1018,13 +1018,13 @@ TEST_F(TestApplicationTest, TheWorkspacesSubmenuOfTheWindowMenuSwitchesByRealCli
   add(choose(1));
   // "New Workspace" asks for the name in a dialog of its own; Return takes the one offered.
   add({[&] {
-         UWindow* dialog = UController::get().getFrontModalWindow();
-         if (!dialog || !(dialog->getStateFlags() & UWindow::kPainted)) return false;
-         windowtest::screenshot(dialog, "testapp_workspaces_new_name");
-         windowtest::activate(dialog);
-         windowtest::pressKey("Return");
-         return true;
-       }});
+    UWindow* dialog = UController::get().getFrontModalWindow();
+    if (!dialog || !(dialog->getStateFlags() & UWindow::kPainted)) return false;
+    windowtest::screenshot(dialog, "testapp_workspaces_new_name");
+    windowtest::activate(dialog);
+    windowtest::pressKey("Return");
+    return true;
+  }});
   FString title;
   add({[&] {
     if (UWindowManager::peek()->countWorkspaces() != 3 || active() != 2) return false;
