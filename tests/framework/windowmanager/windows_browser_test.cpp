@@ -1,7 +1,8 @@
 // The window browser on the test display: its placement kept in the defaults, the tree of
 // the open windows (owned windows below their owners) rebuilt when the desktop changes, and
 // its buttons and its "Mode" toggle clicked for real: "Close Windows" in mode "All", the toggle
-// stepping to the next mode, and the dialog's "OK" without a selection.
+// stepping to the next mode, the dialog's "OK" without a selection, and "Minimize" in mode
+// "Cascaded" taking the selected window's owned windows along while the others stay.
 #include "ScreenshotSupport.h"
 #include "UFont.h"
 #include "UScheme.h"
@@ -133,5 +134,25 @@ TEST_F(BrowserTest, TheDialogsOkWithoutASelectionOnlyCloses) {
   EXPECT_LE(clicker.ticks, 200) << "the click did not close the dialog";
   EXPECT_TRUE(UDesktop::get().containsWindow(one));
   EXPECT_FALSE(one->isMinimized());
+}
+
+TEST_F(BrowserTest, MinimizeInModeCascadedTakesTheOwnedWindowsAlong) {
+  UDocWindow* a = document("Alpha", URect(60, 60, 260, 200));
+  UDocWindow* owned = document("Alpha Tools", URect(80, 220, 240, 320));
+  UDocWindow* other = document("Other", URect(300, 60, 500, 200));
+  a->addChildWindow(owned);
+  GWindowsBrowserWindow* b = browser();
+  GWindowsBrowserView* view = b->getContent();
+  ASSERT_TRUE(selectWindow(view, a));
+  view->getModeValue()->setValue(GWindowsBrowserView::kCascaded);
+  const bool follow = UWindow::setFollowMinimize(false);
+  UControl* minimize = buttonWithTag(view, GWindowsBrowserView::kMinimize);
+  ASSERT_NE(minimize, nullptr);
+  clickView(minimize);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return a->isMinimized() && owned->isMinimized(); }));
+  EXPECT_FALSE(other->isMinimized());
+  // The follow flag has its old value again.
+  EXPECT_FALSE(UWindow::setFollowMinimize(follow));
+  b->close();
 }
 } // namespace
