@@ -193,13 +193,13 @@ TEST_F(PanelTest, ANameTypedInPlaceIsTakenByReturnOrAClickElsewhere) {
       const UPoint p = cellPoint(table, 1, 0);
       windowtest::click(p.h, p.v);
     }
-    EXPECT_TRUE(windowtest::runLoopUntil(
-        [&] { return std::string(manager->getLayoutName(row)) == "mx"; }))
-        << manager->getLayoutName(row);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] {
+      return std::string(manager->getLayoutName(row)) == "mx";
+    })) << manager->getLayoutName(row);
     EXPECT_TRUE(windowtest::runLoopUntil([&] { return table->getEditView() == nullptr; }));
     EXPECT_EQ(manager->countLayouts(), row + 1);
-    wmshots::settledScreenshot(panel, byReturn ? "wm_panel_named_by_return"
-                                               : "wm_panel_named_by_click");
+    wmshots::settledScreenshot(panel,
+                               byReturn ? "wm_panel_named_by_return" : "wm_panel_named_by_click");
     panel->close();
     ASSERT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
   }
