@@ -80,6 +80,7 @@ TEST_F(PopupTextTest, TheMessageIsALabelInADialogFramedPopupCentredOnTheMainScre
       if (p != kBack && (p & 0xFF) > 0x50) ++inked;
     }
   EXPECT_GT(inked, 10);
+  windowtest::screenshot(w, "popup_text_message");
 }
 
 TEST_F(PopupTextTest, ASecondMessageClosesTheFirstAndADelayArmsTheAutoClose) {

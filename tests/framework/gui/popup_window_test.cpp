@@ -238,6 +238,7 @@ TEST_F(PopupWindowTest, APopupClosesOnRequestWhileAModalWindowBlocksTheDocuments
   EXPECT_FALSE(document->requestClose()) << "documents wait for the modal window";
   EXPECT_TRUE(isOpen(document));
   EXPECT_TRUE(popup->maySendEvents());
+  windowtest::screenshotScreen(URect(40, 40, 520, 440), "popup_over_modal_window");
   EXPECT_TRUE(popup->requestClose());
   EXPECT_FALSE(isOpen(popup));
   c.endModalWindow(modal);

@@ -7,6 +7,7 @@
 #include "GExecutor.h"
 #include "GPreference.h"
 #include "GPreferenceManager.h"
+#include "UAboutDialog.h"
 #include "UAlert.h"
 #include "UController.h"
 #include "UDocWindow.h"
@@ -236,6 +237,20 @@ bool TestApplication::finishStartup() {
     manager->resetWorkspaces(nullptr);
   }
   return true;
+}
+
+void TestApplication::showAbout(bool splash) {
+  if (!splash || !withSplash) return;
+  auto* about = new (std::nothrow) UAboutDialog(true, "Test Application", nullptr, false);
+  if (!about) return;
+  about->setStatusLabel(about->addLabel(URect(12, 164, 288, 190), "", nullptr, 0x1));
+  setSplash(about);
+  about->present();
+}
+
+UMenuBar* TestApplication::createMenuBar() {
+  showStartupStatus("Menus");
+  return GApplication::createMenuBar();
 }
 
 bool TestApplication::canQuit() {

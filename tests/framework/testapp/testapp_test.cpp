@@ -4,6 +4,7 @@
 // (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
 // next run.
 #include "AlertInput.h"
+#include "UAboutDialog.h"
 #include "ControllerPlatform.h"
 #include "DialogDriver.h"
 #include "Environment.h"
@@ -1036,5 +1037,48 @@ TEST_F(TestApplicationTest, TheWorkspacesSubmenuOfTheWindowMenuSwitchesByRealCli
   EXPECT_EQ(done, count);
   EXPECT_FALSE(gaveUp) << "the submenu's entries did not switch the workspaces";
   EXPECT_STREQ(title.text(), "Window (3)");
+  GCommandManager::get().removeAllCommands();
+}
+
+// A run with a splash: the about box shows from the start-up's first steps with the status
+// the start-up gives it, holds the start-up for the splash wait, and goes before the main
+// window opens.
+TEST_F(TestApplicationTest, TheSplashShowsTheStartupStatusAndGoesBeforeTheMainWindow) {
+  const int32 wait = UApplication::getSplashWaitTime();
+  UApplication::setSplashWaitTime(0);
+  TestApplication app;
+  app.withSplash = true;
+  std::string statusAtWait;
+  bool shownAtWait = false, goneAtMainWindow = false;
+  app.stepWatcher = [&](const char* step) {
+    auto* about = static_cast<UAboutDialog*>(CmObjectCast("UAboutDialog", app.getSplash()));
+    if (std::string(step) == "splash wait" && about) {
+      shownAtWait = about->isVisible() && UDesktop::get().findPlaneOf(about) >= 0;
+      if (about->getStatusLabel()) statusAtWait = about->getStatusLabel()->titleString().text();
+      windowtest::screenshot(about, "testapp_splash");
+    }
+    if (std::string(step) == "main window")
+      goneAtMainWindow = app.getSplash() == nullptr && UDesktop::get().findWindowIf([](UWindow* w) {
+        return w->isTypeOf("UAboutDialog");
+      }) == nullptr;
+  };
+  const std::vector<std::string> steps =
+      runApp(app, {[&] {
+               // The splash's first paint runs the loop before there is a main window.
+               UWindow* main = app.getMainWindow();
+               return main && (main->getStateFlags() & UWindow::kPainted) != 0;
+             }});
+  UApplication::setSplashWaitTime(wait);
+  const auto at = [&](const char* step) {
+    return std::find(steps.begin(), steps.end(), step) - steps.begin();
+  };
+  ASSERT_LT(at("splash"), static_cast<std::ptrdiff_t>(steps.size()));
+  EXPECT_LT(at("platform"), at("splash"));
+  EXPECT_LT(at("splash"), at("defaults"));
+  EXPECT_LT(at("menu bar"), at("splash wait"));
+  EXPECT_LT(at("splash wait"), at("main window"));
+  EXPECT_TRUE(shownAtWait);
+  EXPECT_EQ(statusAtWait, "Initializing: Menus");
+  EXPECT_TRUE(goneAtMainWindow);
   GCommandManager::get().removeAllCommands();
 }
