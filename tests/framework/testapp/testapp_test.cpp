@@ -4,7 +4,9 @@
 // (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
 // next run.
 #include "AlertInput.h"
+#include "FSkinManager.h"
 #include "UAboutDialog.h"
+#include "UIWizard.h"
 #include "ControllerPlatform.h"
 #include "DialogDriver.h"
 #include "Environment.h"
@@ -1080,5 +1082,79 @@ TEST_F(TestApplicationTest, TheSplashShowsTheStartupStatusAndGoesBeforeTheMainWi
   EXPECT_TRUE(shownAtWait);
   EXPECT_EQ(statusAtWait, "Initializing: Menus");
   EXPECT_TRUE(goneAtMainWindow);
+  GCommandManager::get().removeAllCommands();
+}
+
+// A skin file that cannot be loaded is told in an alert when the caller asks for messages: a
+// missing file by its name, a file that does not parse with the reader's message and place,
+// and (with a skin manager) another program's skin by its full path. Each alert is answered
+// with a real click on its button.
+TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
+  const FString savedCompany = FNPath::getCompanyName();
+  const FString savedApplication = FNPath::getApplicationName();
+  FNPath::setApplicationNames("Test Company", "Plexcart");
+  auto write = [&](const char* name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string missing = folder + "/missing.xml";
+  const std::string broken = write("broken.xml", "<skin><header>");
+  const std::string other =
+      write("other.xml",
+            "<skin><header><info name=\"Skin-Name\" value=\"Other\"/><info name=\"Application\" "
+            "value=\"Another Program\"/></header><templates><template name=\"Main\"/>"
+            "</templates></skin>");
+  TestApplication app;
+  auto* manager = new FSkinManager;
+  struct Case {
+    const std::string* path;
+    bool withManager;
+  };
+  const Case cases[] = {{&missing, false}, {&broken, false}, {&other, true}};
+  std::vector<std::string> told;
+  std::vector<bool> loaded, answered;
+  // Each load runs its alert's modal loop inside the step; a driver of its own answers it.
+  runApp(app, {[&] {
+                 UWindow* main = app.getMainWindow();
+                 return main && (main->getStateFlags() & UWindow::kPainted) != 0;
+               },
+               [&] {
+                 for (const Case& k : cases) {
+                   app.setSkinManager(k.withManager ? manager : nullptr);
+                   FNPath path(k.path->c_str(), FPath::kFile);
+                   std::string text;
+                   controltest::ShownAlert alert;
+                   controltest::DialogDriver driver({[&] {
+                     if (!controltest::shownAlert(&alert)) return false;
+                     text = alert.text;
+                     windowtest::screenshotScreen(
+                         URect(0, 0, 1024, 768),
+                         "testapp_skin_alert_" + std::to_string(told.size()));
+                     menutest::clickIn(alert.frames[0]);
+                     return true;
+                   }});
+                   driver.start();
+                   loaded.push_back(app.loadSkinFile(&path, true));
+                   driver.stop();
+                   answered.push_back(driver.finished());
+                   told.push_back(text);
+                 }
+                 app.setSkinManager(nullptr);
+                 return true;
+               }});
+  manager->dropReference();
+  EXPECT_EQ(loaded, std::vector<bool>(3, false));
+  EXPECT_EQ(answered, std::vector<bool>(3, true));
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], "Skin file 'missing.xml' not found!");
+  UIWizard* wizard = UIWizard::instance();
+  std::string parsing = "Skin parsing failed";
+  if (!wizard->getErrorMessage().isEmpty())
+    parsing += std::string(": ") + wizard->getErrorMessage().text();
+  EXPECT_EQ(told[1].substr(0, parsing.size()), parsing) << told[1];
+  EXPECT_NE(parsing, "Skin parsing failed") << "the reader's message is told";
+  EXPECT_EQ(told[2], "'" + other + "' is no valid skin file for this application!");
+  FNPath::setApplicationNames(savedCompany.text(), savedApplication.text());
   GCommandManager::get().removeAllCommands();
 }
