@@ -1154,7 +1154,11 @@ TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
     parsing += std::string(": ") + wizard->getErrorMessage().text();
   EXPECT_EQ(told[1].substr(0, parsing.size()), parsing) << told[1];
   EXPECT_NE(parsing, "Skin parsing failed") << "the reader's message is told";
-  EXPECT_EQ(told[2], "'" + other + "' is no valid skin file for this application!");
+  // The path as the platform writes it out.
+  FString otherFull;
+  ASSERT_TRUE(FNPath(other.c_str(), FPath::kFile).getFullPath(otherFull));
+  EXPECT_EQ(told[2],
+            std::string("'") + otherFull.text() + "' is no valid skin file for this application!");
   FNPath::setApplicationNames(savedCompany.text(), savedApplication.text());
   GCommandManager::get().removeAllCommands();
 }
