@@ -76,10 +76,7 @@ bool ULinkView::onMouseDown(const UPoint& p) {
 }
 
 bool ULinkView::onMouseEnter(const UPoint& p) {
-  if (UCursor* hand = UCursor::getStandard(kPointingHand)) {
-    // The controller keeps a reference of its own.
-    hand->addReference();
-    setCursor(hand);
-  }
+  // The controller takes over the reference the cursor comes with.
+  if (UCursor* hand = UCursor::getStandard(kPointingHand)) setCursor(hand);
   return UView::onMouseEnter(p);
 }

@@ -27,9 +27,11 @@ struct CachedCursor {
   void* module;
   UCursor* cursor;
 };
+// Never destroyed: the terminator releases the cursors; a program that runs no terminators
+// still holds them through a live list at exit, not through a destroyed one.
 std::vector<CachedCursor>& cache() {
-  static std::vector<CachedCursor> entries;
-  return entries;
+  static auto* entries = new std::vector<CachedCursor>;
+  return *entries;
 }
 
 UCursor* findCached(int32 id, void* module) {

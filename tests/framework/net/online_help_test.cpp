@@ -5,6 +5,8 @@
 #include "FMessenger.h"
 #include "UHelpControls.h"
 #include "UOnlineHelp.h"
+#include "UController.h"
+#include "UCursor.h"
 #include "TempFolder.h"
 #include <fstream>
 #include "NetTestSupport.h"
@@ -147,6 +149,21 @@ TEST(LinkView, AsksTheBrowserWhenClicked) {
   browser->setAddressHook(nullptr);
   browser->dropReference();
   hook->dropReference();
+  link->dropReference();
+}
+
+// Entering a link shows the pointing hand; once the arrow is back, the hand holds no more
+// references than before.
+TEST(LinkView, TheHandCursorKeepsNoReferenceAfterTheArrowReturns) {
+  auto* link = ULinkView::create(URect(0, 0, 100, 16), "Our site", "http://127.0.0.1/site");
+  ASSERT_NE(link, nullptr);
+  UCursor* hand = UCursor::getStandard(4);
+  ASSERT_NE(hand, nullptr);
+  const int32 before = hand->getRefCount();
+  link->onMouseEnter(UPoint(1, 1));
+  UController::get().setCursor(nullptr, nullptr);
+  EXPECT_EQ(hand->getRefCount(), before);
+  hand->dropReference();
   link->dropReference();
 }
 } // namespace
