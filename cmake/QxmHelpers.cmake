@@ -215,6 +215,14 @@ function(qxm_test name)
     qxm_test_code_defaults(${name})
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
+  # A 32-bit Windows test program waits at its end until its threads have started (the
+  # file says why); the file compiles alone, as it brings the system's headers.
+  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(thread_starts ${QXM_SOURCE_ROOT}/tests/support/ThreadStarts_win.cpp)
+    target_sources(${name} PRIVATE ${thread_starts})
+    set_source_files_properties(${thread_starts} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   # Test programs compile in batches too; a test file whose file-local names clash with
   # another's is marked SKIP_UNITY_BUILD_INCLUSION.
   if(QXM_UNITY)

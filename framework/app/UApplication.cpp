@@ -66,7 +66,11 @@ std::string gVersion = "1.0";
 std::string gBuild;
 int64 gLastUniqueTime = 0;
 int32 gSplashWait = 8000;
+int32 gSlotValue = -1;
 } // namespace
+
+void UApplication::setSlotValue(int32 value) { gSlotValue = value; }
+int32 UApplication::getSlotValue() { return gSlotValue; }
 
 const char* UApplication::getVersion() { return gVersion.c_str(); }
 void UApplication::setVersion(const char* version) { gVersion = version ? version : ""; }
@@ -119,6 +123,8 @@ bool UApplication::run() {
     return false;
   }
   onStep("platform");
+  // The dictionary of the stored (or the system's) language, before any text is shown.
+  (void)UTranslator::global().loadDictionary();
   if (createDefaultScheme()) {
     // The system colours, once for each distinct scheme.
     UScheme* def = UScheme::getDefault();
@@ -139,12 +145,15 @@ bool UApplication::run() {
   defaults.load();
   onStep("defaults");
   runPreInitializers();
+  // A start-up that ends here lets the settings go unsaved.
   if (quit_) {
     closeSplash();
+    defaults.close();
     return false;
   }
   if (!FInitializer::runAll()) {
     closeSplash();
+    defaults.close();
     quit_ = true;
     return false;
   }
@@ -166,6 +175,7 @@ bool UApplication::run() {
     }
     quit_ = true;
     closeAllWindows();
+    defaults.close();
     c.exitPlatform();
     return false;
   }
@@ -240,6 +250,10 @@ void UApplication::closeSplash() {
     // A window's close lets its maker's reference go, the one the splash held.
     (void)splash->close();
   }
+}
+
+void UApplication::showAbout(bool splash) {
+  if (!splash) UAlert::show(name_.text(), nullptr, nullptr, nullptr);
 }
 
 void UApplication::showStartupStatus(const char* text) {

@@ -42,6 +42,12 @@ public:
 
   static UApplication* getApplication() { return current_; }
   const FString& getName() const { return name_; }
+  void setName(const char* name) { name_ = name ? name : ""; }
+  // The application's four-character creator code ("????").
+  virtual uint32 getCreatorCode() const { return 0x3F3F3F3F; }
+  // A process-wide number an application may keep (-1 until set).
+  static void setSlotValue(int32 value);
+  static int32 getSlotValue();
   // The version text ("1.0" until set).
   static const char* getVersion();
   static void setVersion(const char* version);
@@ -82,8 +88,8 @@ public:
   // A typed key with a character is offered to the controller's bar as a menu shortcut.
   virtual bool handleKey(const UKeyCode& key);
   // As splash nothing here: an application that has a splash makes it here and hands it to
-  // setSplash.
-  virtual void showAbout(bool /*splash*/) {}
+  // setSplash. Otherwise an alert shows the application's name.
+  virtual void showAbout(bool splash);
   // A text of the start-up's progress (a step, a component being listed): an about box
   // shown as splash shows "Initializing: " and the text (the "Startup Status" message)
   // and paints at once; nothing without one.

@@ -6,13 +6,16 @@
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
+#include "UProgressEvents.h"
+#include "UScheme.h"
 #include "UScrollView.h"
 #include "UTimer.h"
 #include "UTranslatedFormat.h"
 
 namespace {
 
-constexpr int32 kScrollBarWidth = 16;
+// The scroll bar's width in the current scheme: the console window's room for its bars.
+int32 scrollBarWidth() { return UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth); }
 
 // Characters drawn in a cell: printable ones (not controls, space or delete).
 bool isDrawn(uint32 ch) { return ch > 32 && ch != 127 && !(ch >= 0x80 && ch < 0xA0); }
@@ -92,6 +95,10 @@ UPoint UConsole::getCellSize() const {
     port.getStringBounds("W", r);
     if (r.getWidth() > 0 && r.getHeight() > 0) return UPoint(r.getWidth(), r.getHeight());
   }
+  // Before the window exists the cell is measured off the screen, in the same font.
+  URect r;
+  UFont::measureText(font_, "W", r);
+  if (r.getWidth() > 0 && r.getHeight() > 0) return UPoint(r.getWidth(), r.getHeight());
   return UPoint(8, 16);
 }
 
@@ -124,6 +131,14 @@ void UConsole::encode(uint32 ch, char out[5]) {
     out[n++] = static_cast<char>(0x80 | (ch & 0x3F));
   }
   out[n] = 0;
+}
+
+FString UConsole::drawnText(uint32 character) {
+  char text[5];
+  encode(character, text);
+  FString drawn(text);
+  if (character >= 0x80 && !drawn.fromUTF8()) drawn = "?";
+  return drawn;
 }
 
 void UConsole::putCharacter(uint32 ch) {
@@ -184,6 +199,9 @@ int32 UConsole::write(const FTypes::String& text) {
                       std::max(before.v, cursor_.v));
     if (UWindow* w = getWindow()) w->paint(false);
   }
+  // The screen catches up, so that output shows during a long operation (before the
+  // platform runs there is no screen, and a write starts none).
+  if (UController::get().isPlatformReady()) processProgressEvents();
   return text.length();
 }
 
@@ -294,9 +312,9 @@ void UConsole::openWindow(const URect* rect) {
   if (view_) return;
   UDocWindow* window = nullptr;
   const UPoint cell = getCellSize();
-  URect frame = rect ? *rect
-                     : URect(0, 0, cell.h * buffer_.getColumns() + kScrollBarWidth,
-                             cell.v * kVisibleRows + kScrollBarWidth);
+  const int32 s = scrollBarWidth();
+  URect frame =
+      rect ? *rect : URect(0, 0, cell.h * buffer_.getColumns() + s, cell.v * kVisibleRows + s);
   frame.offset(60, 60);
   window = new (std::nothrow) UDocWindow(frame, UWindow::kResizable, title_.text());
   auto* content = window ? new (std::nothrow)
@@ -312,7 +330,8 @@ void UConsole::openWindow(const URect* rect) {
   window->setSizeLimits(content->getSizeLimits());
   // The creator's reference is the console's until closeWindow (closing drops it).
   window->show();
-  // On the screen the cell is measured with the window's device: the limits follow it.
+  // On the screen the cell is measured with the window's device: the screen view's size
+  // and the limits follow it.
   content->updateSizeLimits(*this);
   window->setSizeLimits(content->getSizeLimits());
 }
@@ -342,8 +361,11 @@ UConsoleView::UConsoleView(const URect& frame, UConsole* console) : UView(frame,
 }
 
 void UConsoleView::updateSizeLimits(const UConsole& console) {
+  if (screen_ && screen_->sizeToFit(0, 0))
+    if (UView* scroll = getSubview(0); scroll && scroll->isTypeOf("UScrollView"))
+      static_cast<UScrollView*>(scroll)->updateScrollBars();
   const UPoint cell = console.getCellSize();
-  const int32 s = kScrollBarWidth;
+  const int32 s = scrollBarWidth();
   const int32 minW = std::min(getWidth(), s + cell.h * console.getBuffer().getColumns() / 2);
   const int32 minH = std::min(getHeight(), s + 5 * cell.v);
   limits_ = URect(minW, minH, std::max(minW, getWidth()),
@@ -368,10 +390,15 @@ UConsoleScreenView::UConsoleScreenView(UConsole* console)
   console_->addReference();
   console_->view_ = this;
   blinkTimer_ = UController::get().addTimer(this, 0, 500);
-  const UPoint cell(8, 16);
+  sizeToFit(0, 0);
+}
+
+bool UConsoleScreenView::sizeToFit(int32, int32) {
+  const UPoint cell = console_->getCellSize();
   setFrame(URect(0, 0, cell.h * console_->getBuffer().getColumns(),
                  cell.v * console_->getBuffer().getRows()),
-           false);
+           getWindow() != nullptr);
+  return true;
 }
 
 UConsoleScreenView::~UConsoleScreenView() {
@@ -407,12 +434,10 @@ bool UConsoleScreenView::drawSubviews(const URect& update) {
       port.setBrush(UBrush(cellData.background));
       port.fillRect(box);
       if (!isDrawn(cellData.character)) continue;
-      char text[5];
-      UConsole::encode(cellData.character, text);
       UFont f(console_->getFont());
       f.color = cellData.foreground;
       port.setFont(f);
-      port.drawStringInRect(text, box, 0, 0);
+      port.drawStringInRect(UConsole::drawnText(cellData.character).text(), box, 0, 0);
     }
   }
   const URect cursor = console_->getCursorRect();

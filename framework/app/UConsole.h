@@ -71,6 +71,8 @@ public:
   int32 handleMessage(FMessage& message) override;
   bool drawSubviews(const URect& update) override;
   bool onKeyDown(int32 key) override;
+  // The cells' size (the console's cell size) times the buffer's columns and rows.
+  bool sizeToFit(int32 rightMargin, int32 bottomMargin) override;
   UConsole* getConsole() const { return console_; }
   bool isBlinkOn() const { return blinkOn_; }
 
@@ -95,8 +97,8 @@ public:
   bool isWhole() const { return screen_ != nullptr; }
   // The smallest size in left and top, the largest in right and bottom.
   const URect& getSizeLimits() const { return limits_; }
-  // The limits for the console's cell size and buffer (once the window is on the screen, the
-  // cell is measured there).
+  // The screen view's size and the limits for the console's cell size and buffer (once the
+  // window is on the screen, the cell is measured there).
   void updateSizeLimits(const UConsole& console);
 
 private:
@@ -161,11 +163,14 @@ public:
   int32 getTabWidth() const { return tabWidth_; }
   UConsoleScreenView* getView() const { return view_; }
   UWindow* getWindow() const;
-  // The cell size: the extent of "W" in the console's font (8 x 16 without a device).
+  // The cell size: the extent of "W" in the console's font (8 x 16 when it cannot be measured).
   UPoint getCellSize() const;
   URect getCursorRect() const;
   // The cell's character as UTF-8.
   static void encode(uint32 character, char out[5]);
+  // The cell's character as drawn: in the system's text encoding, "?" for one that the
+  // encoding cannot hold.
+  static FString drawnText(uint32 character);
 
 protected:
   // Writes one character at the cursor (with the tab, line feed and wrap rules).

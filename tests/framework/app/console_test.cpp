@@ -5,6 +5,7 @@
 #include "UCommandConsole.h"
 #include "UConsole.h"
 #include "UController.h"
+#include "UProgressEvents.h"
 #include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include <gtest/gtest.h>
@@ -133,6 +134,16 @@ TEST_F(ConsoleTest, Utf8TextIsKeptAsCharacters) {
   EXPECT_EQ(rowText(*console, 0).substr(0, 9), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
 }
 
+// A cell is drawn in the system's text encoding: one byte for a character the encoding
+// holds, "?" for one it cannot.
+TEST(ConsoleDrawing, CellsAreDrawnInTheSystemEncoding) {
+  EXPECT_STREQ(UConsole::drawnText('A').text(), "A");
+  const FString e = UConsole::drawnText(0xE9);
+  ASSERT_EQ(e.length(), 1) << "an e acute is one byte of the system's encoding";
+  EXPECT_NE(static_cast<uint8>(e.text()[0]), 0xC3u);
+  EXPECT_STREQ(UConsole::drawnText(0x4E2D).text(), "?");
+}
+
 TEST_F(ConsoleTest, ColoursFollowTheIndices) {
   console->setForeground(15);
   console->setBackground(1);
@@ -145,6 +156,22 @@ TEST_F(ConsoleTest, ColoursFollowTheIndices) {
   console->clearLine(0);
   EXPECT_EQ(console->getBuffer().at(0, 0).character, static_cast<uint32>(' '));
   EXPECT_TRUE(console->getBuffer().at(0, 0).background == UConsole::indexColor(15));
+}
+
+namespace {
+int gSteps = 0;
+} // namespace
+
+// Before the platform runs there is no screen to keep alive: a write takes no step and
+// starts no platform.
+TEST_F(ConsoleTest, AWriteBeforeThePlatformRunsTakesNoStep) {
+  gSteps = 0;
+  setProgressSteps([] { ++gSteps; }, [] { ++gSteps; });
+  resetProgressEvents(true);
+  console->write(FString("a"));
+  setProgressSteps(nullptr, nullptr);
+  EXPECT_EQ(gSteps, 0);
+  EXPECT_FALSE(UController::get().isPlatformReady());
 }
 
 // The command console ----------------------------------------------------------------------

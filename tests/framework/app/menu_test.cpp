@@ -730,6 +730,23 @@ public:
 };
 } // namespace
 
+// The application's name can be replaced; its creator code is "????" and the process-wide
+// slot value is -1 until set.
+TEST(ApplicationCommands, NameCreatorCodeAndSlotValue) {
+  PathRecorder app;
+  EXPECT_STREQ(app.getName().text(), "PathRecorder");
+  app.setName("Renamed");
+  EXPECT_STREQ(app.getName().text(), "Renamed");
+  const uint32 code = app.getCreatorCode();
+  const char text[5] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16),
+                        static_cast<char>(code >> 8), static_cast<char>(code), 0};
+  EXPECT_STREQ(text, "????");
+  EXPECT_EQ(UApplication::getSlotValue(), -1);
+  UApplication::setSlotValue(7);
+  EXPECT_EQ(UApplication::getSlotValue(), 7);
+  UApplication::setSlotValue(-1);
+}
+
 // A second start's command line reaches the application as message 1004: every double
 // quote goes, and the rest is opened as a file; without a text nothing is opened. The
 // message is taken in every case.

@@ -4,18 +4,25 @@
 // real double clicks and the console window. The exception guard and the program's
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
+#include "FNPath.h"
 #include "ShellInput.h"
 #include "ShellTest.h"
+#include "TempFolder.h"
 #include "UApplication.h"
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UProgressEvents.h"
+#include "UScheme.h"
 #include "TimerTicks.h"
 #include "UTimer.h"
+#include "UTranslator.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 
@@ -297,6 +304,75 @@ TEST_F(ShellTest, RealDoubleClicksAreDetected) {
   for (bool b : view->answers) EXPECT_FALSE(b);
 }
 
+namespace {
+// An application whose start-up ends before the loop.
+class StopsBeforeTheLoop : public UApplication {
+public:
+  StopsBeforeTheLoop() : UApplication("Dictionary Test") {}
+  bool finishStartup() override { return false; }
+};
+} // namespace
+
+// The run reads the dictionary ("translation.xml" in the program's folder) before any text
+// shows.
+TEST_F(ShellTest, TheRunReadsTheDictionaryOfTheProgramFolder) {
+  testsupport::TempFolder folder("dictionary");
+  const std::filesystem::path program = folder.path() / "program";
+  const std::filesystem::path data = folder.path() / "data";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(data);
+  std::ofstream(program / "translation.xml", std::ios::binary)
+      << "<?xml version=\"1.0\"?>\n<LanguageTable>\n  <language key=\"de\">Deutsch</language>\n"
+         "</LanguageTable>\n<StringTable>\n  <String Key=\"Open\"><de>Oeffnen</de></String>\n"
+         "</StringTable>\n";
+  FNPath::setLocationOverride(FNPath::kProgramFolder, program.string().c_str());
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, data.string().c_str());
+  UTranslator::global().reset();
+  {
+    StopsBeforeTheLoop app;
+    EXPECT_FALSE(app.run());
+  }
+  // Its language table came with it, whatever language the machine speaks.
+  ASSERT_EQ(UTranslator::global().countLanguages(), 1);
+  EXPECT_STREQ(UTranslator::global().getLanguageNameAt(0), "Deutsch");
+  UTranslator::global().reset();
+  FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
+  FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
+  ASSERT_TRUE(UController::get().initPlatform());
+}
+
+namespace {
+int gFullSteps = 0;
+int gLightSteps = 0;
+uint32 gNow = 0;
+} // namespace
+
+// Each write gives the screen the progress step that is due: a message step when the last
+// one is 250 ms old, otherwise the light step every 30 ms, otherwise none.
+TEST_F(ShellTest, AConsoleWriteTakesTheStepThatIsDue) {
+  auto* console = new UConsole("steps", 0);
+  gFullSteps = gLightSteps = 0;
+  gNow = 100000;
+  setProgressClock([] { return gNow; });
+  setProgressSteps([] { ++gFullSteps; }, [] { ++gLightSteps; });
+  resetProgressEvents(true);
+  console->write(FString("a"));
+  EXPECT_EQ(gFullSteps, 1);
+  console->write(FString("b"));
+  EXPECT_EQ(gFullSteps + gLightSteps, 1) << "no step within 30 ms";
+  gNow += 31;
+  console->write(FString("c"));
+  EXPECT_EQ(gLightSteps, 1);
+  gNow += 251;
+  console->write(FString("d"));
+  EXPECT_EQ(gFullSteps, 2);
+  EXPECT_EQ(console->write(FString("")), 0);
+  EXPECT_EQ(gFullSteps + gLightSteps, 3) << "an empty text takes no step";
+  setProgressSteps(nullptr, nullptr);
+  setProgressClock(nullptr);
+  console->dropReference();
+}
+
 TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   auto* console = new UCommandConsole(
       nullptr, "> ", "console",
@@ -316,10 +392,17 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   auto* consoleView = static_cast<UConsoleView*>(main);
   EXPECT_EQ(consoleView->getScreen(), console->getView());
   const UPoint cell = console->getCellSize();
+  const int32 s = UScheme::getCurrent()->getMetric(UScheme::kScrollBarWidth);
   const URect& limits = consoleView->getSizeLimits();
-  EXPECT_EQ(limits.left, std::min(main->getWidth(), 16 + cell.h * UConsole::kColumns / 2));
-  EXPECT_EQ(limits.top, std::min(main->getHeight(), 16 + 5 * cell.v));
-  EXPECT_EQ(limits.bottom, std::max(main->getHeight(), 16 + cell.v * UConsole::kRows));
+  EXPECT_EQ(limits.left, std::min(main->getWidth(), s + cell.h * UConsole::kColumns / 2));
+  EXPECT_EQ(limits.top, std::min(main->getHeight(), s + 5 * cell.v));
+  EXPECT_EQ(limits.bottom, std::max(main->getHeight(), s + cell.v * UConsole::kRows));
+  // The window shows 80 columns and 25 rows beside the scroll bars; the screen view holds
+  // every cell at the size measured on the screen.
+  EXPECT_EQ(main->getWidth(), cell.h * UConsole::kColumns + s);
+  EXPECT_EQ(main->getHeight(), cell.v * UConsole::kVisibleRows + s);
+  EXPECT_EQ(console->getView()->getWidth(), cell.h * UConsole::kColumns);
+  EXPECT_EQ(console->getView()->getHeight(), cell.v * UConsole::kRows);
   // Keys reach the console through its screen view.
   console->showPrompt();
   UView* screen = console->getView();

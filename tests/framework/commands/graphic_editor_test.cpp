@@ -160,13 +160,15 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
   click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
   ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
   EXPECT_TRUE(viewer->getSelection()->contains(a));
+  // The repaint comes when the window's queue is empty: on a busy machine after a while.
+  windowtest::runLoopUntil([&] { return pixel(20, 40) == kSelected; });
   EXPECT_EQ(pixel(20, 40), kSelected) << "the selected rectangle drawn in red";
   EXPECT_EQ(pixel(120, 50), kInk);
 
   // A band from empty space around both: the press empties the selection, the release
   // selects what lies inside.
   Gesture band;
-  drag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
+  trackedDrag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
   ASSERT_TRUE(play(band, [&] { return selected() == 2; }));
   EXPECT_TRUE(viewer->getSelection()->contains(b));
   windowtest::screenshot(window, "graphic_rubber_band_selection");
@@ -174,8 +176,9 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
 
   // A band that catches nothing, started on empty space without modifiers, empties it.
   Gesture empty;
-  drag(empty, {UPoint(200, 150), UPoint(260, 200)});
+  trackedDrag(empty, {UPoint(200, 150), UPoint(260, 200)});
   ASSERT_TRUE(play(empty, [&] { return selected() == 0; }));
+  viewer->onPhase = nullptr;
 }
 
 TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {

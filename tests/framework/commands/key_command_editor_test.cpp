@@ -12,6 +12,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "Gesture.h"
 #include "KeyTestSupport.h"
 #include "TempFolder.h"
 #include "UColumnList.h"
@@ -26,6 +27,7 @@
 #include "UModalDialog.h"
 #include "UStringList.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -230,6 +232,11 @@ TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed
   ASSERT_NE(table, nullptr);
   UColumnList* columns = table->getColumnList();
   int32 before = 0, after = 0, selectedByKey = -1, selectedAfterUnbound = -1;
+  // The header's drag lets go only once the column has taken the last move: the resizing
+  // loop reads the pointer as it is, so a release that came with the last move on a busy
+  // machine would end it short.
+  std::atomic<bool> narrowed{false};
+  controltest::Gesture narrowing;
   std::vector<Step> steps{
       DialogDriver::waitForDialog(),
       [table] { return clickRow(table, 0); },
@@ -256,8 +263,16 @@ TEST_F(KeyCommandEditorTest, TheKeyListJumpsToAPressedKeyAndKeepsAColumnNarrowed
         UPoint to(right - 41, header->getHeight() / 2);
         header->localToScreen(from);
         header->localToScreen(to);
-        windowtest::drag(from.h, from.v, to.h, to.v);
+        narrowing.move(from.h, from.v).pause(100).press();
+        for (int32 step = 1; step <= 4; ++step)
+          narrowing.pause(60).move(from.h + (to.h - from.h) * step / 4, from.v);
+        narrowing.waitFor(narrowed).release();
+        narrowing.start();
         return true;
+      },
+      [&] {
+        if (columns->columnAt(2)->getWidth() == before - 40) narrowed = true;
+        return narrowed || narrowing.finished();
       },
       [&] {
         // Read once the header has seen the release.

@@ -31,9 +31,9 @@ public:
   Gesture& keyUp(Key key);
   Gesture& pause(uint32 ms);
   // Goes on once the flag is set (by the test's thread, when what the steps so far caused
-  // has been seen), so that a later step cannot overtake it on a busy machine. 10 s at most:
-  // only a guard against hangs.
-  Gesture& waitFor(const std::atomic<bool>& flag);
+  // has been seen), so that a later step cannot overtake it on a busy machine. `ms` at most
+  // (10 s unless given): only a guard against hangs.
+  Gesture& waitFor(const std::atomic<bool>& flag, uint32 ms = 10000);
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
@@ -78,11 +78,13 @@ inline bool play(Gesture& g, const std::function<bool()>& done, uint32 ms = 1000
 }
 
 // Adds the view to the window, shows the window, waits for its first paint and activates it.
+// The first paint of a window under Wine on a busy machine can take several seconds: 20 s
+// at most, only a guard against hangs.
 inline void showInWindow(UWindow* window, UView* view) {
   window->addView(view);
   window->show();
-  ASSERT_TRUE(
-      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }, 20000));
   windowtest::activate(window);
   windowtest::runLoopFor(100);
 }

@@ -79,8 +79,8 @@ Gesture& Gesture::pause(uint32 ms) {
   steps_.push_back({Step::Pause, 0, 0, Key::Shift, ms, nullptr});
   return *this;
 }
-Gesture& Gesture::waitFor(const std::atomic<bool>& flag) {
-  steps_.push_back({Step::Wait, 0, 0, Key::Shift, 10000, &flag});
+Gesture& Gesture::waitFor(const std::atomic<bool>& flag, uint32 ms) {
+  steps_.push_back({Step::Wait, 0, 0, Key::Shift, ms, &flag});
   return *this;
 }
 

@@ -19,6 +19,15 @@ inline std::string textOf(UTextEditorView* view) {
   return b.getFillSize() ? std::string(b.data(), b.getFillSize()) : std::string();
 }
 
+// True once the editor's native control has the keyboard focus in the window in front.
+bool editorHasKeyboard(UTextEditorView* view);
+// True when a search that finds nothing after the caret starts once more from the
+// beginning (Windows); on the Mac it runs from the selection to the end only.
+bool editorFindWrapsAround();
+// True when the menus' edit commands act on the native control at once (the Mac); on
+// Windows the menu leaves the keystroke to the native control.
+bool editorMenuCommandsRunAtOnce();
+
 class TextEditorWindowTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
@@ -47,9 +56,19 @@ protected:
     windowtest::activate(window);
     windowtest::runLoopFor(100);
   }
+  // The editor takes the focus, and the test goes on once its native control really has the
+  // keyboard (a loaded machine's window system may take seconds to bring the window in
+  // front; a key typed before would go elsewhere).
   void focus(UTextEditorView* view) {
     ASSERT_TRUE(UController::get().setFocusView(view));
-    windowtest::runLoopFor(100);
+    uint32 asked = 0;
+    ASSERT_TRUE(windowtest::runLoopUntil(
+        [&] {
+          if (editorHasKeyboard(view)) return true;
+          if (++asked % 50 == 0) windowtest::activate(window);
+          return false;
+        },
+        20000));
   }
   void type(const char* text) {
     for (const char* c = text; *c; ++c) windowtest::typeKey(*c);
@@ -59,10 +78,4 @@ protected:
   UTextEditorBuffer* buffer = nullptr;
 };
 
-// True when a search that finds nothing after the caret starts once more from the
-// beginning (Windows); on the Mac it runs from the selection to the end only.
-bool editorFindWrapsAround();
-// True when the menus' edit commands act on the native control at once (the Mac); on
-// Windows the menu leaves the keystroke to the native control.
-bool editorMenuCommandsRunAtOnce();
 } // namespace controltest

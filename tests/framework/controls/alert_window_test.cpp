@@ -14,6 +14,7 @@
 #include "IAlert.h"
 #include "UAlert.h"
 #include "UAlertImp.h"
+#include "UApplication.h"
 #include "UCheckBox.h"
 #include "UController.h"
 #include "UCustomAlert.h"
@@ -379,6 +380,23 @@ TEST_F(AlertTest, XmlFileQuestionUsesTheAlert) {
   }
   FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
 }
+// The About command of an application without an about box of its own shows the
+// application's name in an alert.
+TEST_F(AlertTest, AnApplicationsAboutShowsItsNameInAnAlert) {
+  UApplication app("About Test");
+  controltest::ShownAlert seen;
+  DialogDriver::Step look = [&] { return controltest::shownAlert(&seen); };
+  int32 handled = 0;
+  answer({waitForShownAlert(), look, clickShownButton(0)}, [&] {
+    FMessage about(static_cast<uint32>(UApplication::kMenuCommand));
+    about.setInt("Tag", UApplication::kAboutTag);
+    handled = app.handleMessage(about);
+    return 0;
+  });
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(seen.text, "About Test");
+}
+
 // A custom view goes below the text at the text frame's corner, at least as wide as the
 // frame; the buttons move down by its height and the margin.
 TEST_F(AlertTest, CustomViewSitsBelowTheText) {

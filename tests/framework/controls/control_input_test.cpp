@@ -531,13 +531,24 @@ TEST_F(ControlInputTest, HoldingOnTheTrackPagesUntilTheThumbReachesTheMouse) {
   UBitmapScrollBar* bar = new UBitmapScrollBar(URect(20, 20, 60, 252), bitmaps, 1, v, false, 10, 4);
   show(bar);
   const UPoint at = screenOf(bar, 8, 150);
+  // Held until the paging has brought the thumb under the mouse (seen as the value
+  // changes, on the test's thread); once there the thumb stays.
+  struct ThumbWatch : CmObject {
+    explicit ThumbWatch(UBitmapScrollBar* watched) : bar(watched) {}
+    void update(CmObject*, int32) override {
+      const URect thumb = bar->computeThumb();
+      if (thumb.top <= 150 && thumb.bottom >= 150) reached = true;
+    }
+    UBitmapScrollBar* bar;
+    std::atomic<bool> reached{false};
+  } watch(bar);
+  v->setCommand(&watch, 1, false);
   Gesture g;
-  // Held long enough for the paging to reach the mouse on a loaded machine (a busy 2-core
-  // machine needed more than 3 s); once there the thumb stays, so a longer hold changes
-  // nothing.
-  g.move(at.h, at.v).pause(150).press().pause(8000).release().pause(100);
-  ASSERT_TRUE(play(
-      g, [&] { return !window->log.empty() && window->log.back() == "ScrollDone"; }, 30000));
+  g.move(at.h, at.v).pause(150).press().waitFor(watch.reached, 30000).release().pause(100);
+  const bool done = play(
+      g, [&] { return !window->log.empty() && window->log.back() == "ScrollDone"; }, 40000);
+  v->setCommand(nullptr, 0, false);
+  ASSERT_TRUE(done);
   // The thumb went on by pages and then followed the mouse: it holds the mouse point.
   const URect thumb = bar->computeThumb();
   EXPECT_GT(v->getValue(), 250) << "more than one page";

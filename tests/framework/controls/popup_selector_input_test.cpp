@@ -19,6 +19,7 @@
 #include "UWindowShape.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -329,9 +330,14 @@ public:
     URect r;
     getCellRect(r, index);
     invalidateRect(r);
-    if (highlighted) lit.push_back(index);
+    if (highlighted) {
+      lit.push_back(index);
+      if (index >= 0 && index < 4) reached[index] = true;
+    }
   }
   std::vector<int32> lit;
+  // Whether each cell has been lit (read by the gesture's thread).
+  std::atomic<bool> reached[4] = {};
 };
 
 TEST_F(PopupSelectorInputTest, TheGridPopupSetsTheCellReleasedOver) {
@@ -346,14 +352,17 @@ TEST_F(PopupSelectorInputTest, TheGridPopupSetsTheCellReleasedOver) {
   UPoint origin(0, 0);
   control->localToScreen(origin);
   Gesture g;
-  // Press on the control, wait for the grid, move over the last cell and let go there.
+  // Press on the control and wait until the grid lights the cell under the pointer, move
+  // over the third cell and then the last, each once the one before is lit, and let go
+  // over the last once it is lit: a step that overtook the one before on a busy machine
+  // would end the tracking before the grid had read it.
   g.move(origin.h + 5, origin.v + 5)
       .press()
-      .pause(300)
+      .waitFor(cells->reached[0])
       .move(origin.h + 15, origin.v + 25)
-      .pause(100)
+      .waitFor(cells->reached[2])
       .move(origin.h + 30, origin.v + 30)
-      .pause(200)
+      .waitFor(cells->reached[3])
       .release();
   g.start();
   ASSERT_TRUE(runLoopUntil([&] { return g.finished() && value->getValue() == 3; }, 6000));

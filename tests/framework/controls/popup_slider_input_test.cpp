@@ -204,26 +204,33 @@ TEST_F(PopupSliderInputTest, APressOpensThePopupAndTheDragGoesOnInIt) {
     const UPoint press = screenOf(control, control->getWidth() / 2, control->getHeight() / 2);
 
     // While the popup is open: its frame, the pointer and the pixels of handle and track.
-    // The drag waits until they have been read.
+    // The drag waits until they have been read, and lets go only once the slider has
+    // taken the moved pointer (a release that overtook the move would end the drag first).
     URect frame;
     UPoint pointer;
     uint32 onHandle = 0, onTrack = 0;
-    std::atomic<bool> seen{false};
+    std::atomic<bool> seen{false}, dragged{false};
     DialogDriver driver({[&] {
-      UWindow* p = openPopup();
-      if (!p || !p->isVisible() || !(p->getStateFlags() & UWindow::kPainted)) return false;
-      frame = p->getFrame();
-      pointer = UControlTracking::mousePosition();
-      onHandle = windowtest::screenPixel(handle.h, handle.v);
-      onTrack = c.vertical ? windowtest::screenPixel(handle.h, handle.v + 40)
-                           : windowtest::screenPixel(handle.h - 40, handle.v);
-      seen = true;
-      return true;
-    }});
+                           UWindow* p = openPopup();
+                           if (!p || !p->isVisible() || !(p->getStateFlags() & UWindow::kPainted))
+                             return false;
+                           frame = p->getFrame();
+                           pointer = UControlTracking::mousePosition();
+                           onHandle = windowtest::screenPixel(handle.h, handle.v);
+                           onTrack = c.vertical ? windowtest::screenPixel(handle.h, handle.v + 40)
+                                                : windowtest::screenPixel(handle.h - 40, handle.v);
+                           seen = true;
+                           return true;
+                         },
+                         [&] {
+                           if (value->getValue() != c.expected) return false;
+                           dragged = true;
+                           return true;
+                         }});
     driver.start();
     Gesture g;
     g.move(press.h, press.v).pause(150).press().pause(900).waitFor(seen);
-    g.move(to.h, to.v).pause(300).release().pause(200);
+    g.move(to.h, to.v).waitFor(dragged).release().pause(200);
     ASSERT_TRUE(play(g, [&] { return driver.finished() && !openPopup(); }))
         << "steps done " << driver.done() << ", value " << value->getValue();
     driver.stop();
@@ -259,20 +266,26 @@ TEST_F(PopupSliderInputTest, AnAltClickOnAKnobOpensThePlainPopup) {
   const UPoint press = screenOf(knob, 20, 20);
   bool opened = false;
   UPoint pointer;
-  // The drag waits until the pointer has been read in the open popup.
-  std::atomic<bool> seen{false};
+  // The drag waits until the pointer has been read in the open popup, and lets go once the
+  // slider has taken the moved pointer.
+  std::atomic<bool> seen{false}, dragged{false};
   DialogDriver driver({[&] {
-    if (!openPopup()) return false;
-    opened = true;
-    pointer = UControlTracking::mousePosition();
-    seen = true;
-    return true;
-  }});
+                         if (!openPopup()) return false;
+                         opened = true;
+                         pointer = UControlTracking::mousePosition();
+                         seen = true;
+                         return true;
+                       },
+                       [&] {
+                         if (value->getValue() != 100) return false;
+                         dragged = true;
+                         return true;
+                       }});
   driver.start();
   Gesture g;
   g.move(press.h, press.v).pause(150);
   if (alt) g.keyDown(controltest::Key::Alt);
-  g.press().pause(900).waitFor(seen).move(handle.h, handle.v - 64).pause(300).release();
+  g.press().pause(900).waitFor(seen).move(handle.h, handle.v - 64).waitFor(dragged).release();
   if (alt) g.keyUp(controltest::Key::Alt);
   g.pause(200);
   ASSERT_TRUE(play(g, [&] { return driver.finished() && !openPopup(); }))

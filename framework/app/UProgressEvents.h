@@ -4,7 +4,7 @@
 // every 250 ms (or while a mouse button is held), the cheaper repaint-and-timer step at
 // most every 30 ms. Idle handlers are held back meanwhile, and a report made by a message
 // handled inside such a step does not step again (no deeper nesting with every tick).
-// User-interface thread only.
+// User-interface thread only. A console's writes take the same step.
 #pragma once
 #include "CmTypes.h"
 
