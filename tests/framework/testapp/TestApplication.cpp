@@ -240,7 +240,10 @@ bool TestApplication::finishStartup() {
 }
 
 void TestApplication::showAbout(bool splash) {
-  if (!splash || !withSplash) return;
+  if (!splash || !withSplash) {
+    GApplication::showAbout(splash);
+    return;
+  }
   auto* about = new (std::nothrow) UAboutDialog(true, "Test Application", nullptr, false);
   if (!about) return;
   about->setStatusLabel(about->addLabel(URect(12, 164, 288, 190), "", nullptr, 0x1));

@@ -88,7 +88,7 @@ public:
   GPreferenceValue* getRulerPreference() const { return ruler_; }
   GPreferenceValue* getPasswordPreference() const { return password_; }
   // With the splash on, the start-up shows an about box with a status line as its splash,
-  // and tells it the menus' step.
+  // and tells it the menus' step; otherwise the application's own about handling.
   bool withSplash = false;
   void showAbout(bool splash) override;
   UMenuBar* createMenuBar() override;
