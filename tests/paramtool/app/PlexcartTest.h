@@ -11,8 +11,12 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNPath.h"
+#include "GTree.h"
+#include "GTreeEntry.h"
 #include "MenuTestSupport.h"
 #include "PApplication.h"
+#include "PController.h"
+#include "PInformer.h"
 #include "PlexcartInput.h"
 #include "QxmTestHost.h"
 #include "TempFolder.h"
@@ -221,6 +225,32 @@ inline Step pause(uint32 ms) {
   return [since, ms] {
     if (*since == 0) *since = UController::getMilliseconds() | 1;
     return UController::getMilliseconds() - *since > ms;
+  };
+}
+// The document's entry named so (the first in depth-first order).
+inline GTreeEntry* entryNamed(PApplication& app, const char* name) {
+  PInformer* informer = app.getController() ? app.getController()->getInformer() : nullptr;
+  if (!informer) return nullptr;
+  GTree* tree = informer->getTree();
+  for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
+    GTreeEntry* e = it.next();
+    const char* n =
+        e->getDataObject() ? informer->getName(e->getDataObject()) : e->getName().text();
+    if (std::string(n) == name) return e;
+  }
+  return nullptr;
+}
+// Clicks the button of the bar (0 "+ All" ... 3 "Edit") with a real click.
+inline Step clickButton(PApplication& app, int32 index) {
+  return [&app, index] {
+    AppWindow* w = app.getMainWindow();
+    if (!w || w->countSubviews() < 1 || w->getSubview(0)->countSubviews() <= index) return false;
+    UView* button = w->getSubview(0)->getSubview(index);
+    UPoint p(button->getWidth() / 2, button->getHeight() / 2);
+    button->localToScreen(p);
+    windowtest::activate(w);
+    windowtest::click(p.h, p.v);
+    return true;
   };
 }
 // Posts the menu command, as the menu does, for the main loop to deliver: a command that

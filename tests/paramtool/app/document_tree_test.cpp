@@ -201,19 +201,6 @@ bool cellOnScreen(PApplication& app, GTreeEntry* entry, int32 column, URect& out
   out = URect(a.h, a.v, b.h, b.v);
   return true;
 }
-// The document's entry named so (the first in depth-first order).
-GTreeEntry* entryNamed(PApplication& app, const char* name) {
-  PInformer* informer = app.getController() ? app.getController()->getInformer() : nullptr;
-  if (!informer) return nullptr;
-  GTree* tree = informer->getTree();
-  for (GTreeIterator it(tree, GTreeIterator::kAll); !it.isDone();) {
-    GTreeEntry* e = it.next();
-    const char* n =
-        e->getDataObject() ? informer->getName(e->getDataObject()) : e->getName().text();
-    if (std::string(n) == name) return e;
-  }
-  return nullptr;
-}
 // The tree view's viewer in the main window.
 GTreeViewer* treeViewer(PApplication& app) {
   AppWindow* w = app.getMainWindow();
@@ -252,19 +239,6 @@ Step closeOpenMenu() {
       menutest::clickIn(item);
     }
     return false;
-  };
-}
-// Clicks the button of the bar (0 "+ All" ... 3 "Edit") with a real click.
-Step clickButton(PApplication& app, int32 index) {
-  return [&app, index] {
-    AppWindow* w = app.getMainWindow();
-    if (!w || w->countSubviews() < 1 || w->getSubview(0)->countSubviews() <= index) return false;
-    UView* button = w->getSubview(0)->getSubview(index);
-    UPoint p(button->getWidth() / 2, button->getHeight() / 2);
-    button->localToScreen(p);
-    windowtest::activate(w);
-    windowtest::click(p.h, p.v);
-    return true;
   };
 }
 // The expanded state of the groups, in tree order ("Low+" expanded, "Low-" not).

@@ -3,6 +3,7 @@
 // buffer, gives no effect or has no entry of its own ends the probe with that outcome, and
 // Plexcart's process goes on. On the build's deliverable plug-ins the probe hears what the
 // test host hears.
+#include "DeliverableFiles.h"
 #include "FNPath.h"
 #include "PParamProbe.h"
 #include "ProbePlugins.h"
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,15 +36,6 @@ Outcome probeFile(const std::string& library, std::vector<PParamProbe::Parameter
   probe.setTimeLimit(timeLimit);
   FNPath path(library.c_str(), FPath::kFile);
   return probe.run(&path, out);
-}
-
-std::vector<std::string> deliverables() {
-  std::vector<std::string> names;
-  std::istringstream list(QXM_DELIVERABLE_FILES);
-  std::string name;
-  while (std::getline(list, name, ','))
-    if (!name.empty()) names.push_back(name);
-  return names;
 }
 } // namespace
 
@@ -166,7 +157,7 @@ TEST(ParamProbe, ReadsOnlyWholeResults) {
 }
 
 TEST(ParamProbe, HearsWhatTheTestHostHearsFromEveryDeliverable) {
-  const std::vector<std::string> names = deliverables();
+  const std::vector<std::string> names = plexcarttest::deliverableFiles();
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
