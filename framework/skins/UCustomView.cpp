@@ -19,9 +19,12 @@ constexpr int32 kContextMenuRequest = 2005;
 CM_DEFINE_CLASS(UCustomView, UView, newView, 0)
 
 UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller, const URect& frame)
-    : UView(frame, nullptr),
-      settings_(settings),
-      windowShare_(frame.getWidth(), frame.getHeight()) {
+    : UView(frame, nullptr), windowShare_(frame.getWidth(), frame.getHeight()) {
+  takeSettings(settings, controller);
+}
+
+void UCustomView::takeSettings(UCustomViewSettings* settings, IController* controller) {
+  settings_ = settings;
   if (!settings_) return;
   layout_.layoutFlags = (settings_->style & UCustomViewSettings::kVertical)
                             ? UViewLayouter::kVertical
@@ -29,6 +32,27 @@ UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller,
   settings_->attach(this, controller, &layout_);
   setFlag(kOwnRightClicks, !settings_->isExtended());
   state_ |= kNeedsBuild;
+}
+
+void UCustomView::replaceSettings(UCustomViewSettings* settings, IController* controller) {
+  if (settings == settings_) {
+    if (settings) settings->dropReference();
+    return;
+  }
+  UCustomViewSettings* old = settings_;
+  if (old && old->getView() == this) old->attach(nullptr, old->getTarget(), nullptr);
+  takeSettings(settings, controller);
+  if (old) old->dropReference();
+  if (!settings_ || !isAttached()) return;
+  state_ &= ~kNeedsBuild;
+  settings_->restoreState();
+  settings_->rebuild();
+  updateGroupLimits();
+}
+
+void UCustomView::updateGroupLimits() {
+  if (countSubviews() > 0 && getSubview(0)->isTypeOf("UCustomGroupView"))
+    static_cast<UCustomGroupView*>(getSubview(0))->updateSizeLimits();
 }
 
 UCustomView::UCustomView(const UCustomView& other)
@@ -54,8 +78,7 @@ bool UCustomView::onAttached(UView* parent) {
     settings_->restoreState();
     settings_->rebuild();
   }
-  if (countSubviews() > 0 && getSubview(0)->isTypeOf("UCustomGroupView"))
-    static_cast<UCustomGroupView*>(getSubview(0))->updateSizeLimits();
+  updateGroupLimits();
   return result;
 }
 
@@ -416,10 +439,44 @@ void UCustomGroupView::updateSizeLimits() {
   const int32 aroundH = window->getWidth() - getFrame().getWidth();
   const int32 aroundV = window->getHeight() - getFrame().getHeight();
   addSizeLimits(limits, URect(aroundH, aroundV, aroundH, aroundV));
+  const bool unlimited = limits.right == kUnlimited && limits.bottom == kUnlimited;
+  const bool leavesMaximized = window->isMaximized() && !unlimited;
+  // The place and size the maximised window had: it keeps them where its limits let it.
+  const UPoint maximized(window->getWidth(), window->getHeight());
+  UPoint maximizedCorner(0, 0);
+  window->localToScreen(maximizedCorner);
+  if (leavesMaximized) {
+    // A maximised window cannot keep limited sizes: it is restored first, while the
+    // custom view keeps its frame.
+    window->setSizeLimits(URect(0, 0, kUnlimited, kUnlimited));
+    UView* custom = findAncestorOfClass("UCustomView");
+    if (!custom) custom = findAncestorOfClass("UExtCustomView");
+    const URect kept = custom ? custom->getFrame() : URect();
+    const bool customFixed = custom && (custom->getFlags() & kSubviewsFixed) != 0;
+    if (custom) custom->setFlag20(true);
+    (void)window->setMaximized(false);
+    if (custom) {
+      (void)custom->setFrame(kept, true);
+      custom->setFlag20(customFixed);
+    }
+  }
+  // Only a window whose size is not limited may be maximised.
+  window->setMaximizable(unlimited);
   const bool fixed = (window->getFlags() & kSubviewsFixed) != 0;
   window->setFlag20(true);
   window->setSizeLimits(limits);
   window->setFlag20(fixed);
+  // The window that was maximised takes the largest size its limits allow (in a direction
+  // without limit, the size it had).
+  if (leavesMaximized) {
+    (void)window->setSize(UPoint(limits.right == kUnlimited ? maximized.h : limits.right,
+                                 limits.bottom == kUnlimited ? maximized.v : limits.bottom));
+    UPoint corner(0, 0);
+    window->localToScreen(corner);
+    const UPoint at = window->getPosition();
+    (void)window->moveTo(
+        UPoint(at.h + maximizedCorner.h - corner.h, at.v + maximizedCorner.v - corner.v));
+  }
 }
 
 int32 UCustomGroupView::handleMessage(FMessage& message) {

@@ -45,10 +45,17 @@ public:
   void setWindowShare(const UPoint& size) { windowShare_ = size; }
 
   UCustomViewSettings* getSettings() const { return settings_; }
+  // Shows other settings (taking over the caller's reference; null shows none), attached
+  // as the constructor attaches them: built at once when the view is attached, else
+  // when it is attached.
+  void replaceSettings(UCustomViewSettings* settings, IController* controller);
   UViewLayouter& getLayout() { return layout_; }
   bool needsBuild() const { return (state_ & kNeedsBuild) != 0; }
 
 private:
+  void takeSettings(UCustomViewSettings* settings, IController* controller);
+  // The first subview's group limits go to the window.
+  void updateGroupLimits();
   UViewLayouter layout_;
   UCustomViewSettings* settings_ = nullptr;
   int32 state_ = 0;

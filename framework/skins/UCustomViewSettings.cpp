@@ -4,13 +4,18 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "FNPath.h"
 #include "GAction.h"
 #include "GCommand.h"
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
+#include "UContextMenu.h"
 #include "UCustomView.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
 #include "UIDescription.h"
 #include "UIResourceNodes.h"
+#include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "UMenu.h"
 #include "URowColumn.h"
@@ -27,6 +32,7 @@ CmObject* newExtItem() { return new (std::nothrow) UExtCustomSettingsItem(); }
 CmObject* newGroup() { return new (std::nothrow) UCustomSettingsGroup(); }
 CmObject* newSettings() { return new (std::nothrow) UCustomViewSettings(); }
 CmObject* newExtSettings() { return new (std::nothrow) UExtCustomViewSettings(); }
+CmObject* newFloatingController() { return new (std::nothrow) UFloatingItemController(); }
 
 UIWizard* wizard() {
   UIWizard* current = UIWizard::getCurrent();
@@ -96,6 +102,7 @@ CM_DEFINE_CLASS(UExtCustomSettingsItem, UCustomSettingsItem, newExtItem, 0)
 CM_DEFINE_CLASS(UCustomSettingsGroup, CmObject, newGroup, 0)
 CM_DEFINE_CLASS(UCustomViewSettings, CmObject, newSettings, 0)
 CM_DEFINE_CLASS(UExtCustomViewSettings, UCustomViewSettings, newExtSettings, 0)
+CM_DEFINE_CLASS(UFloatingItemController, CmObject, newFloatingController, 0)
 
 // Items --------------------------------------------------------------------------------
 
@@ -369,7 +376,7 @@ void UCustomViewSettings::buildDefaultLayout(URect& content) {
   const bool vertical = (style & kVertical) != 0;
   for (int32 i = 0; i < items_.count(); ++i) {
     UCustomSettingsItem* item = items_.at(i);
-    if (item->isHidden() || !isItemAvailable(item)) continue;
+    if (item->isHidden() || !isPlacedInView(item) || !isItemAvailable(item)) continue;
     UView* v = createItemView(item, getTarget());
     if (!v) continue;
     URect r(v->getFrame().getWidth(), v->getFrame().getHeight());
@@ -662,6 +669,7 @@ void UExtCustomViewSettings::itemViewBuilt(UCustomSettingsItem* item, UView* vie
 }
 
 void UExtCustomViewSettings::resetView() {
+  closeFloating(true);
   for (int32 i = 0; i < items_.count(); ++i)
     if (UExtCustomSettingsItem* item = asExt(items_.at(i))) item->itemView = nullptr;
   for (int32 i = 0; i < variants_.count(); ++i)
@@ -672,6 +680,10 @@ void UExtCustomViewSettings::resetView() {
 void UExtCustomViewSettings::setItemVisible(UCustomSettingsItem* item, bool show) {
   if (!item || item->isHidden() != show) return;
   UExtCustomSettingsItem* ext = asExt(item);
+  if (ext && (ext->style & UCustomSettingsItem::kFloating)) {
+    setItemFloating(ext, show);
+    return;
+  }
   if (ext && groups_.count() > 0 && view_ && setGroupedItemVisible(ext, show)) return;
   item->setHidden(!show);
   rebuild();
@@ -735,6 +747,7 @@ bool UExtCustomViewSettings::setGroupedItemVisible(UExtCustomSettingsItem* item,
 void UExtCustomViewSettings::buildDefaultLayout(URect& content) {
   if (groups_.count() == 0) {
     UCustomViewSettings::buildDefaultLayout(content);
+    openFloatingItems();
     return;
   }
   content = URect();
@@ -753,7 +766,7 @@ void UExtCustomViewSettings::buildDefaultLayout(URect& content) {
     if (group->parent.isEmpty()) root = view;
     for (int32 k = 0; k < items_.count(); ++k) {
       UExtCustomSettingsItem* item = asExt(items_.at(k));
-      if (!item || !(item->groupName == group->name)) continue;
+      if (!item || !(item->groupName == group->name) || !isPlacedInView(item)) continue;
       UView* itemView = nullptr;
       if (!item->isHidden() && isItemAvailable(item)) itemView = createItemView(item, this);
       item->itemView = itemView;
@@ -790,13 +803,187 @@ void UExtCustomViewSettings::buildDefaultLayout(URect& content) {
     unused->dropReference();
   }
   root->fitDownwards();
+  // The grouped layout sizes the window: a maximised one is restored first.
+  if (UWindow* window = windowOf(view_))
+    if (window->isMaximized()) (void)window->setMaximized(false);
   if (!view_->addView(root)) {
     root->dropReference();
     return;
   }
   root->fitUpwards();
   content = URect(root->getFrame().getWidth(), root->getFrame().getHeight());
+  openFloatingItems();
   updateValues();
+}
+
+// Floating items -------------------------------------------------------------------------
+
+namespace {
+// The window style of floating windows whose template gives none (a panel's).
+constexpr uint32 kFloatingWindowStyle = 0xD2;
+
+UExtCustomSettingsItem* asFloating(CmObject* item) {
+  UExtCustomSettingsItem* ext = asExt(item);
+  return ext && (ext->style & UCustomSettingsItem::kFloating) ? ext : nullptr;
+}
+} // namespace
+
+bool UExtCustomViewSettings::isPlacedInView(const UCustomSettingsItem* item) const {
+  return !item || !(item->style & UCustomSettingsItem::kFloating);
+}
+
+void UExtCustomViewSettings::openFloatingItems() {
+  for (int32 i = 0; i < items_.count(); ++i) {
+    UExtCustomSettingsItem* item = asFloating(items_.at(i));
+    if (!item || item->isHidden() || item->itemView) continue;
+    item->setHidden(true);
+    setItemVisible(item, true);
+  }
+}
+
+void UExtCustomViewSettings::closeFloating(bool keepShown) {
+  const bool keeping = keepFloatingShown_;
+  keepFloatingShown_ = keepShown;
+  addReference();
+  for (int32 i = 0; i < items_.count(); ++i) {
+    UExtCustomSettingsItem* item = asFloating(items_.at(i));
+    if (!item || !item->itemView) continue;
+    if (UWindow* window = item->itemView->getWindow()) window->close();
+    // A view outside a window (or one whose window did not say it closes) is let go.
+    item->itemView = nullptr;
+  }
+  keepFloatingShown_ = keeping;
+  updateValues();
+  dropReference();
+}
+
+void UExtCustomViewSettings::setItemFloating(UCustomSettingsItem* item, bool open) {
+  UExtCustomSettingsItem* ext = asFloating(item);
+  if (!ext || items_.indexOf(ext) < 0) return;
+  if (!open) {
+    UWindow* window = ext->itemView ? ext->itemView->getWindow() : nullptr;
+    if (window) window->close();
+    ext->itemView = nullptr;
+    ext->setHidden(true);
+    updateValues();
+    return;
+  }
+  if (ext->itemView || !isItemAvailable(ext)) return;
+  auto* controller = new (std::nothrow) UFloatingItemController(this);
+  if (!controller) return;
+  UView* view = createItemView(ext, controller);
+  FTemplateNode* node = view ? ext->findTemplate() : nullptr;
+  uint32 windowStyle =
+      node && node->getStyle() ? static_cast<uint32>(node->getStyle()) : kFloatingWindowStyle;
+  // Its place is always remembered, its size when it can be sized.
+  windowStyle |= UWindow::kStoreLocation;
+  if (windowStyle & UWindow::kResizable) windowStyle |= UWindow::kStoreSize;
+  FString windowTitle = view ? view->titleString() : FString();
+  if (windowTitle.isEmpty()) {
+    windowTitle = FNPath::getApplicationName();
+    if (!ext->title.isEmpty()) {
+      windowTitle += " - ";
+      windowTitle += ext->title;
+    }
+  }
+  UWindow* window = view ? new (std::nothrow)
+                               UDocWindow(URect(0, 0, 100, 100), windowStyle, windowTitle.text())
+                         : nullptr;
+  if (!window) {
+    if (view) view->dropReference();
+    controller->dropReference();
+    return;
+  }
+  const URect frame = view->getFrame();
+  const bool centred = frame.left == 0 && frame.top == 0;
+  UIWizard::embedInWindow(view, window, 0);
+  if (view->getWindow() != window) {
+    view->dropReference();
+    window->dropReference();
+    controller->dropReference();
+    return;
+  }
+  view->setAttachment(static_cast<uint16>(UView::kAttachAll));
+  window->setController(controller);
+  controller->dropReference();
+  FString stateName = name;
+  stateName += "\\";
+  stateName += ext->name;
+  stateName += "\\Floating";
+  window->setStateName(stateName.text());
+  if (centred)
+    window->centerOnScreen();
+  else
+    (void)window->moveTo(UPoint(frame.left, frame.top));
+  ext->itemView = view;
+  ext->setHidden(false);
+  // The shown window keeps its own reference until it is closed.
+  (void)window->show();
+  updateValues();
+}
+
+int32 UExtCustomViewSettings::notify(FMessage& message) {
+  if (message.isMessage("Before Close")) {
+    CmObject* closing = message.getObject("Window");
+    for (int32 i = 0; closing && i < items_.count(); ++i) {
+      UExtCustomSettingsItem* item = asFloating(items_.at(i));
+      if (!item || !item->itemView ||
+          static_cast<CmObject*>(item->itemView->getWindow()) != closing)
+        continue;
+      if (!keepFloatingShown_) item->setHidden(true);
+      item->itemView = nullptr;
+      updateValues();
+      break;
+    }
+  }
+  return UCustomViewSettings::notify(message);
+}
+
+UFloatingItemController::UFloatingItemController(UCustomViewSettings* settings)
+    : UDelegatingController(settings), settings_(settings) {
+  if (settings_) settings_->addDependent(this);
+}
+
+UFloatingItemController::UFloatingItemController(const UFloatingItemController& other)
+    : CmObject(other), UDelegatingController(other.getTarget()), settings_(other.settings_) {
+  if (settings_) settings_->addDependent(this);
+}
+
+UFloatingItemController::~UFloatingItemController() {
+  if (settings_) settings_->removeDependent(this);
+}
+
+bool UFloatingItemController::testCondition(const char* key) {
+  if (key && std::strcmp(key, "isFloatingItem") == 0) return true;
+  return getTarget() && getTarget()->testCondition(key);
+}
+
+int32 UFloatingItemController::notify(FMessage& message) {
+  if (settings_ && message.isMessage(static_cast<uint32>(UContextMenu::kCollectMessage)))
+    if (CmObject* collector = message.getObject("ContextMenu"))
+      if (static_cast<const CmObject*>(collector)->isTypeOf("UContextMenu")) {
+        auto* contextMenu = static_cast<UContextMenu*>(collector);
+        if (gServices && settings_->getOwner())
+          if (UMenu* layouts = gServices->createLayoutsMenu(settings_->getOwner()))
+            (void)contextMenu->addItem(layouts);
+        if (UMenu* menu = settings_->createContextMenu()) (void)contextMenu->addItem(menu);
+      }
+  return UDelegatingController::notify(message);
+}
+
+void UFloatingItemController::update(CmObject* changedObject, int32 message) {
+  if (!settings_ || changedObject != settings_ || message != 2) return;
+  settings_->removeDependent(this);
+  settings_ = nullptr;
+  setTarget(nullptr);
+  // The window may hold the last reference to this controller.
+  addReference();
+  if (UWindow* window = findWindow()) window->close();
+  dropReference();
+}
+
+UWindow* UFloatingItemController::findWindow() const {
+  return UDesktop::get().findWindowByController(this);
 }
 
 void UExtCustomViewSettings::updateValues() {

@@ -22,6 +22,7 @@ class UMenu;
 class UValue;
 class UView;
 class UViewLayouter;
+class UWindow;
 class UCustomViewSettings;
 
 // What the layers above the skins give the custom views' settings: the presets of the
@@ -37,6 +38,9 @@ public:
   virtual bool restorePreset(UCustomViewSettings* settings, int32 index) = 0;
   // Runs the setup dialog of the template over the settings; false when it cannot run.
   virtual bool runSetupDialog(UCustomViewSettings* settings, const char* templateName) = 0;
+  // The layouts menu of the settings' owner (the caller's reference); null when the owner
+  // is not a custom view's layouts.
+  [[nodiscard]] virtual UMenu* createLayoutsMenu(CmObject* owner) = 0;
 
 protected:
   ~ICustomViewServices() = default;
@@ -220,6 +224,9 @@ public:
   }
   bool isExtended() const { return (style & kExtended) != 0; }
   UView* getView() const { return view_; }
+  // The layouts that made the settings (not counted), or null.
+  void setOwner(CmObject* layouts) { owner_ = layouts; }
+  CmObject* getOwner() const { return owner_; }
 
   // IController: the settings count their own references and are their own object; the
   // rest goes to the target.
@@ -236,6 +243,12 @@ public:
   int16 currentVariant = -1;
 
 protected:
+  // Whether the layout shows the item's view inside the custom view (floating items of
+  // extended settings have windows of their own).
+  virtual bool isPlacedInView(const UCustomSettingsItem* item) const {
+    (void)item;
+    return true;
+  }
   // The item views remember the view they got in the layout (extended items).
   virtual void itemViewBuilt(UCustomSettingsItem* item, UView* view) {
     (void)item;
@@ -278,9 +291,11 @@ public:
   // With "commands" and a category: the first key bound to the item's command, its
   // character in capitals; false when none.
   bool getItemShortcut(UCustomSettingsItem* item, UKeyCode& key) override;
+  // Empties the view; the floating items' windows close meanwhile and keep their items
+  // shown, so that the build opens them again.
   void resetView() override;
   // With groups: a row or column per group, nested by their parents, each holding the
-  // views of its shown items.
+  // views of its shown items. The shown floating items open their windows.
   void buildDefaultLayout(URect& content) override;
   void setItemVisible(UCustomSettingsItem* item, bool show) override;
   void updateValues() override;
@@ -288,6 +303,16 @@ public:
   UValue* getValue(const char* key) override;
   // An item's name holds while the item is shown; other names are the target's.
   bool testCondition(const char* key) override;
+  // "Before Close" of a floating item's window ("Window"): the item is hidden and forgets
+  // its view. Every message then goes to the target.
+  int32 notify(FMessage& message) override;
+
+  // Opens the floating item's view in a window of its own, whose controller is a new
+  // floating-item controller over these settings, or closes that window (its "Before
+  // Close" then hides the item).
+  void setItemFloating(UCustomSettingsItem* item, bool open);
+  // Closes the window of every floating item that has a view.
+  void closeFloatingWindows() { closeFloating(false); }
 
   // Takes over the caller's reference.
   bool addGroup(UCustomSettingsGroup* group);
@@ -299,9 +324,13 @@ public:
   FString category;
 
 protected:
+  bool isPlacedInView(const UCustomSettingsItem* item) const override;
   void itemViewBuilt(UCustomSettingsItem* item, UView* view) override;
 
 private:
+  void closeFloating(bool keepShown);
+  // Every shown floating item without a window opens one.
+  void openFloatingItems();
   void postMessage(FMessage* message);
   // The first top-level group's view, or null.
   UView* rootGroupView() const;
@@ -312,4 +341,37 @@ private:
   int32 handleCommand(FMessage& message, bool perform);
   CmTArray<UCustomSettingsGroup*> groups_;
   bool handler_ = false;
+  // Floating windows closed by the settings themselves keep their items shown.
+  bool keepFloatingShown_ = false;
+};
+
+// The controller of a floating item's views and of their window: templates learn that
+// they float ("isFloatingItem"), the window's context menu offers the settings' menu, and
+// everything else goes to the settings. It closes its window when the settings go. The
+// controller is counted (the window holds it); the settings are not: it is one of their
+// dependents and forgets them when they go.
+class UFloatingItemController : public CmObject, public UDelegatingController {
+public:
+  explicit UFloatingItemController(UCustomViewSettings* settings = nullptr);
+  UFloatingItemController(const UFloatingItemController& other);
+  UFloatingItemController& operator=(const UFloatingItemController&) = delete;
+  ~UFloatingItemController() override;
+  CM_DECLARE_CLASS
+  CmObject* clone() const override { return new (std::nothrow) UFloatingItemController(*this); }
+
+  int32 addRef() override { return addReference(); }
+  int32 release() override { return dropReference(); }
+  // "isFloatingItem" holds; other names are the settings'.
+  bool testCondition(const char* key) override;
+  // The context-menu request (2005 with "ContextMenu") gets the settings' menu first;
+  // every message then goes to the settings, whose answer is returned.
+  int32 notify(FMessage& message) override;
+  // The settings going (message 2): they are forgotten and the window closes.
+  void update(CmObject* changedObject, int32 message) override;
+  // The desktop's window whose controller this is, or null.
+  UWindow* findWindow() const;
+  UCustomViewSettings* getSettings() const { return settings_; }
+
+private:
+  UCustomViewSettings* settings_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "GView.h"
+#include "CmArray.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "GAction.h"
@@ -243,6 +244,16 @@ bool GViewer::acceptsDragPack(const UPoint& p, CmObject* pack) {
     items->add(object);
     object->dropReference();
     return acceptsObject(p, object);
+  }
+  // An area stands for the objects inside it.
+  if (selection->getKind() == GSelection::kKindArea) {
+    URect area;
+    CmArray inside(0, 10);
+    if (!source->getSelectionBounds(selection, area) || !source->collectObjectsInRect(area, inside))
+      return false;
+    for (int32 i = 0; i < inside.count(); ++i)
+      if (CmObject* o = inside.at(i); o && acceptsObject(p, o)) return true;
+    return false;
   }
   CmIterator* it = selection->newIterator();
   if (!it) return false;

@@ -97,6 +97,13 @@ UValue* GEditController::getValue(const char* name) {
   return nullptr;
 }
 
+bool GEditController::isTypeOf(const char* name) {
+  for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
+    if (static_cast<IController*>(static_cast<GEditUnitController*>(n->element))->isTypeOf(name))
+      return true;
+  return false;
+}
+
 IController* GEditController::getController(const char* name) {
   for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
     if (IController* c = static_cast<GEditUnitController*>(n->element)->getController(name))
@@ -196,8 +203,10 @@ FDefaults* GEditController::getDefaults() const {
   FString name;
   int32 version = 0;
   auto* self = const_cast<GEditController*>(this);
-  if (!self->getSettingsName(name, version)) return nullptr;
-  return FDefaultPool::get().findDefaults(name.text(), version, false);
+  if (self->getSettingsName(name, version))
+    if (FDefaults* defaults = FDefaultPool::get().findDefaults(name.text(), version, false))
+      return defaults;
+  return current_ ? current_->getDefaults() : nullptr;
 }
 
 // ---- Window
@@ -306,6 +315,8 @@ UWindow* GEditController::createWindow(const URect& rect, uint32 extraStyle) {
   window->addView(content);
   URect limits = content->getFrame();
   if (getSizeLimits(limits)) window->setSizeLimits(limits);
+  int32 version = 0;
+  if (getSettingsName(text, version)) window->setSettingsName(text.text(), version);
   return window;
 }
 

@@ -55,6 +55,8 @@ public:
   // "tool" is the tool-index value; other names, sub-controllers and views go to the units
   // in order (the first answer wins).
   UValue* getValue(const char* name) override;
+  // Whether some unit is of that kind; the class test stays CmObject's.
+  bool isTypeOf(const char* name) override;
   IController* getController(const char* name) override;
   // "toolGroup" gets the tool group over the node's rectangle.
   UView* createView(FTagNode* node, UIDescription* description) override;
@@ -102,7 +104,8 @@ public:
   GEditUnitController* getCurrentUnit() const { return current_; }
   // The first unit window, else the desktop's window whose controller this is.
   UWindow* getWindow() const;
-  // The defaults group named by the settings name; null without one.
+  // The defaults group named by the settings name, else the current unit's defaults; null
+  // when neither is there.
   FDefaults* getDefaults() const;
   UIntValue* getToolIndex() const { return toolIndex_; }
   uint32 getFlags() const { return flags_; }

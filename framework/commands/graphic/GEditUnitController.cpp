@@ -1,4 +1,5 @@
 #include "GEditUnitController.h"
+#include "FDefaultPool.h"
 #include "FClass.h"
 #include "FMessage.h"
 #include "GEditController.h"
@@ -72,6 +73,13 @@ bool GEditUnitController::getSettingsName(FString& name, int32& version) {
   name = getClassName();
   version = 0;
   return true;
+}
+
+FDefaults* GEditUnitController::getDefaults() const {
+  FString name;
+  int32 version = 0;
+  if (!const_cast<GEditUnitController*>(this)->getSettingsName(name, version)) return nullptr;
+  return FDefaultPool::get().findDefaults(name.text(), version, true);
 }
 
 void GEditUnitController::onActivated(bool) {

@@ -9,6 +9,7 @@
 #include "IController.h"
 #include "UView.h"
 
+class FDefaults;
 class GEditController;
 class GManipulator;
 class GTool;
@@ -41,6 +42,8 @@ public:
   virtual bool getTitle(FString&) { return false; }
   virtual bool getWindowStateName(FString&) { return false; }
   virtual bool getSettingsName(FString& name, int32& version);
+  // The group of the settings name and version, made when missing; null without a name.
+  FDefaults* getDefaults() const;
   virtual void onActivated(bool active);
   virtual bool makeCurrent();
   virtual bool isCurrent() const;

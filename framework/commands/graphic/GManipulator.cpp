@@ -1,4 +1,5 @@
 #include "GManipulator.h"
+#include "UOverlayDrawing.h"
 #include "FMessage.h"
 #include "GAction.h"
 #include "GEditModifierPool.h"
@@ -114,18 +115,37 @@ void GManipulator::addHook(GManipulationHook* hook) {
 
 void GManipulator::notifyPhase(const UPoint& p, int32 phase, bool view) {
   phase_ = phase;
+  // The view first, then the hooks in order.
+  if (view && view_) view_->onManipulatorPhase(this, p);
   for (int32 i = 0; i < hooks_.count(); ++i)
     if (auto* hook = static_cast<GManipulationHook*>(hooks_.at(i))) hook->notify(this, p);
-  if (view && view_) view_->onManipulatorPhase(this, p);
+}
+
+void GManipulator::notifyHooksOfClass(const char* className, int32 phase, const UPoint& p) {
+  const int32 saved = phase_;
+  phase_ = phase;
+  for (int32 i = 0; i < hooks_.count(); ++i)
+    if (auto* hook = static_cast<GManipulationHook*>(hooks_.at(i)))
+      if (hook->isA(className)) hook->notify(this, p);
+  phase_ = saved;
 }
 
 void GManipulator::notifyStringFeedbackHooks(bool show, const UPoint& p) {
-  const int32 phase = phase_;
-  phase_ = show ? kMove : kEnd;
-  for (int32 i = 0; i < hooks_.count(); ++i)
-    if (auto* hook = static_cast<GManipulationHook*>(hooks_.at(i)))
-      if (hook->isA("GStringFeedbackManipHook")) hook->notify(this, p);
-  phase_ = phase;
+  notifyHooksOfClass("GStringFeedbackManipHook", show ? kMove : kEnd, p);
+}
+
+void GManipulator::notifyCrossHairHooks(bool show, const UPoint& p) {
+  notifyHooksOfClass("GCrossHairCursorManipHook", show ? kBegin : kEnd, p);
+}
+
+UDrawPort* GManipulator::createOverlayPort(UView* view) const {
+  return UOverlayDrawing::createPort(view ? view : view_);
+}
+
+void GManipulator::drawOverlay(const URect& r, UView* view) {
+  UOverlayDrawing overlay;
+  overlay.setMode(UOverlayDrawing::kRedraw);
+  overlay.eraseArea(r, view ? view : view_, true);
 }
 
 UPoint GManipulator::mouseInView() const {
@@ -330,6 +350,18 @@ void GSizeManipulator::addAdditionalObject(CmObject* object) {
   if (object) additional_.add(object);
 }
 
+int32 GSizeManipulator::getHorizontalDelta() const {
+  if (sizeFlags_ & kLeft) return newRect_.left - oldRect_.left;
+  if (sizeFlags_ & kRight) return newRect_.right - oldRect_.right;
+  return 0;
+}
+
+int32 GSizeManipulator::getVerticalDelta() const {
+  if (sizeFlags_ & kTop) return newRect_.top - oldRect_.top;
+  if (sizeFlags_ & kBottom) return newRect_.bottom - oldRect_.bottom;
+  return 0;
+}
+
 bool GSizeManipulator::corner() const { return movesHorizontalEdge() && movesVerticalEdge(); }
 
 void GSizeManipulator::record(const UPoint& p) {
@@ -450,10 +482,12 @@ bool GSizeManipulator::track() {
     position = p;
     if (p == last) continue;
     notifyStringFeedbackHooks(false, p);
+    notifyCrossHairHooks(false, p);
     for (int32 i = 0; i < bands.count(); ++i) {
       bandAt(i)->erase();
       bandAt(i)->track(UPoint(p.h + offsets[static_cast<size_t>(i)], p.v));
     }
+    notifyCrossHairHooks(true, p);
     notifyPhase(p, kMove, true);
     last = p;
     scrolling = true;

@@ -15,6 +15,8 @@
 
 class GSelection;
 class GViewer;
+class UDrawPort;
+class UView;
 class URubberBand;
 class GManipulator;
 
@@ -101,6 +103,14 @@ public:
   // Shows (phase 2) or hides (phase 3) the text boxes of the text hooks only; the phase is
   // restored afterwards.
   void notifyStringFeedbackHooks(bool show, const UPoint& p);
+  // Shows (phase 1) or hides (phase 3) the cross-hair of the cross-hair hooks only; the
+  // phase is restored afterwards.
+  void notifyCrossHairHooks(bool show, const UPoint& p);
+  // A draw port over the view (null: the manipulator's view) for feedback drawn over it;
+  // the caller deletes it. Null without a view.
+  [[nodiscard]] UDrawPort* createOverlayPort(UView* view = nullptr) const;
+  // Restores the view's picture in the rectangle (view coordinates) at once.
+  void drawOverlay(const URect& r, UView* view = nullptr);
   void setInterpreter(GInterpreter* interpreter) { interpreter_ = interpreter; }
   GInterpreter* getInterpreter() const { return interpreter_; }
   void setSelection(GSelection* selection) { selection_ = selection; }
@@ -128,6 +138,8 @@ protected:
     bool held_ = false;
   };
 
+  // Every hook of exactly that class told the phase at the point; the phase restored.
+  void notifyHooksOfClass(const char* className, int32 phase, const UPoint& p);
   // The mouse position now in the view's coordinates.
   UPoint mouseInView() const;
   // Whether the tracking goes on: a button held and the controller polled.
@@ -213,6 +225,10 @@ public:
   virtual void getNewRect(URect& out) const { out = newRect_; }
   virtual void getOldRect(URect& out) const { out = oldRect_; }
   void addAdditionalObject(CmObject* object);
+  // New minus old coordinate of the moving edge (left or right, top or bottom); 0 when
+  // no edge of that axis moves.
+  int32 getHorizontalDelta() const;
+  int32 getVerticalDelta() const;
   int32 getSizeFlags() const { return sizeFlags_; }
   void setSizeFlags(int32 flags) { sizeFlags_ = flags; }
   void setOffset(const UPoint& offset) { offset_ = offset; }

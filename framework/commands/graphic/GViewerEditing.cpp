@@ -281,16 +281,23 @@ bool GViewer::autoScroll(CmObject* pack, bool horizontal, bool vertical) {
   getVisibleRect(visible);
   UScrollView* scroll = findScrollView();
   if (visible.pointInside(corner) || !scroll) return false;
+  // The visible part starts 20 pixels before the corner on the axis that scrolls: a
+  // rectangle of the visible part's size from there is scrolled into view.
   bool moved = false;
   if (horizontal && (corner.h < visible.left || corner.h >= visible.right)) {
-    moved = scrollPointVisible(UPoint(corner.h - 20, visible.top)) || moved;
+    const int32 left = corner.h - 20;
+    moved = scrollRectVisible(URect(left, visible.top, left + visible.getWidth(), visible.bottom));
     if (GEditController* controller = getEditController()) {
       FMessage suspend("SuspendAutoScroll");
       controller->handleMessage(suspend);
     }
   }
-  if (vertical && (corner.v < visible.top || corner.v >= visible.bottom))
-    moved = scrollPointVisible(UPoint(visible.left, corner.v - 20)) || moved;
+  if (vertical && (corner.v < visible.top || corner.v >= visible.bottom)) {
+    getVisibleRect(visible);
+    const int32 top = corner.v - 20;
+    moved = scrollRectVisible(URect(visible.left, top, visible.right, top + visible.getHeight())) ||
+            moved;
+  }
   return moved;
 }
 

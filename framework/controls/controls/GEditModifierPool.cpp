@@ -142,8 +142,9 @@ void GEditModifierPool::addSet(GEditModifiers* set) {
 
 GEditModifiers* GEditModifierPool::findSet(const char* name) const {
   if (!name) return nullptr;
+  // In the string type's default case mode, as names are compared elsewhere.
   for (GEditModifiers* c : sets_)
-    if (std::strcmp(c->getName().text(), name) == 0) return c;
+    if (c->getName().compare(name) == 0) return c;
   return nullptr;
 }
 

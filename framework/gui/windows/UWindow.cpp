@@ -724,7 +724,7 @@ const FString& UWindow::getStateName() {
 
 void UWindow::restoreState() {
   FDefaultPool& pool = FDefaultPool::get();
-  const FString name = getStateName();
+  const FString name = settingsName_.isEmpty() ? getStateName() : settingsName_;
   if (style_ & kStoreSize)
     if (auto* size =
             static_cast<UPoint*>(pool.getObject(name.text(), "Size", "UPoint", stateSlot_)))
@@ -735,7 +735,9 @@ void UWindow::restoreState() {
       moveTo(UPoint(at->h, at->v));
   if (style_ & kOpacityMenu) {
     double opacity = 1.0;
-    pool.getFloat(name.text(), "Opacity", opacity);
+    // Read from the group of the settings version, as the placement is.
+    if (FDefaults* group = pool.findDefaults(name.text(), stateSlot_, true))
+      group->getFloat("Opacity", opacity);
     setOpacity(static_cast<float>(opacity));
   }
   if ((style_ & kStoreSubviews) && countSubviews() > 0)
@@ -749,7 +751,7 @@ void UWindow::restoreState() {
 
 void UWindow::storeState() {
   FDefaultPool& pool = FDefaultPool::get();
-  const FString name = getStateName();
+  const FString name = settingsName_.isEmpty() ? getStateName() : settingsName_;
   // A point that finds no memory is not stored: the stored one stays (null would remove it).
   if (style_ & kStoreSize)
     if (auto* size = new (std::nothrow) UPoint(getSize()))
@@ -766,7 +768,9 @@ void UWindow::storeState() {
         states->dropReference();
     }
   }
-  if (style_ & kOpacityMenu) pool.setFloat(name.text(), "Opacity", opacity_);
+  if (style_ & kOpacityMenu)
+    if (FDefaults* group = pool.findDefaults(name.text(), stateSlot_, true))
+      group->setFloat("Opacity", opacity_);
 }
 
 namespace {

@@ -311,7 +311,15 @@ public:
   static void setHelpHandler(HelpHandler handler);
   static HelpHandler getHelpHandler();
   int32 getStateSlot() const { return stateSlot_; }
-  // The placement read from and written to the defaults store under the state name
+  // The settings group the placement is stored under: its name (empty: the state name) and
+  // version (the state slot). A group stored under another version is dropped on reading.
+  void setSettingsName(const char* name, int32 version) {
+    settingsName_ = name ? name : "";
+    stateSlot_ = version;
+  }
+  const FString& getSettingsName() const { return settingsName_; }
+  int32 getSettingsVersion() const { return stateSlot_; }
+  // The placement read from and written to the defaults store under the settings group
   // ("Size", "Location", "Opacity", "Subviews" by the style flags); show restores it the
   // first time, close of an opened window stores it.
   void restoreState();
@@ -391,6 +399,7 @@ protected:
   std::vector<UWindow*> children_;
   UMenuBar* menuBar_ = nullptr;
   FString stateName_;
+  FString settingsName_;
   int32 stateSlot_ = 0;
   UPhysicalDrawDevice* paintDevice_ = nullptr;
   // Set while paint draws through paintDevice_.

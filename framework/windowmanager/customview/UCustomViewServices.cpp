@@ -3,6 +3,7 @@
 #include "FInitializer.h"
 #include "FPresetPool.h"
 #include "UCustomSettingsDlgController.h"
+#include "UCustomViewLayouts.h"
 #include "UCustomViewSettings.h"
 #include "UTranslator.h"
 #include <new>
@@ -41,6 +42,10 @@ public:
                                            UTranslator::global().translate("Setup..."));
     controller->dropReference();
     return ran;
+  }
+  UMenu* createLayoutsMenu(CmObject* owner) override {
+    auto* layouts = static_cast<UCustomViewLayouts*>(CmObjectCast("UCustomViewLayouts", owner));
+    return layouts ? layouts->createLayoutsMenu() : nullptr;
   }
 };
 CustomViewServices gServices;

@@ -17,6 +17,7 @@
 #include "UDrawPort.h"
 #include "URubberBand.h"
 #include "UScheme.h"
+#include "UScrollView.h"
 #include "UValue.h"
 #include "RubberBandFigures.h"
 #include "ServerKeys.h"
@@ -548,6 +549,79 @@ TEST_F(GraphicEditorTest, ACrossHairViewShowsItsCursorWhereTheMouseIsAndHidesItW
   own->close();
   windowtest::runLoopFor(30);
   UCrossHairSettings::get() = saved;
+}
+
+// A viewer in a scroll view whose dragged block has its corner at a given point.
+class ScrolledViewer : public GViewer {
+public:
+  ScrolledViewer() : GViewer(URect(0, 0, 1000, 1000), nullptr) {}
+  bool getObjectBounds(CmObject*, URect& out) override {
+    out = URect(corner.h, corner.v, corner.h + 30, corner.v + 30);
+    return true;
+  }
+  UPoint corner;
+};
+
+// When the dragged block's corner leaves the visible part, the axis asked for scrolls so
+// that the visible part starts 20 pixels before the corner.
+TEST_F(GraphicEditorTest, AutoScrollBringsTheBlocksCornerTwentyPixelsInside) {
+  auto* scrolled = new UDocWindow(URect(150, 150, 450, 350), 0, "scrolled");
+  auto* content = new ScrolledViewer;
+  auto* scroll = new UScrollView(URect(0, 0, 300, 200), 0, content, 0);
+  scrolled->addView(scroll);
+  scrolled->show();
+  CmObject block;
+  struct Case {
+    UPoint corner;
+    bool horizontal, vertical;
+    bool moved;
+    int32 h, v;
+    const char* what;
+  };
+  const Case cases[] = {
+      {UPoint(50, 50), true, true, false, 0, 0, "inside: nothing scrolls"},
+      {UPoint(500, 50), true, false, true, 480, 0, "right of the visible part"},
+      {UPoint(500, 600), true, false, false, 480, 0, "below, but only horizontal asked"},
+      {UPoint(500, 600), false, true, true, 480, 580, "below"},
+      {UPoint(100, 100), true, true, true, 80, 80, "left of and above it"},
+  };
+  for (const Case& c : cases) {
+    content->corner = c.corner;
+    EXPECT_EQ(content->autoScroll(&block, c.horizontal, c.vertical), c.moved) << c.what;
+    // The content has moved when its frame has.
+    EXPECT_TRUE(windowtest::runLoopUntil([&] {
+      return scroll->getHorizontalPosition() == c.h && scroll->getVerticalPosition() == c.v &&
+             content->getFrame().left == -c.h && content->getFrame().top == -c.v;
+    })) << c.what
+        << ": at " << scroll->getHorizontalPosition() << ", " << scroll->getVerticalPosition()
+        << ", content at " << content->getFrame().left << ", " << content->getFrame().top;
+  }
+  scrolled->close();
+  windowtest::runLoopFor(30);
+}
+
+// Feedback drawn through the manipulator's overlay port lies over the drawing until the
+// overlay gives back the picture under it, over the manipulator's view or the one given.
+TEST_F(GraphicEditorTest, TheOverlayDrawsOverTheViewAndGivesThePictureBack) {
+  constexpr uint32 kMark = 0xFF0000;
+  GLineManipulator m(viewer, UPoint(40, 100));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(220, 170) == kPaper; }));
+  for (UView* given : {static_cast<UView*>(nullptr), static_cast<UView*>(viewer)}) {
+    SCOPED_TRACE(given ? "the view given" : "the manipulator's view");
+    {
+      std::unique_ptr<UDrawPort> port(m.createOverlayPort(given));
+      ASSERT_NE(port, nullptr);
+      UBrush mark{UColor(static_cast<int32>(kMark))};
+      port->setBrush(mark);
+      port->fillRect(URect(200, 150, 240, 190));
+    }
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(220, 170) == kMark; }));
+    if (!given) windowtest::screenshot(window, "graphic_overlay_drawn");
+    m.drawOverlay(URect(200, 150, 240, 190), given);
+    EXPECT_TRUE(windowtest::runLoopUntil(
+        [&] { return pixel(201, 151) == kPaper && pixel(238, 188) == kPaper; }));
+    EXPECT_EQ(pixel(120, 50), kInk) << "the drawing itself is untouched";
+  }
 }
 
 TEST_F(GraphicEditorTest, TheTextHookShowsItsBoxBelowRightOfThePointerAndTakesItAway) {

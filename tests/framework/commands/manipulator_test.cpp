@@ -164,6 +164,96 @@ TEST(GSizeManipulator, TheSizeActionCarriesTheRectanglesAndNoActionWhenNothingCh
   sizing->setEntry("Disable Snapping", 0);
 }
 
+// The moving edge's change on each axis; 0 for an axis whose edges stay.
+TEST(GSizeManipulator, TheDeltasAreThoseOfTheMovingEdges) {
+  RecordingViewer viewer;
+  const URect old(100, 100, 200, 160), limit(0, 0, 300, 400);
+  struct Case {
+    int32 edges;
+    UPoint start, to;
+    int32 horizontal, vertical;
+  };
+  const Case cases[] = {
+      {GSizeManipulator::kLeft, UPoint(100, 130), UPoint(70, 130), -30, 0},
+      {GSizeManipulator::kRight, UPoint(200, 130), UPoint(240, 130), 40, 0},
+      {GSizeManipulator::kTop, UPoint(150, 100), UPoint(150, 90), 0, -10},
+      {GSizeManipulator::kBottom, UPoint(150, 160), UPoint(150, 200), 0, 40},
+      {GSizeManipulator::kRight | GSizeManipulator::kBottom, UPoint(200, 160), UPoint(230, 170), 30,
+       10},
+  };
+  for (const Case& c : cases) {
+    GSizeManipulator m(&viewer, c.start, c.edges, old, limit, nullptr);
+    EXPECT_EQ(m.getHorizontalDelta(), 0) << c.edges << " before any step";
+    m.step(c.to);
+    EXPECT_EQ(m.getHorizontalDelta(), c.horizontal) << c.edges;
+    EXPECT_EQ(m.getVerticalDelta(), c.vertical) << c.edges;
+  }
+}
+
+// A viewer and hooks that write down the phases they are told, in order.
+class PhaseViewer : public GViewer {
+public:
+  PhaseViewer() : GViewer(URect(0, 0, 400, 300), nullptr) {}
+  bool onManipulatorPhase(GManipulator* m, const UPoint&) override {
+    log += "view" + std::to_string(m->getPhase()) + " ";
+    return true;
+  }
+  std::string log;
+};
+
+class PhaseHook : public GManipulationHook {
+public:
+  explicit PhaseHook(std::string& log) : log_(log) {}
+  void notify(GManipulator* m, const UPoint&) override {
+    log_ += "hook" + std::to_string(m->getPhase()) + " ";
+  }
+
+private:
+  std::string& log_;
+};
+
+class PhaseText : public GStringFeedbackManipHook::TextSource {
+public:
+  explicit PhaseText(int32& asked) : asked_(asked) {}
+  bool getFeedbackText(GViewer*, const UPoint&, FString&) override {
+    ++asked_;
+    return false;
+  }
+
+private:
+  int32& asked_;
+};
+
+// A step reaches the view before the hooks; the cross-hair hooks alone are told to show
+// and hide the viewer's cross-hair, and the step's phase stays what it was.
+TEST(GManipulator, TheViewHearsAStepFirstAndTheCrossHairHooksShowAndHideAlone) {
+  PhaseViewer viewer;
+  GManipulator m(&viewer, UPoint(10, 10));
+  m.addHook(new PhaseHook(viewer.log));
+  m.notifyPhase(UPoint(20, 20), GManipulator::kMove, true);
+  EXPECT_EQ(viewer.log, "view2 hook2 ");
+  viewer.log.clear();
+  m.notifyPhase(UPoint(20, 20), GManipulator::kEnd, false);
+  EXPECT_EQ(viewer.log, "hook3 ") << "the view only when asked";
+
+  int32 asked = 0;
+  m.addHook(new GStringFeedbackManipHook(new PhaseText(asked), true));
+  m.addHook(new GCrossHairCursorManipHook);
+  m.notifyPhase(UPoint(30, 40), GManipulator::kMove, false);
+  const int32 askedByStep = asked;
+  viewer.log.clear();
+  UPoint at;
+  m.notifyCrossHairHooks(true, UPoint(30, 40));
+  ASSERT_TRUE(viewer.getCrossHairPosition(at));
+  EXPECT_EQ(at, UPoint(30, 40));
+  EXPECT_EQ(m.getPhase(), GManipulator::kMove);
+  m.notifyCrossHairHooks(false, UPoint(30, 40));
+  EXPECT_FALSE(viewer.getCrossHairPosition(at));
+  EXPECT_EQ(m.getPhase(), GManipulator::kMove);
+  EXPECT_EQ(viewer.log, "") << "other hooks and the view hear nothing";
+  EXPECT_EQ(asked, askedByStep) << "nor does the text hook";
+}
+
 TEST(GLineManipulator, AClickMakesNoActionAndTheEndStaysInTheVisiblePartAndLimit) {
   RecordingViewer viewer;
   GLineManipulator click(&viewer, UPoint(50, 50));
@@ -390,6 +480,57 @@ std::string preparedItems(GViewer& target, GSelection* selection) {
   return out;
 }
 } // namespace
+
+// A viewer that takes model objects only.
+class ModelTarget : public GViewer {
+public:
+  ModelTarget() : GViewer(URect(0, 0, 200, 100), nullptr) {}
+  bool acceptsObject(const UPoint&, CmObject* object) override {
+    return object && object->isTypeOf("GModel");
+  }
+};
+
+// Another viewer's area selection is accepted by the objects inside the area, a list
+// selection by its own objects.
+TEST(GViewer, AnAreaFromAnotherViewerIsAcceptedByTheObjectsInsideIt) {
+  SourceViewer source;
+  ModelTarget target;
+  auto* model = new GModel("shape");
+  auto* plain = new CmString("text");
+  auto* area = new AreaSelection(&source);
+  auto* list = new GSelectionList(&source);
+  area->add(plain);
+  list->add(plain);
+  struct Case {
+    GSelection* selection;
+    std::vector<CmObject*> inside;
+    bool accepted;
+    const char* what;
+  };
+  const Case cases[] = {
+      {area, {model}, true, "a model inside the area"},
+      {area, {plain, plain}, false, "nothing acceptable inside the area"},
+      {area, {}, false, "an empty area"},
+      {list, {model}, false, "a list of text, whatever lies inside"},
+  };
+  for (const Case& c : cases) {
+    source.inside = c.inside;
+    auto* pack = new UDataPackage;
+    pack->add(c.selection);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), c.accepted) << c.what;
+    pack->dropReference();
+  }
+  list->add(model);
+  source.inside = {};
+  auto* pack = new UDataPackage;
+  pack->add(list);
+  EXPECT_TRUE(target.acceptsDragPack(UPoint(10, 10), pack)) << "a model in the list";
+  pack->dropReference();
+  list->dropReference();
+  area->dropReference();
+  plain->dropReference();
+  model->dropReference();
+}
 
 TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   SourceViewer source;

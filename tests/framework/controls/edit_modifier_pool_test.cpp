@@ -2,6 +2,7 @@
 // "Drag & Drop" defaults that hold without that set, and the held keys that select them.
 #include "FAttributes.h"
 #include "GEditModifierPool.h"
+#include "String.h"
 #include "UControl.h"
 #include "UController.h"
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ TEST_F(EditModifierPoolTest, EntriesStoreAsTextsInTheirSortedOrder) {
   pool.findSet("Drag & Drop")->setEntry("Copy", 8);
   ASSERT_TRUE(pool.loadAttributes(all));
   EXPECT_EQ(pool.findSet("Drag & Drop")->getModifiers("Copy"), 2);
+}
+
+// Set names compare in the string type's default case mode.
+TEST_F(EditModifierPoolTest, ASetIsFoundByItsNameInTheDefaultCaseMode) {
+  GEditModifierPool& pool = GEditModifierPool::get();
+  registerDragDropModifiers(2, 3, 4);
+  GEditModifiers* set = pool.getSetAt(pool.countSets() - 1);
+  ASSERT_NE(set, nullptr);
+  const uint8 saved = FTypes::String::defaultCaseMode();
+  struct Case {
+    uint8 mode;
+    const char* name;
+    bool found;
+  };
+  for (const Case& c : {Case{1, "Drag & Drop", true}, Case{1, "drag & drop", false},
+                        Case{0, "drag & drop", true}, Case{0, "Drag & Drops", false}}) {
+    FTypes::String::setDefaultCaseMode(c.mode);
+    EXPECT_EQ(pool.findSet(c.name), c.found ? set : nullptr)
+        << c.name << " in mode " << int(c.mode);
+  }
+  FTypes::String::setDefaultCaseMode(saved);
 }
 
 TEST_F(EditModifierPoolTest, DragAndDropDefaultsHoldOnlyWithoutTheSet) {

@@ -392,6 +392,54 @@ TEST_F(WindowSystemTest, PlacementIsStoredAtCloseAndRestoredAtTheFirstShow) {
   FDefaultPool::get().reset();
 }
 
+// A window with a settings name keeps its placement and opacity in that group, of its
+// version, apart from its state name (its help topic); a window of another version of the
+// same settings finds nothing stored and drops the old group.
+TEST_F(WindowSystemTest, ASettingsNameAndVersionNameTheGroupThePlacementIsStoredIn) {
+  FDefaultPool::get().reset();
+  const uint32 style =
+      UWindow::kResizable | UWindow::kStoreSize | UWindow::kStoreLocation | UWindow::kOpacityMenu;
+  UWindow* first = new UDocWindow(URect(100, 100, 400, 300), style, "settings");
+  first->setStateName("Help Topic");
+  first->setSettingsName("Editor Settings", 3);
+  EXPECT_STREQ(first->getSettingsName().text(), "Editor Settings");
+  EXPECT_EQ(first->getSettingsVersion(), 3);
+  first->show();
+  first->setSize(UPoint(260, 170));
+  first->setOpacity(0.5f);
+  first->close();
+  FDefaultPool& pool = FDefaultPool::get();
+  EXPECT_EQ(pool.findDefaults("Help Topic", 0, false), nullptr);
+  FDefaults* group = pool.findDefaults("Editor Settings", 3, false);
+  ASSERT_NE(group, nullptr);
+  auto* size = static_cast<UPoint*>(group->getObject("Size", "UPoint"));
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->h, 260);
+  EXPECT_EQ(size->v, 170);
+
+  struct Case {
+    int32 version;
+    bool restored;
+    float opacity;
+  };
+  // The same version restores; another one keeps the window's own placement.
+  for (const Case& c : {Case{3, true, 0.5f}, Case{4, false, 1.0f}}) {
+    SCOPED_TRACE(c.version);
+    window = new UDocWindow(URect(50, 50, 450, 350), style, "settings again");
+    window->setStateName("Help Topic");
+    window->setSettingsName("Editor Settings", c.version);
+    const int32 ownWidth = window->getSize().h;
+    window->show();
+    EXPECT_EQ(window->getSize().h, c.restored ? 260 : ownWidth);
+    EXPECT_FLOAT_EQ(window->getOpacity(), c.opacity);
+    EXPECT_STREQ(window->getStateName().text(), "Help Topic");
+    window->close();
+    window = nullptr;
+  }
+  EXPECT_EQ(pool.findDefaults("Editor Settings", 3, false), nullptr);
+  FDefaultPool::get().reset();
+}
+
 TEST_F(WindowSystemTest, HidingAndShowingAgainRepaints) {
   openWindow();
   window->hide();

@@ -60,6 +60,15 @@ public:
     text = "DrawingWindow";
     return true;
   }
+  bool getSettingsName(FString& name, int32& version) override {
+    if (settingsName.empty()) return false;
+    name = settingsName.c_str();
+    version = settingsVersion;
+    return true;
+  }
+  // The kind the window's description may ask the controller about.
+  using GEditUnitController::isTypeOf;
+  bool isTypeOf(const char* name) override { return name && !kind.empty() && kind == name; }
   bool getMinimumSize(int32& height, int32& width) override {
     if (minimumWidth == 0) return false;
     height = minimumHeight;
@@ -88,6 +97,9 @@ public:
   }
 
   bool withToolbar = true;
+  std::string settingsName = "DrawingSettings";
+  int32 settingsVersion = 2;
+  std::string kind;
   std::string valueName = "zoom";
   UIntValue zoom{0, 100};
   int32 minimumWidth = 0, minimumHeight = 0;
@@ -384,6 +396,108 @@ TEST_F(EditControllerTest, TheUnitsAnswerForValuesAndSubControllersAndKeepTheirS
   EXPECT_TRUE(controller->loadAttributes(one));
   EXPECT_EQ(second->zoom.getValue(), 5);
   controller->removeUnit(second);
+  second->dropReference();
+}
+
+// An editor that keeps its settings apart from its units'.
+class SettingsController : public GEditController {
+public:
+  bool getSettingsName(FString& name, int32& version) override {
+    name = "EditorSettings";
+    version = 1;
+    return true;
+  }
+};
+
+// The window keeps its placement under the unit's settings name and version, apart from
+// its state name; without settings it is stored under the state name.
+TEST_F(EditControllerTest, TheWindowStoresItsPlacementUnderTheUnitsSettings) {
+  struct Case {
+    const char* settings;
+    int32 version;
+    const char* group;
+  };
+  for (const Case& c :
+       {Case{"DrawingSettings", 2, "DrawingSettings"}, Case{"", 0, "DrawingWindow"}}) {
+    SCOPED_TRACE(c.group);
+    FDefaultPool::get().reset();
+    unit->settingsName = c.settings;
+    unit->settingsVersion = c.version;
+    openWindow();
+    EXPECT_STREQ(window->getSettingsName().text(), c.settings);
+    EXPECT_EQ(window->getSettingsVersion(), c.version);
+    EXPECT_STREQ(window->getStateName().text(), "DrawingWindow");
+    showWindow();
+    const UPoint size = window->getSize();
+    window->close();
+    window = nullptr;
+    FDefaults* group = FDefaultPool::get().findDefaults(c.group, c.version, false);
+    ASSERT_NE(group, nullptr);
+    auto* stored = static_cast<UPoint*>(group->getObject("Size", "UPoint"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(*stored, size);
+  }
+}
+
+// The defaults: the group of the controller's settings when it is there, else the current
+// unit's own group (made when missing), else none.
+TEST_F(EditControllerTest, TheDefaultsComeFromTheSettingsGroupElseFromTheCurrentUnit) {
+  FDefaultPool& pool = FDefaultPool::get();
+  pool.reset();
+  // The unit names the controller's settings: its group, made on the first ask.
+  FDefaults* own = controller->getDefaults();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own, pool.findDefaults("DrawingSettings", 2, false));
+  EXPECT_EQ(controller->getDefaults(), own);
+  EXPECT_EQ(unit->getDefaults(), own);
+
+  // A controller of its own settings takes them when they exist, else the unit's.
+  auto* editor = new SettingsController;
+  ASSERT_TRUE(editor->addUnit(unit));
+  EXPECT_EQ(editor->getDefaults(), own);
+  FDefaults* settings = pool.findDefaults("EditorSettings", 1, true);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(editor->getDefaults(), settings);
+  editor->removeUnit(unit);
+  // Without a current unit there are only the controller's own.
+  EXPECT_EQ(editor->getDefaults(), settings);
+  editor->dropReference();
+
+  // A unit without settings has no defaults, nor has the controller that asks it.
+  unit->settingsName.clear();
+  EXPECT_EQ(unit->getDefaults(), nullptr);
+  EXPECT_EQ(controller->getDefaults(), nullptr);
+  unit->settingsName = "DrawingSettings";
+  controller->removeUnit(unit);
+  EXPECT_EQ(controller->getDefaults(), nullptr);
+  ASSERT_TRUE(controller->addUnit(unit));
+}
+
+// Asked through its controller interface whether it is of a kind, the editor answers for
+// its units; as an object it stays of its own class.
+TEST_F(EditControllerTest, TheControllerIsOfEveryKindOneOfItsUnitsIs) {
+  IController* asked = controller;
+  unit->kind = "Drawing";
+  auto* second = new DrawingUnit(drawing);
+  second->kind = "Sketch";
+  struct Case {
+    const char* name;
+    bool withSecond;
+    bool answer;
+  };
+  for (const Case& c : {Case{"Drawing", false, true}, Case{"Sketch", false, false},
+                        Case{"Sketch", true, true}, Case{"Drawing", true, true},
+                        Case{"GEditController", true, false}, Case{"Other", true, false}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.withSecond ? " with the second unit" : ""));
+    if (c.withSecond) controller->addUnit(second);
+    EXPECT_EQ(asked->isTypeOf(c.name), c.answer);
+    controller->removeUnit(second);
+  }
+  EXPECT_EQ(CmObjectCast("GEditController", controller), controller);
+  EXPECT_EQ(CmObjectCast("Drawing", controller), nullptr);
+  controller->removeUnit(unit);
+  EXPECT_FALSE(asked->isTypeOf("Drawing"));
+  ASSERT_TRUE(controller->addUnit(unit));
   second->dropReference();
 }
 
