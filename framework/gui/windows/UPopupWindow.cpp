@@ -40,7 +40,15 @@ UPopupWindow::~UPopupWindow() {
   destroyNativeWindow();
 }
 
-CmObject* UPopupWindow::clone() const { return nullptr; }
+CmObject* UPopupWindow::clone() const {
+  auto* copy = new (std::nothrow) UPopupWindow;
+  if (!copy) return nullptr;
+  copy->autoCloseDelay_ = autoCloseDelay_;
+  copy->autoCloseStart_ = autoCloseStart_;
+  return copy;
+}
+
+bool UPopupWindow::maySendEvents() const { return true; }
 
 bool UPopupWindow::onIdle() {
   if ((state_ & kAutoCloseArmed) && nowMilliseconds() - autoCloseStart_ >= autoCloseDelay_) {
@@ -94,7 +102,7 @@ UPopupWindow* UPopupWindow::showText(const char* text, int32 milliseconds) {
     label->dropReference();
     return nullptr;
   }
-  window->setBackgroundBrush(UScheme::getCurrent()->getBrush(kTextBackBrush));
+  window->setBackgroundBrush(UScheme::getDefault()->getBrush(kTextBackBrush));
   window->setCloseOnDeactivate(true);
   if (milliseconds > 0) window->setAutoClose(milliseconds);
   window->addView(label);

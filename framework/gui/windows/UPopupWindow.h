@@ -23,8 +23,11 @@ public:
   UPopupWindow(const UPopupWindow&) = delete;
   ~UPopupWindow() override;
   CM_DECLARE_CLASS
+  // A copy without native window that keeps the delay and its start.
   CmObject* clone() const override;
 
+  // Pop-ups take input (and may close) even while the controller runs a modal window.
+  bool maySendEvents() const override;
   // Closes the window when the armed delay has passed (answer true).
   bool onIdle() override;
   // With state 0x200 the window closes itself (answer true).
@@ -33,6 +36,8 @@ public:
   // A positive delay (milliseconds) arms the auto-close from now; 0 or less disarms it.
   void setAutoClose(int32 milliseconds);
   int32 getAutoCloseDelay() const { return autoCloseDelay_; }
+  // The steady-clock milliseconds at which the delay began.
+  int64 getAutoCloseStart() const { return autoCloseStart_; }
   bool isAutoCloseArmed() const { return (state_ & kAutoCloseArmed) != 0; }
   void setCloseOnDeactivate(bool on) { setState(kCloseOnDeactivate, on); }
 

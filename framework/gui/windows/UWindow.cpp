@@ -254,6 +254,10 @@ bool UWindow::paint(bool offscreenAllowed) {
     drawDevice_->setClipRect(saved);
     return true;
   }
+  // A paint asked for while this window paints (a view whose drawing redraws part of it at
+  // once) would take over the running paint's device: its area stays invalid for the next
+  // pass instead.
+  if (painting_) return false;
   URect r;
   if (!beginPaint(r)) return false;
   if (r.isEmpty() || !paintDevice_) {
@@ -261,6 +265,7 @@ bool UWindow::paint(bool offscreenAllowed) {
     endPaint();
     return true;
   }
+  painting_ = true;
   // Explicit redraws draw the erase and the contents into the shared buffer and copy it
   // onto the screen at once, so that nothing half-drawn is seen; a buffer that cannot be
   // had leaves the drawing on the screen.
@@ -287,6 +292,7 @@ bool UWindow::paint(bool offscreenAllowed) {
     offscreen->uninstall();
     offscreen->dropReference();
   }
+  painting_ = false;
   endPaint();
   return true;
 }

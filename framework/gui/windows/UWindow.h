@@ -402,6 +402,8 @@ protected:
   FString settingsName_;
   int32 stateSlot_ = 0;
   UPhysicalDrawDevice* paintDevice_ = nullptr;
+  // Set while paint draws through paintDevice_.
+  bool painting_ = false;
   // The frame before the window was maximised.
   URect userState_;
   // The native tooltip control (Windows), null without one.

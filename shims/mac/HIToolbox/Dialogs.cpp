@@ -69,9 +69,20 @@ double textWidth(cairo_t* cr, const std::string& t) {
   return e.x_advance;
 }
 
-// The message broken into lines that fit the width.
+// The message broken into lines that fit the width: at spaces, and a word wider than the
+// line (a long path) where it reaches the edge, at the start of a character.
 std::vector<std::string> wrap(cairo_t* cr, const std::string& message, double width) {
   std::vector<std::string> lines;
+  auto breakLong = [&](std::string& line) {
+    while (line.size() > 1 && textWidth(cr, line) > width) {
+      size_t cut = line.size() - 1;
+      while (cut > 1 && ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80 ||
+                         textWidth(cr, line.substr(0, cut)) > width))
+        --cut;
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut);
+    }
+  };
   size_t start = 0;
   while (start <= message.size()) {
     size_t end = message.find('\n', start);
@@ -89,6 +100,7 @@ std::vector<std::string> wrap(cairo_t* cr, const std::string& message, double wi
       } else {
         line = tried;
       }
+      breakLong(line);
       p = q + 1;
     }
     lines.push_back(line);

@@ -188,6 +188,43 @@ TEST_F(MacAlertTest, SystemAlertsShowTheSignOfTheirKind) {
   }
 }
 
+// A word wider than the alert's text (a long path) is broken where it reaches the edge: no
+// ink stands in the alert's right margin, and the alert grows by the lines it takes.
+TEST_F(MacAlertTest, ALongWordIsBrokenAtTheEdgeOfTheText) {
+  const std::string path = "'/tmp/" + std::string(150, 'x') + "/other.xml'";
+  struct Shown {
+    int32 height = 0;
+    int32 inkInMargin = -1;
+  };
+  auto show = [](const std::string& text) {
+    Shown shown;
+    QxmAlertState state;
+    DialogDriver driver(
+        {[&] { return QxmRunningAlert(&state); },
+         [&] {
+           windowtest::runLoopFor(100);
+           const Rect& r = state.bounds;
+           shown.height = r.bottom - r.top;
+           shown.inkInMargin = 0;
+           for (int32 y = r.top + 8; y < state.buttonBounds[0].top - 4; ++y)
+             for (int32 x = r.right - 12; x < r.right - 1; ++x)
+               shown.inkInMargin += (windowtest::screenPixel(x, y) & 0xFF) < 0x80 ? 1 : 0;
+           windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom), "alert_long_word");
+           windowtest::pressKey("Return");
+           return true;
+         }});
+    driver.start();
+    static_cast<void>(UAlert::show(text.c_str(), nullptr, nullptr, nullptr));
+    driver.stop();
+    EXPECT_TRUE(driver.finished());
+    return shown;
+  };
+  const Shown shortText = show("Noted");
+  const Shown longWord = show(path + " is no valid skin file for this application!");
+  EXPECT_EQ(longWord.inkInMargin, 0) << "the text runs into the margin";
+  EXPECT_GT(longWord.height, shortText.height);
+}
+
 TEST_F(MacAlertTest, CheckBoxFormIsTheFrameworkAlert) {
   bool dontAsk = true;
   DialogDriver driver({DialogDriver::waitForDialog(),

@@ -80,6 +80,7 @@ TEST_F(PopupTextTest, TheMessageIsALabelInADialogFramedPopupCentredOnTheMainScre
       if (p != kBack && (p & 0xFF) > 0x50) ++inked;
     }
   EXPECT_GT(inked, 10);
+  windowtest::screenshot(w, "popup_text_message");
 }
 
 TEST_F(PopupTextTest, ASecondMessageClosesTheFirstAndADelayArmsTheAutoClose) {
@@ -93,6 +94,21 @@ TEST_F(PopupTextTest, ASecondMessageClosesTheFirstAndADelayArmsTheAutoClose) {
   EXPECT_TRUE(second->isAutoCloseArmed());
   EXPECT_EQ(second->getAutoCloseDelay(), 1400);
   first->dropReference();
+}
+
+TEST_F(PopupTextTest, TheBackgroundIsTheDefaultSchemesWhateverSchemeIsCurrent) {
+  constexpr uint32 kOtherBack = 0xA03050;
+  auto* current = new UScheme;
+  current->setColor(kBackBrush, UColor(static_cast<int32>(kOtherBack)));
+  current->setColor(kInkColour, UColor(static_cast<int32>(kInk)));
+  UScheme::setCurrent(current);
+  UPopupWindow* w = UPopupWindow::showText("Default background", 0);
+  UScheme::setCurrent(nullptr);
+  current->dropReference();
+  ASSERT_NE(w, nullptr);
+  const int32 middle = w->getFirstSubview()->getFrame().getHeight() / 2;
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(w, 2, middle) == kBack; }))
+      << std::hex << windowtest::clientPixel(w, 2, middle);
 }
 
 TEST_F(PopupTextTest, ANullTextShowsNothing) {

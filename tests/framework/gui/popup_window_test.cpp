@@ -214,6 +214,37 @@ TEST_F(PopupWindowTest, EmptyFramesAndTitlesTakeTheirDefaults) {
   EXPECT_EQ(UDesktop::get().planeOfClass(panel), 2);
 }
 
+TEST_F(PopupWindowTest, ACopyOfAPopupKeepsItsDelayAndStartWithoutANativeWindow) {
+  auto* popup = new UPopupWindow(URect(40, 40, 140, 100), 0, "timed");
+  held.push_back(popup);
+  popup->setAutoClose(5000);
+  CmObject* copied = popup->clone();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_TRUE(copied->isTypeOf("UPopupWindow"));
+  auto* copy = static_cast<UPopupWindow*>(copied);
+  EXPECT_EQ(copy->getNativeHandle(), nullptr);
+  EXPECT_EQ(copy->getAutoCloseDelay(), 5000);
+  EXPECT_EQ(copy->getAutoCloseStart(), popup->getAutoCloseStart());
+  EXPECT_NE(copy->getAutoCloseStart(), 0);
+  copy->dropReference();
+}
+
+TEST_F(PopupWindowTest, APopupClosesOnRequestWhileAModalWindowBlocksTheDocuments) {
+  UDocWindow* modal = openDocument(URect(300, 300, 500, 420), kBlue);
+  UDocWindow* document = openDocument(URect(60, 260, 260, 400), kRed);
+  auto* popup = open(new UPopupWindow(URect(80, 80, 180, 140), 0, "popup"), kGreen, "popup");
+  UController& c = UController::get();
+  c.beginModalWindow(modal);
+  EXPECT_FALSE(document->requestClose()) << "documents wait for the modal window";
+  EXPECT_TRUE(isOpen(document));
+  EXPECT_TRUE(popup->maySendEvents());
+  windowtest::screenshotScreen(URect(40, 40, 520, 440), "popup_over_modal_window");
+  EXPECT_TRUE(popup->requestClose());
+  EXPECT_FALSE(isOpen(popup));
+  c.endModalWindow(modal);
+  EXPECT_TRUE(document->requestClose());
+}
+
 // A scheme that notes the windows it is asked to prepare.
 class PreparingScheme : public UScheme {
 public:

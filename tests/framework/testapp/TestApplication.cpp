@@ -7,6 +7,7 @@
 #include "GExecutor.h"
 #include "GPreference.h"
 #include "GPreferenceManager.h"
+#include "UAboutDialog.h"
 #include "UAlert.h"
 #include "UController.h"
 #include "UDocWindow.h"
@@ -222,6 +223,8 @@ bool TestApplication::finishStartup() {
   // The global layouts were read with the defaults before the manager existed.
   static_cast<void>(manager->loadLayoutsFile());
   manager->showWorkspaces();
+  // The window menu, made while the manager is enabled, ends with the "Workspaces" submenu.
+  if (UMenuBar* bar = UController::get().getMenuBar()) static_cast<void>(bar->createWindowMenu());
   FAttributes stored;
   if (LoadAttributesFromXmlFile(kWorkspacesFile, kWorkspacesRoot, stored) &&
       manager->restoreWorkspaces(stored)) {
@@ -234,6 +237,23 @@ bool TestApplication::finishStartup() {
     manager->resetWorkspaces(nullptr);
   }
   return true;
+}
+
+void TestApplication::showAbout(bool splash) {
+  if (!splash || !withSplash) {
+    GApplication::showAbout(splash);
+    return;
+  }
+  auto* about = new (std::nothrow) UAboutDialog(true, "Test Application", nullptr, false);
+  if (!about) return;
+  about->setStatusLabel(about->addLabel(URect(12, 164, 288, 190), "", nullptr, 0x1));
+  setSplash(about);
+  about->present();
+}
+
+UMenuBar* TestApplication::createMenuBar() {
+  showStartupStatus("Menus");
+  return GApplication::createMenuBar();
 }
 
 bool TestApplication::canQuit() {

@@ -19,6 +19,7 @@
 #include "GDocument.h"
 #include "UDocWindow.h"
 #include "UView.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,19 @@ public:
   const std::vector<std::string>& getSteps() const { return steps_; }
   GPreferenceValue* getRulerPreference() const { return ruler_; }
   GPreferenceValue* getPasswordPreference() const { return password_; }
+  // With the splash on, the start-up shows an about box with a status line as its splash,
+  // and tells it the menus' step; otherwise the application's own about handling.
+  bool withSplash = false;
+  void showAbout(bool splash) override;
+  UMenuBar* createMenuBar() override;
+  // Told each start-up step after it is noted (a test looks at the screen there).
+  std::function<void(const char*)> stepWatcher;
 
 protected:
-  void onStep(const char* step) override { steps_.push_back(step); }
+  void onStep(const char* step) override {
+    steps_.push_back(step);
+    if (stepWatcher) stepWatcher(step);
+  }
 
 private:
   UWindow* main_ = nullptr;

@@ -4,6 +4,9 @@
 // (windows closed, defaults saved), leaving the window's placement in Defaults.xml for the
 // next run.
 #include "AlertInput.h"
+#include "FSkinManager.h"
+#include "UAboutDialog.h"
+#include "UIWizard.h"
 #include "ControllerPlatform.h"
 #include "DialogDriver.h"
 #include "Environment.h"
@@ -31,6 +34,7 @@
 #include "UDesktop.h"
 #include "UWindowLayout.h"
 #include "UWindowManager.h"
+#include "UWindowsMenu.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -314,7 +318,8 @@ TEST_F(TestApplicationTest, RunsAsAFrameThatHoldsItsWindows) {
             frameShown = windowtest::documentFrameShown();
             mainInClient = windowtest::inDocumentClient(app.getMainWindow());
             noteInClient = windowtest::inDocumentClient(app.getNoteWindow());
-            barOnFrame = windowtest::documentFrameMenuCount() == 2;
+            // File, Edit and Window.
+            barOnFrame = windowtest::documentFrameMenuCount() == 3;
             app.getNoteWindow()->getNote()->setModified(false);
             return true;
           }},
@@ -943,5 +948,217 @@ TEST_F(TestApplicationTest, WorkspacesSwitchByTheirKeysAndTheLayoutComesBackAfte
   EXPECT_TRUE(noteFront);
   EXPECT_EQ(active, 0);
   EXPECT_EQ(count, 2);
+  GCommandManager::get().removeAllCommands();
+}
+
+// The "Workspaces" submenu at the end of the window menu, chosen with real clicks: an entry
+// activates its workspace (the check mark follows), "New Workspace" adds one and activates
+// it, and the window menu's title gives the active workspace's number.
+TEST_F(TestApplicationTest, TheWorkspacesSubmenuOfTheWindowMenuSwitchesByRealClicks) {
+  TestApplication app;
+  URect r, parent;
+  size_t done = 0;
+  bool gaveUp = false;
+  auto workspaces = [&]() -> UMenu* {
+    UMenuBar* bar = shownBar(app.getMainWindow());
+    UWindowsMenu* window = bar ? bar->getWindowMenu() : nullptr;
+    if (!window) return nullptr;
+    for (int32 i = 0; i < window->countItems(); ++i)
+      if (UMenu* sub = window->getItem(i)->getSubMenu()) return sub;
+    return nullptr;
+  };
+  // Opens the window menu, the submenu over its entry, and clicks the submenu's entry.
+  auto choose = [&](int32 index) {
+    return std::vector<Driver::Step>{
+        [&] {
+          windowtest::activate(app.getMainWindow());
+          UMenuBar* bar = shownBar(app.getMainWindow());
+          if (!bar || !bar->getWindowMenu() || !workspaces()) return false;
+          const auto& menus = bar->getMenus();
+          const auto at = std::find(menus.begin(), menus.end(), bar->getWindowMenu());
+          if (at == menus.end() ||
+              !menutest::titleRect(bar, static_cast<int32>(at - menus.begin()), r))
+            return false;
+          menutest::clickIn(r);
+          return true;
+        },
+        [&] {
+          UWindowsMenu* window = shownBar(app.getMainWindow())->getWindowMenu();
+          if (!menutest::itemRect(window, window->nativePosition(workspaces()), parent))
+            return false;
+          windowtest::moveMouse((parent.left + parent.right) / 2, (parent.top + parent.bottom) / 2);
+          return true;
+        },
+        [&, index] {
+          UMenu* sub = workspaces();
+          const int32 position = sub->nativePosition(sub->getItem(index));
+          if (!menutest::itemRect(sub, position, r) || r.left == parent.left) return false;
+          windowtest::screenshotScreen(URect(0, 0, 1024, 768),
+                                       "testapp_workspaces_menu_" + std::to_string(index));
+          menutest::clickIn(r);
+          return true;
+        }};
+  };
+  auto active = [] {
+    UWindowManager* manager = UWindowManager::peek();
+    return manager ? manager->getActiveWorkspaceIndex() : -2;
+  };
+  auto checked = [&](int32 index) {
+    UMenu* sub = workspaces();
+    return sub && sub->getItem(index) && sub->getItem(index)->isChecked();
+  };
+  std::vector<Driver::Step> steps = {
+      [&] { return (app.getMainWindow()->getStateFlags() & UWindow::kPainted) != 0; },
+      [&] { return UWindowManager::peek()->newWorkspace(false) == 1 && active() == 1; }};
+  auto add = [&](std::vector<Driver::Step> more) {
+    steps.insert(steps.end(), more.begin(), more.end());
+  };
+  // Lock, New, Organize, a separator, then the workspaces.
+  add(choose(4));
+  add({[&] { return active() == 0 && checked(4) && !checked(5); }});
+  add(choose(5));
+  add({[&] { return active() == 1 && checked(5); }});
+  add(choose(1));
+  // "New Workspace" asks for the name in a dialog of its own; Return takes the one offered.
+  add({[&] {
+    UWindow* dialog = UController::get().getFrontModalWindow();
+    if (!dialog || !(dialog->getStateFlags() & UWindow::kPainted)) return false;
+    windowtest::screenshot(dialog, "testapp_workspaces_new_name");
+    windowtest::activate(dialog);
+    windowtest::pressKey("Return");
+    return true;
+  }});
+  FString title;
+  add({[&] {
+    if (UWindowManager::peek()->countWorkspaces() != 3 || active() != 2) return false;
+    UWindowManager::peek()->getWindowMenuTitle(title);
+    return true;
+  }});
+  const size_t count = steps.size();
+  runApp(app, steps, &done, true, &gaveUp, 800);
+  EXPECT_EQ(done, count);
+  EXPECT_FALSE(gaveUp) << "the submenu's entries did not switch the workspaces";
+  EXPECT_STREQ(title.text(), "Window (3)");
+  GCommandManager::get().removeAllCommands();
+}
+
+// A run with a splash: the about box shows from the start-up's first steps with the status
+// the start-up gives it, holds the start-up for the splash wait, and goes before the main
+// window opens.
+TEST_F(TestApplicationTest, TheSplashShowsTheStartupStatusAndGoesBeforeTheMainWindow) {
+  const int32 wait = UApplication::getSplashWaitTime();
+  UApplication::setSplashWaitTime(0);
+  TestApplication app;
+  app.withSplash = true;
+  std::string statusAtWait;
+  bool shownAtWait = false, goneAtMainWindow = false;
+  app.stepWatcher = [&](const char* step) {
+    auto* about = static_cast<UAboutDialog*>(CmObjectCast("UAboutDialog", app.getSplash()));
+    if (std::string(step) == "splash wait" && about) {
+      shownAtWait = about->isVisible() && UDesktop::get().findPlaneOf(about) >= 0;
+      if (about->getStatusLabel()) statusAtWait = about->getStatusLabel()->titleString().text();
+      windowtest::screenshot(about, "testapp_splash");
+    }
+    if (std::string(step) == "main window")
+      goneAtMainWindow = app.getSplash() == nullptr && UDesktop::get().findWindowIf([](UWindow* w) {
+        return w->isTypeOf("UAboutDialog");
+      }) == nullptr;
+  };
+  const std::vector<std::string> steps =
+      runApp(app, {[&] {
+               // The splash's first paint runs the loop before there is a main window.
+               UWindow* main = app.getMainWindow();
+               return main && (main->getStateFlags() & UWindow::kPainted) != 0;
+             }});
+  UApplication::setSplashWaitTime(wait);
+  const auto at = [&](const char* step) {
+    return std::find(steps.begin(), steps.end(), step) - steps.begin();
+  };
+  ASSERT_LT(at("splash"), static_cast<std::ptrdiff_t>(steps.size()));
+  EXPECT_LT(at("platform"), at("splash"));
+  EXPECT_LT(at("splash"), at("defaults"));
+  EXPECT_LT(at("menu bar"), at("splash wait"));
+  EXPECT_LT(at("splash wait"), at("main window"));
+  EXPECT_TRUE(shownAtWait);
+  EXPECT_EQ(statusAtWait, "Initializing: Menus");
+  EXPECT_TRUE(goneAtMainWindow);
+  GCommandManager::get().removeAllCommands();
+}
+
+// A skin file that cannot be loaded is told in an alert when the caller asks for messages: a
+// missing file by its name, a file that does not parse with the reader's message and place,
+// and (with a skin manager) another program's skin by its full path. Each alert is answered
+// with a real click on its button.
+TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
+  const FString savedCompany = FNPath::getCompanyName();
+  const FString savedApplication = FNPath::getApplicationName();
+  FNPath::setApplicationNames("Test Company", "Plexcart");
+  auto write = [&](const char* name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string missing = folder + "/missing.xml";
+  const std::string broken = write("broken.xml", "<skin><header>");
+  const std::string other =
+      write("other.xml",
+            "<skin><header><info name=\"Skin-Name\" value=\"Other\"/><info name=\"Application\" "
+            "value=\"Another Program\"/></header><templates><template name=\"Main\"/>"
+            "</templates></skin>");
+  TestApplication app;
+  auto* manager = new FSkinManager;
+  struct Case {
+    const std::string* path;
+    bool withManager;
+  };
+  const Case cases[] = {{&missing, false}, {&broken, false}, {&other, true}};
+  std::vector<std::string> told;
+  std::vector<bool> loaded, answered;
+  // Each load runs its alert's modal loop inside the step; a driver of its own answers it.
+  runApp(app, {[&] {
+                 UWindow* main = app.getMainWindow();
+                 return main && (main->getStateFlags() & UWindow::kPainted) != 0;
+               },
+               [&] {
+                 for (const Case& k : cases) {
+                   app.setSkinManager(k.withManager ? manager : nullptr);
+                   FNPath path(k.path->c_str(), FPath::kFile);
+                   std::string text;
+                   controltest::ShownAlert alert;
+                   controltest::DialogDriver driver({[&] {
+                     if (!controltest::shownAlert(&alert)) return false;
+                     text = alert.text;
+                     windowtest::screenshotScreen(
+                         URect(0, 0, 1024, 768),
+                         "testapp_skin_alert_" + std::to_string(told.size()));
+                     menutest::clickIn(alert.frames[0]);
+                     return true;
+                   }});
+                   driver.start();
+                   loaded.push_back(app.loadSkinFile(&path, true));
+                   driver.stop();
+                   answered.push_back(driver.finished());
+                   told.push_back(text);
+                 }
+                 app.setSkinManager(nullptr);
+                 return true;
+               }});
+  manager->dropReference();
+  EXPECT_EQ(loaded, std::vector<bool>(3, false));
+  EXPECT_EQ(answered, std::vector<bool>(3, true));
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], "Skin file 'missing.xml' not found!");
+  UIWizard* wizard = UIWizard::instance();
+  std::string parsing = "Skin parsing failed";
+  if (!wizard->getErrorMessage().isEmpty())
+    parsing += std::string(": ") + wizard->getErrorMessage().text();
+  EXPECT_EQ(told[1].substr(0, parsing.size()), parsing) << told[1];
+  EXPECT_NE(parsing, "Skin parsing failed") << "the reader's message is told";
+  // The path as the platform writes it out.
+  FString otherFull;
+  ASSERT_TRUE(FNPath(other.c_str(), FPath::kFile).getFullPath(otherFull));
+  EXPECT_EQ(told[2],
+            std::string("'") + otherFull.text() + "' is no valid skin file for this application!");
+  FNPath::setApplicationNames(savedCompany.text(), savedApplication.text());
   GCommandManager::get().removeAllCommands();
 }

@@ -52,9 +52,12 @@ std::string WindowManagerTest::planeOrder(int32 plane) {
 }
 
 void WindowManagerTest::closeAll() {
+  // A window closes its owned windows with it: the front window of the plane is taken each
+  // time, never a window of an earlier list.
   for (int32 plane : {UDesktop::kPanelPlane, UDesktop::kDocumentPlane}) {
-    const std::vector<UWindow*> windows = UDesktop::get().getPlane(plane)->getWindows();
-    for (UWindow* w : windows) w->close();
+    const UWindowPlane* windows = UDesktop::get().getPlane(plane);
+    for (int32 left = windows->countWindows(); left > 0; --left)
+      if (UWindow* front = windows->getFrontWindow()) front->close();
   }
 }
 } // namespace wmtest

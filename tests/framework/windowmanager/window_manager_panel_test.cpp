@@ -169,6 +169,42 @@ TEST_F(PanelTest, ANewLayoutIsAddedSelectedAndNamedInPlace) {
   EXPECT_EQ(manager->countLayouts(), 3);
 }
 
+// A name typed for real into the in-place editor is taken by Return or by a click on another
+// row. Taking it redraws the table while the panel paints; the leak checker of the native
+// build watches the paint devices of that.
+TEST_F(PanelTest, ANameTypedInPlaceIsTakenByReturnOrAClickElsewhere) {
+  for (const bool byReturn : {true, false}) {
+    SCOPED_TRACE(byReturn ? "Return" : "click");
+    ASSERT_GE(manager->newLayout(false), 0);
+    UWindowManagerPanel* panel = shownPanel();
+    ASSERT_NE(panel, nullptr);
+    UMatrixView* table = panel->getLayoutTable();
+    const int32 row = table->getRowCount();
+    clickButton(panel, "newLayout");
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return table->getRowCount() == row + 1; }));
+    ASSERT_NE(table->getEditView(), nullptr);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return table->getEditView()->hasFocus(); }));
+    windowtest::pressKey("BackSpace");
+    windowtest::typeKey('m');
+    windowtest::typeKey('x');
+    if (byReturn) {
+      windowtest::pressKey("Return");
+    } else {
+      const UPoint p = cellPoint(table, 1, 0);
+      windowtest::click(p.h, p.v);
+    }
+    EXPECT_TRUE(windowtest::runLoopUntil([&] {
+      return std::string(manager->getLayoutName(row)) == "mx";
+    })) << manager->getLayoutName(row);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] { return table->getEditView() == nullptr; }));
+    EXPECT_EQ(manager->countLayouts(), row + 1);
+    wmshots::settledScreenshot(panel,
+                               byReturn ? "wm_panel_named_by_return" : "wm_panel_named_by_click");
+    panel->close();
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+  }
+}
+
 TEST_F(PanelTest, ADoubleClickedNumberActivatesAndKeepOpenDecidesWhetherThePanelStays) {
   addWorkspaces(3);
   ASSERT_TRUE(manager->activateWorkspace(0));

@@ -1,8 +1,11 @@
 // The window browser on the test display: its placement kept in the defaults, the tree of
 // the open windows (owned windows below their owners) rebuilt when the desktop changes, and
 // its buttons and its "Mode" toggle clicked for real: "Close Windows" in mode "All", the toggle
-// stepping to the next mode, and the dialog's "OK" without a selection.
+// stepping to the next mode, the dialog's "OK" without a selection, and "Minimize" in mode
+// "Cascaded" taking the selected window's owned windows along while the others stay.
+#include "DialogDriver.h"
 #include "ScreenshotSupport.h"
+#include "TimerSteps.h"
 #include "UFont.h"
 #include "UScheme.h"
 #include "WindowsBrowserTestSupport.h"
@@ -133,5 +136,82 @@ TEST_F(BrowserTest, TheDialogsOkWithoutASelectionOnlyCloses) {
   EXPECT_LE(clicker.ticks, 200) << "the click did not close the dialog";
   EXPECT_TRUE(UDesktop::get().containsWindow(one));
   EXPECT_FALSE(one->isMinimized());
+}
+
+// "Close Windows" in the modal dialog closes the selected windows while the dialog runs, and
+// the dialog's "OK" closes it afterwards.
+// "Close Windows" in the modal dialog works while the dialog runs: mode "Selected" closes the
+// selected window and "OK" closes the dialog afterwards; mode "All" asks every top-level
+// window, the dialog among them, which ends its run.
+TEST_F(BrowserTest, CloseWindowsInTheDialogClosesWindowsWhileItRuns) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "All" : "Selected");
+    UDocWindow* one = document("One", URect(60, 60, 260, 200));
+    UDocWindow* two = document("Two", URect(300, 60, 500, 200));
+    auto* dialog = new GWindowsBrowserDialog(true);
+    GWindowsBrowserView* view = dialog->getContent();
+    ASSERT_NE(view, nullptr);
+    using controltest::DialogDriver;
+    auto button = [&](int32 tag) {
+      return DialogDriver::clickView([view, tag](UWindow*) { return buttonWithTag(view, tag); });
+    };
+    std::vector<DialogDriver::Step> steps{DialogDriver::waitForDialog()};
+    if (all) {
+      view->getModeValue()->setValue(GWindowsBrowserView::kAll);
+      steps.push_back(button(GWindowsBrowserView::kClose));
+    } else {
+      steps.push_back([&] { return selectWindow(view, one); });
+      steps.push_back(button(GWindowsBrowserView::kClose));
+      steps.push_back([&] { return !UDesktop::get().containsWindow(one); });
+      steps.push_back(button(GWindowsBrowserView::kOk));
+    }
+    DialogDriver driver(std::move(steps));
+    // A guard only: the dialog ends should the steps not get through.
+    bool guarded = false;
+    int32 ticks = 0;
+    TimerSteps guard({[&] {
+      if (++ticks < 400) return false;
+      guarded = true;
+      dialog->close();
+      return true;
+    }});
+    driver.start();
+    guard.start();
+    (void)dialog->runModal();
+    guard.stop();
+    driver.stop();
+    dialog->dropReference();
+    EXPECT_FALSE(guarded) << "steps done: " << driver.done();
+    EXPECT_TRUE(driver.finished());
+    EXPECT_FALSE(UDesktop::get().containsWindow(one));
+    EXPECT_EQ(UDesktop::get().containsWindow(two), !all);
+    if (!all) {
+      EXPECT_TRUE(two->requestClose()) << "the window takes events after the dialog";
+    }
+    ASSERT_TRUE(windowtest::runLoopUntil([] {
+      return UDesktop::get().findWindowIf(
+                 [](UWindow* w) { return w->isTypeOf("GWindowsBrowserDialog"); }) == nullptr;
+    }));
+  }
+}
+
+TEST_F(BrowserTest, MinimizeInModeCascadedTakesTheOwnedWindowsAlong) {
+  UDocWindow* a = document("Alpha", URect(60, 60, 260, 200));
+  UDocWindow* owned = document("Alpha Tools", URect(80, 220, 240, 320));
+  UDocWindow* other = document("Other", URect(300, 60, 500, 200));
+  a->addChildWindow(owned);
+  GWindowsBrowserWindow* b = browser();
+  GWindowsBrowserView* view = b->getContent();
+  ASSERT_TRUE(selectWindow(view, a));
+  view->getModeValue()->setValue(GWindowsBrowserView::kCascaded);
+  const bool follow = UWindow::setFollowMinimize(false);
+  UControl* minimize = buttonWithTag(view, GWindowsBrowserView::kMinimize);
+  ASSERT_NE(minimize, nullptr);
+  clickView(minimize);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return a->isMinimized() && owned->isMinimized(); }));
+  EXPECT_FALSE(other->isMinimized());
+  // The follow flag has its old value again.
+  EXPECT_FALSE(UWindow::setFollowMinimize(follow));
+  b->close();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "FMessage.h"
 #include "UControl.h"
 #include "IViewServices.h"
+#include "IWindowMover.h"
 #include "UColorSpace.h"
 #include "UCursor.h"
 #include "UDesktop.h"
@@ -695,6 +696,15 @@ LRESULT UWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
           c.trackMouseOver(w, p);
           UToolTipCollection::get().track(w, p);
         }
+        // A window that drags to move follows the mouse while the mover holds the capture
+        // (the mouse-over tracking above does not reach the window's own move handling).
+        if (GetCapture() == h && (w->getStyleFlags() & UWindow::kToolActions))
+          if (IWindowMover* mover = IWindowMover::get()) {
+            if (wp & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+              mover->trackMove(w);
+            else
+              mover->endMove(w);
+          }
         relayMouse(w, h, message, wp, lp);
       }
       return -1;
