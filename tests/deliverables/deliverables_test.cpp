@@ -1,5 +1,6 @@
 // Every plug-in this build delivers loads as a host loads it, runs a block in both
 // precisions and closes. In the win32 build this is the run of the 32-bit deliverables.
+#include "DeliverableFiles.h"
 #include "Noise.h"
 #include "QxmTestHost.h"
 
@@ -7,20 +8,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> deliverables() {
-  std::vector<std::string> names;
-  std::istringstream list(QXM_DELIVERABLE_FILES);
-  std::string name;
-  while (std::getline(list, name, ','))
-    if (!name.empty()) names.push_back(name);
-  return names;
-}
 
 // A little deterministic noise at about -12 dBFS.
 std::vector<std::vector<double>> noise(size_t frames) {
@@ -28,7 +19,7 @@ std::vector<std::vector<double>> noise(size_t frames) {
 }
 
 TEST(Deliverables, EachLoadsProcessesAndCloses) {
-  std::vector<std::string> names = deliverables();
+  std::vector<std::string> names = testsupport::deliverableFiles();
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -237,7 +237,7 @@ TEST_P(PlexcartDeliverableTest, ExtractsEditsEmbedsReopensAndRemoves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, PlexcartDeliverableTest,
-                         ::testing::ValuesIn(deliverableFiles()),
+                         ::testing::ValuesIn(testsupport::deliverableFiles()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return baseName(param.param);
                          });

@@ -157,7 +157,7 @@ TEST(ParamProbe, ReadsOnlyWholeResults) {
 }
 
 TEST(ParamProbe, HearsWhatTheTestHostHearsFromEveryDeliverable) {
-  const std::vector<std::string> names = plexcarttest::deliverableFiles();
+  const std::vector<std::string> names = testsupport::deliverableFiles();
   ASSERT_FALSE(names.empty());
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -1,11 +1,12 @@
 // The build's deliverable plug-ins by their file names below bin/, without extension
-// (QXM_DELIVERABLE_FILES: the names joined by commas, a folder of their own before a '/').
+// (QXM_DELIVERABLE_FILES, which the test program defines: the names joined by commas, a
+// folder of their own before a '/').
 #pragma once
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace plexcarttest {
+namespace testsupport {
 inline std::vector<std::string> deliverableFiles() {
   std::vector<std::string> names;
   std::istringstream list(QXM_DELIVERABLE_FILES);
@@ -14,4 +15,4 @@ inline std::vector<std::string> deliverableFiles() {
     if (!name.empty()) names.push_back(name);
   return names;
 }
-} // namespace plexcarttest
+} // namespace testsupport
