@@ -34,17 +34,22 @@ public:
   // has been seen), so that a later step cannot overtake it on a busy machine. `ms` at most
   // (10 s unless given): only a guard against hangs.
   Gesture& waitFor(const std::atomic<bool>& flag, uint32 ms = 10000);
+  // Runs the action on the gesture's thread once the steps before it have been sent (with
+  // whatever they hold still held): what the test reads from the screen meanwhile, while
+  // its own thread may sit in a tracking or drag loop.
+  Gesture& run(std::function<void()> action);
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
   bool finished();
 
   struct Step {
-    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause, Wait } kind;
+    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause, Wait, Run } kind;
     int32 x, y;
     Key key;
     uint32 ms;
     const std::atomic<bool>* flag;
+    std::function<void()> action = {};
   };
 
 private:
@@ -57,6 +62,10 @@ private:
 // under Wine the key state follows the X server's pointer events, which never see the keys
 // sent here.
 bool modifiersMayDropDuringDrags();
+
+// Whether the system's drag shows the image a drag was given under the mouse (the Mac's
+// does; the Windows drag of this system shows none).
+bool dragsShowTheirImage();
 
 // Presses and releases a key at once.
 void tapKey(Key key);
