@@ -17,6 +17,13 @@
 namespace controltest {
 enum class Key { Shift, Alt, Ctrl, Home, End, Up, Down, PageUp, Return, Escape };
 
+// What a drag gesture waits for and runs (Gesture::drag).
+struct DragWaits {
+  const std::atomic<bool>* pressed = nullptr;
+  const std::atomic<bool>* dragging = nullptr;
+  std::function<void()> atRest = {};
+};
+
 class Gesture {
 public:
   Gesture();
@@ -38,6 +45,25 @@ public:
   // whatever they hold still held): what the test reads from the screen meanwhile, while
   // its own thread may sit in a tracking or drag loop.
   Gesture& run(std::function<void()> action);
+  // The steps of a drag with the left button, as the drag tests play it: the mouse to
+  // `from`, the press, each point of the path in turn 40 ms apart, a rest and the release.
+  // The program reads the button as it is when it takes the press and starts its drag:
+  // with `pressed` the moves wait until the press was taken, with `dragging` the points
+  // after the second until the drag has begun, so that on a busy machine the release cannot
+  // come first. atRest runs on the gesture's thread at the rest, the button still held.
+  Gesture& drag(const UPoint& from, const std::vector<UPoint>& path,
+                const DragWaits& waits = DragWaits()) {
+    move(from.h, from.v).pause(150).press();
+    if (waits.pressed) waitFor(*waits.pressed);
+    pause(150);
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (i == 2 && waits.dragging) waitFor(*waits.dragging);
+      move(path[i].h, path[i].v).pause(40);
+    }
+    pause(100);
+    if (waits.atRest) run(waits.atRest);
+    return release().pause(200);
+  }
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
