@@ -92,6 +92,15 @@ bool modifiersMayDropDuringDrags();
 // Whether the system's drag shows the image a drag was given under the mouse (the Mac's
 // does; the Windows drag of this system shows none).
 bool dragsShowTheirImage();
+// 0xRRGGBB of a drag image's pixel shown over another with the standard translucency
+// (166/255).
+inline uint32 translucentOver(uint32 picture, uint32 under) {
+  uint32 out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
+           << shift;
+  return out;
+}
 
 // Presses and releases a key at once.
 void tapKey(Key key);

@@ -482,17 +482,10 @@ TEST_F(DragX, TheDragImageFollowsTheMouseTranslucentlyAndGoes) {
   });
   ASSERT_TRUE(rested);
   ASSERT_EQ(seen.size(), before.size());
-  // Standard translucency: the image at 166/255 over what lay under it.
-  auto blend = [](uint32 picture, uint32 under) {
-    uint32 out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
-             << shift;
-    return out;
-  };
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(probes[i].name);
-    EXPECT_EQ(seen[i], probes[i].inside ? blend(probes[i].colour, before[i]) : before[i]);
+    EXPECT_EQ(seen[i], probes[i].inside ? controltest::translucentOver(probes[i].colour, before[i])
+                                        : before[i]);
     // After the drop the image is gone.
     EXPECT_EQ(screenRow(restX + probes[i].dx, restY + probes[i].dy, 1).at(0), before[i]);
   }

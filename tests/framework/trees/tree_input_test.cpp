@@ -294,17 +294,11 @@ TEST_F(TreeInputTest, TheDraggedRowsImageFollowsTheMouseAndGoesWithTheDrop) {
       drag, [&] { return a->getParentEntry() == pictures; }, 20000))
       << names(*tree, letters);
   ASSERT_EQ(seen.size(), before.size());
-  // Standard translucency: the image at 166/255 over what lay under it.
-  auto blend = [](uint32 picture, uint32 under) {
-    uint32 out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
-             << shift;
-    return out;
-  };
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(probes[i].what);
-    EXPECT_EQ(seen[i], shows && probes[i].inside ? blend(selection, before[i]) : before[i]);
+    EXPECT_EQ(seen[i], shows && probes[i].inside
+                           ? controltest::translucentOver(selection, before[i])
+                           : before[i]);
     EXPECT_EQ(windowtest::screenPixel(rest.h + probes[i].dx, rest.v + probes[i].dy), before[i])
         << "after the drop";
   }
