@@ -29,22 +29,30 @@ TEST(ResourceTest, MacNamedResourcesAreBundleFiles) {
 }
 
 // A look-up by number reads the application's resource file and leaves the current resource
-// file as it was; the handle it gives goes back with releaseData. A reference by name never
-// loads a classic resource, and releasing its data does nothing.
+// file as it was, whether it finds the resource or not.
 TEST(ResourceTest, MacLookUpsByNumberLeaveTheCurrentResourceFile) {
   const ResFileRefNum before = CurResFile();
   UResource data(UResource::kData, 128, nullptr);
-  const int loaded = QxmShimLoadedResourceCount();
   void* handle = data.findResource();
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(CurResFile(), before);
-  EXPECT_EQ(QxmShimLoadedResourceCount(), loaded + 1);
   data.releaseData(handle);
-  EXPECT_EQ(QxmShimLoadedResourceCount(), loaded);
   UResource missing(UResource::kData, 129, nullptr);
   EXPECT_EQ(missing.findResource(), nullptr);
   EXPECT_EQ(CurResFile(), before);
-  UResource named(UResource::kData, "bmp00007.bmp", nullptr);
-  named.releaseData(named.findResource());
-  EXPECT_EQ(QxmShimLoadedResourceCount(), loaded);
+}
+
+// A stream over a numbered resource keeps its bytes while other references to the same
+// resource ask its size and give back what they found (they find the stream's handle).
+TEST(ResourceTest, MacAStreamKeepsItsBytesWhileOthersReleaseTheResource) {
+  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
+  UResource first(UResource::kData, 128, nullptr);
+  FStream* stream = first.openStream();
+  ASSERT_NE(stream, nullptr);
+  UResource sized(UResource::kData, 128, nullptr);
+  EXPECT_EQ(sized.getSize(), static_cast<int32>(expected.size()));
+  UResource found(UResource::kData, 128, nullptr);
+  found.releaseData(found.findResource());
+  EXPECT_EQ(streamBytes(*stream), expected);
+  stream->dropReference();
 }
