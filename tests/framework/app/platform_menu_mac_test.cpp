@@ -25,6 +25,9 @@ TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
       {"F5 without Command", UKeyCode(0, 44, 0), 0x73, 0x73, 8},
       {"Home has no glyph", UKeyCode(0, 10, 0x4), 0, 0, 0},
       {"Option and Control", UKeyCode('K', 0, 0x2 | 0x8), 'K', 0, 8 | 2 | 4},
+      {"Option+Pad1 shows its digit", UKeyCode(0, 25, 0x2), '1', 0, 8 | 2},
+      {"Command+Pad + shows its sign", UKeyCode(0, 35, 0x4), '+', 0, 0},
+      {"Pad / shows its slash", UKeyCode(0, 39, 0), '/', 0, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +43,38 @@ TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
     EXPECT_EQ(character, c.character);
     EXPECT_EQ(glyph, c.glyph);
     EXPECT_EQ(modifiers, c.modifiers);
+  }
+}
+
+// What an item shows beside its title: the modifiers' symbols and the key's; an item whose
+// key has nothing to show shows no lone modifier either.
+TEST(MacMenus, ShortcutsShowTheirKeysSymbol) {
+  struct Case {
+    const char* name;
+    UKeyCode key;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Command+S", UKeyCode('S', 0, 0x4), "\u2318S"},
+      {"F5 without Command", UKeyCode(0, 44, 0), "F5"},
+      {"Left arrow without Command", UKeyCode(0, 11, 0), "\u2190"},
+      {"Shift+Command+Return", UKeyCode(0, 4, 0x4 | 0x1), "\u21E7\u2318\u21A9"},
+      {"Option+Esc", UKeyCode(0, 6, 0x2), "\u2325esc"},
+      {"Page down", UKeyCode(0, 16, 0), "\u21DF"},
+      {"Option+Pad7", UKeyCode(0, 31, 0x2), "\u23257"},
+      {"Command+Pad0", UKeyCode(0, 24, 0x4), "\u23180"},
+      {"Control+Pad -", UKeyCode(0, 37, 0x8), "\u2303-"},
+      {"Command+Home shows nothing", UKeyCode(0, 10, 0x4), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMenu menu("Keys");
+    menu.addCommandItem("Item", 1, nullptr)->setKeyCode(c.key);
+    menu.createPlatformMenu();
+    ASSERT_TRUE(menu.hasPlatformMenu());
+    char shown[64] = "unset";
+    ASSERT_TRUE(QxmMenuItemShortcut(refOf(menu), 1, shown, sizeof shown));
+    EXPECT_STREQ(shown, c.shown);
   }
 }
 
