@@ -301,6 +301,15 @@ const KeyEntry kKeyTable[] = {
     {XK_KP_Home, 0x59},
     {XK_KP_Up, 0x5B},
     {XK_KP_Prior, 0x5C},
+    // Its operators, decimal point (Delete with Num Lock off) and equals sign. The Num Lock
+    // key stays a lock of X's own (xdotool presses it around keypad keys).
+    {XK_KP_Decimal, 0x41},
+    {XK_KP_Delete, 0x41},
+    {XK_KP_Multiply, 0x43},
+    {XK_KP_Add, 0x45},
+    {XK_KP_Divide, 0x4B},
+    {XK_KP_Subtract, 0x4E},
+    {XK_KP_Equal, 0x51},
 };
 
 // The Carbon modifier bit of a modifier key (0 for other keys).

@@ -313,6 +313,53 @@ TEST(MacWindowTest, AControlLetterArrivesAsTheLetter) {
   UController::get().reset();
 }
 
+// Keys of the keypad typed on the keyboard reach the window as the keypad's own virtual keys
+// ("Pad0" 24 to "Pad9" 33, "Pad *" 34, "Pad +" 35, "Pad -" 37, "Pad ." 38, "Pad /" 39,
+// "Enter" 19, "Equals" 57, "NumLock" 52), with the flags held.
+class KeypadWindow : public FirstKeyWindow {
+public:
+  using FirstKeyWindow::FirstKeyWindow;
+  // The modifier keys' own keys ("Shift", "Control", "Alt") are not the key looked for.
+  bool onKeyDown(int32 key) override {
+    const int32 virtualKey = (key >> 8) & 0xFF;
+    if ((key & 0xFF) == 0 && virtualKey >= 54 && virtualKey <= 56) return false;
+    return FirstKeyWindow::onKeyDown(key);
+  }
+};
+
+TEST(MacWindowTest, KeypadKeysArriveAsTheKeypadsKeys) {
+  struct Case {
+    const char* key; // xdotool's name
+    int32 virtualKey;
+    int32 flags;
+  };
+  const Case cases[] = {
+      {"KP_0", 24, 0},        {"KP_7", 31, 0},         {"KP_9", 33, 0},
+      {"KP_Multiply", 34, 0}, {"KP_Add", 35, 0},       {"KP_Subtract", 37, 0},
+      {"KP_Decimal", 38, 0},  {"KP_Divide", 39, 0},    {"KP_Enter", 19, 0},
+      {"KP_Equal", 57, 0},    {"alt+KP_Add", 35, 0x2}, {"super+KP_Subtract", 37, 0x4},
+  };
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new KeypadWindow(URect(100, 100, 300, 250), 0, "keypad");
+  window->show();
+  giveKeyboard(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return UController::get().getActiveWindow() == window; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    window->key_ = 0;
+    xdotool(std::string("key ") + c.key);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return window->key_ != 0; }));
+    EXPECT_EQ((window->key_ >> 8) & 0xFF, c.virtualKey);
+    EXPECT_EQ((window->key_ >> 16) & 0xFF, c.flags);
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A framework view that owns a native control and notes the keys it is offered.
 class ControlOwnerView : public UView {
 public:
