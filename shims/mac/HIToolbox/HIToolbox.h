@@ -88,6 +88,9 @@ WindowRef GetFrontWindowOfClass(WindowClass windowClass, Boolean mustBeVisible);
 // deactivated ('wind', 6) event.
 OSStatus ActivateWindow(WindowRef window, Boolean activate);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
+// The document-modified mark (the stand-in keeps it; its windows have no close box to mark).
+OSStatus SetWindowModified(WindowRef window, Boolean modified);
+Boolean IsWindowModified(WindowRef window);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese);
 // A window of a group that layers together appears in front of the group's front-most shown

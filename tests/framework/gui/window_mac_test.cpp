@@ -55,6 +55,61 @@ TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
+bool hasLiveResize(UWindow* window) {
+  WindowAttributes a = 0;
+  GetWindowAttributes(static_cast<WindowRef>(window->getNativeHandle()), &a);
+  return (a & kWindowLiveResizeAttribute) != 0;
+}
+
+// Turning live resizing off reaches the open resizable windows at once and leaves the others;
+// a window made while it is off is made without it; turning it on gives it back.
+TEST(MacWindowTest, TheLiveResizeSettingReachesTheOpenResizableWindows) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  ASSERT_TRUE(UWindow::isLiveResize());
+  UWindow* resizable = new UDocWindow(URect(100, 100, 300, 250), UWindow::kResizable, "live");
+  UWindow* fixed = new UDocWindow(URect(320, 100, 520, 250), 0, "fixed");
+  resizable->show();
+  fixed->show();
+  ASSERT_TRUE(hasLiveResize(resizable));
+  ASSERT_FALSE(hasLiveResize(fixed));
+  WindowAttributes fixedBefore = 0;
+  GetWindowAttributes(static_cast<WindowRef>(fixed->getNativeHandle()), &fixedBefore);
+  UWindow::setLiveResize(false);
+  EXPECT_FALSE(UWindow::isLiveResize());
+  EXPECT_FALSE(hasLiveResize(resizable));
+  WindowAttributes fixedAfter = 0;
+  GetWindowAttributes(static_cast<WindowRef>(fixed->getNativeHandle()), &fixedAfter);
+  EXPECT_EQ(fixedAfter, fixedBefore);
+  UWindow* later = new UDocWindow(URect(100, 300, 300, 450), UWindow::kResizable, "later");
+  EXPECT_FALSE(hasLiveResize(later));
+  later->show();
+  UWindow::setLiveResize(true);
+  EXPECT_TRUE(hasLiveResize(resizable));
+  EXPECT_TRUE(hasLiveResize(later));
+  EXPECT_FALSE(hasLiveResize(fixed));
+  for (UWindow* w : {resizable, fixed, later}) w->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+TEST(MacWindowTest, TheModifiedMarkFollowsTheDocument) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "modified");
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  EXPECT_FALSE(IsWindowModified(native));
+  window->setModified(true);
+  EXPECT_TRUE(IsWindowModified(native));
+  window->setModified(false);
+  EXPECT_FALSE(IsWindowModified(native));
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // Another client's configure report of the root window, as the server sends when the screen
 // changes size.
 void sendRootConfigure(int width, int height) {
