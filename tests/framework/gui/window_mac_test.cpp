@@ -593,6 +593,35 @@ TEST_F(MacWindowEvents, SizeQuestionsAnswerTheLimits) {
   ReleaseEvent(e);
 }
 
+// The largest size offered to the system is no larger than the desktop (the bounding box of
+// the displays), however large the window's limits.
+TEST_F(MacWindowEvents, TheMaximumSizeStaysWithinTheDesktop) {
+  URect desktop;
+  UDesktop::getDesktopRect(desktop);
+  ASSERT_FALSE(desktop.isEmpty());
+  struct Case {
+    const char* name;
+    int32 maxWidth, maxHeight;
+    short wantWidth, wantHeight;
+  } cases[] = {
+      {"far larger", 10000, 10000, static_cast<short>(desktop.getWidth()),
+       static_cast<short>(desktop.getHeight())},
+      {"wider only", desktop.getWidth() + 1, 300, static_cast<short>(desktop.getWidth()), 300},
+      {"within", 400, 300, 400, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->setSizeLimits(URect(20, 20, c.maxWidth, c.maxHeight));
+    EventRef e = nullptr;
+    EXPECT_EQ(sendWindowEvent(window, kEventWindowGetMaximumSize, &e), noErr);
+    Point dims{0, 0};
+    GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof dims, nullptr, &dims);
+    EXPECT_EQ(dims.h, c.wantWidth);
+    EXPECT_EQ(dims.v, c.wantHeight);
+    ReleaseEvent(e);
+  }
+}
+
 // A collapse request tells the controller and minimises the window; the expansion restores
 // it. A zoom request tells the controller and toggles the maximised state; the controller
 // that takes it keeps the system's own zoom away.

@@ -787,8 +787,15 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       URect limits;
       window->getSizeLimits(limits);
       const bool least = GetEventKind(event) == kEventWindowGetMinimumSize;
-      const int32 width = least ? std::max<int32>(limits.left, 10) : limits.right;
-      const int32 height = least ? std::max<int32>(limits.top, 10) : limits.bottom;
+      int32 width = least ? std::max<int32>(limits.left, 10) : limits.right;
+      int32 height = least ? std::max<int32>(limits.top, 10) : limits.bottom;
+      if (!least) {
+        // The largest size is no larger than the desktop, the bounding box of the displays.
+        URect desktop;
+        UDesktop::getDesktopRect(desktop);
+        if (width > 0) width = std::min(width, desktop.getWidth());
+        if (height > 0) height = std::min(height, desktop.getHeight());
+      }
       const Point dims{static_cast<short>(std::min<int32>(height, 32767)),
                        static_cast<short>(std::min<int32>(width, 32767))};
       SetEventParameter(event, kEventParamDimensions, typeQDPoint, sizeof dims, &dims);
