@@ -12,7 +12,10 @@
 #include "UDesktop.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
+#include "UDialog.h"
 #include "UDocWindow.h"
+#include "UModalDialog.h"
+#include "UPanel.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include "UOffscreen.h"
@@ -85,6 +88,19 @@ TEST(MacWindowTest, TheLiveResizeSettingReachesTheOpenResizableWindows) {
   UWindow* later = new UDocWindow(URect(100, 300, 300, 450), UWindow::kResizable, "later");
   EXPECT_FALSE(hasLiveResize(later));
   later->show();
+  // Panels, dialogs and modal dialogs made meanwhile neither.
+  {
+    UWindow* others[] = {new UPanel(URect(320, 300, 520, 450), UWindow::kResizable, "panel"),
+                         new UDialog(URect(540, 300, 740, 450), UWindow::kResizable, "dialog")};
+    for (UWindow* w : others) {
+      SCOPED_TRACE(w->titleString().text());
+      EXPECT_FALSE(hasLiveResize(w));
+      w->close();
+    }
+    auto* modal = new UModalDialog(URect(760, 300, 960, 450), UWindow::kResizable, "modal");
+    EXPECT_FALSE(hasLiveResize(modal));
+    modal->dropReference();
+  }
   UWindow::setLiveResize(true);
   EXPECT_TRUE(hasLiveResize(resizable));
   EXPECT_TRUE(hasLiveResize(later));
