@@ -566,9 +566,13 @@ EventRef translate(XEvent& x) {
       const XButtonEvent& b = x.xbutton;
       if (b.button == 4 || b.button == 5 || b.button == 6 || b.button == 7) {
         if (x.type == ButtonRelease) return nullptr;
+        // Up (4) and left (6) turn by one notch, down (5) and right (7) by minus one.
         EventRef e = mouseEvent(kEventMouseWheelMoved, w, b.x, b.y, b.x_root, b.y_root, b.state);
         setParam(e, kEventParamMouseWheelDelta, typeSInt32,
-                 static_cast<SInt32>(b.button == 4 ? 1 : -1));
+                 static_cast<SInt32>(b.button == 4 || b.button == 6 ? 1 : -1));
+        const EventMouseWheelAxis axis =
+            b.button >= 6 ? kEventMouseWheelAxisX : kEventMouseWheelAxisY;
+        setParam(e, kEventParamMouseWheelAxis, typeMouseWheelAxis, axis);
         return e;
       }
       UInt16 button = b.button == 1   ? kEventMouseButtonPrimary

@@ -262,6 +262,9 @@ constexpr EventParamName kEventParamWindowMouseLocation = qxmFourCC("wmou");
 constexpr EventParamName kEventParamMouseButton = qxmFourCC("mbtn");
 constexpr EventParamName kEventParamClickCount = qxmFourCC("ccnt");
 constexpr EventParamName kEventParamMouseWheelDelta = qxmFourCC("mwdd");
+// The wheel's axis (typeMouseWheelAxis): X for a sideways turn (X buttons 6 and 7), Y for
+// the usual one (4 and 5).
+constexpr EventParamName kEventParamMouseWheelAxis = qxmFourCC("mwax");
 constexpr EventParamName kEventParamKeyModifiers = qxmFourCC("kmod");
 constexpr EventParamName kEventParamKeyCode = qxmFourCC("kcod");
 constexpr EventParamName kEventParamKeyMacCharCodes = qxmFourCC("kchr");
@@ -285,6 +288,10 @@ constexpr EventParamType typeQDRectangle = qxmFourCC("qdrt");
 constexpr EventParamType typeMouseButton = qxmFourCC("mbtn");
 constexpr EventParamType typeUInt32 = qxmFourCC("magn");
 constexpr EventParamType typeSInt32 = qxmFourCC("long");
+constexpr EventParamType typeMouseWheelAxis = qxmFourCC("mwax");
+typedef UInt16 EventMouseWheelAxis;
+constexpr EventMouseWheelAxis kEventMouseWheelAxisX = 0;
+constexpr EventMouseWheelAxis kEventMouseWheelAxisY = 1;
 constexpr EventParamType typeChar = qxmFourCC("TEXT");
 constexpr EventParamType typeClickActivationResult = qxmFourCC("clac");
 typedef UInt32 ClickActivationResult;

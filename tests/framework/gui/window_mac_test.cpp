@@ -431,6 +431,44 @@ TEST(MacWindowTest, KeypadKeysArriveAsTheKeypadsKeys) {
   UController::get().reset();
 }
 
+// A wheel turned for real reaches the view under the mouse with its axis: "Axis" 1 for the
+// up and down turns (X buttons 4 and 5), 2 for the sideways ones (6 and 7), and "Distance"
+// one notch each way.
+TEST(MacWindowTest, AWheelTurnArrivesWithItsAxis) {
+  struct WheelView : UView {
+    WheelView() : UView(URect(20, 20, 180, 130), "wheel") {}
+    int32 handleMessage(FMessage& m) override {
+      if (!m.isMessage("Wheel")) return 0;
+      turns.push_back(std::to_string(m.getInt("Axis")) + "/" +
+                      std::to_string(m.getInt("Distance")));
+      return 1;
+    }
+    std::vector<std::string> turns;
+  };
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new UDocWindow(URect(100, 100, 300, 250), 0, "wheel");
+  auto* view = new WheelView;
+  ASSERT_TRUE(window->addView(view));
+  window->show();
+  windowtest::activate(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  UPoint at(80, 60);
+  view->localToScreen(at);
+  windowtest::moveMouse(at.h, at.v);
+  const char* buttons[] = {"4", "5", "6", "7"};
+  for (size_t i = 0; i < 4; ++i) {
+    xdotool(std::string("click ") + buttons[i]);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return view->turns.size() > i; })) << buttons[i];
+  }
+  EXPECT_EQ(view->turns, (std::vector<std::string>{"1/1", "1/-1", "2/1", "2/-1"}));
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A framework view that owns a native control and notes the keys it is offered.
 class ControlOwnerView : public UView {
 public:

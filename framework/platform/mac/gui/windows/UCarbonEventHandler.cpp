@@ -603,8 +603,12 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
     case kEventMouseWheelMoved: {
       SInt32 delta = 0;
       param(event, kEventParamMouseWheelDelta, typeSInt32, delta);
+      EventMouseWheelAxis axis = kEventMouseWheelAxisY;
+      param(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, axis);
       FMessage wheel("Wheel");
       wheel.setInt("Distance", delta);
+      // 1 for the vertical axis, 2 for the horizontal one.
+      wheel.setInt("Axis", axis == kEventMouseWheelAxisY ? 1 : 2);
       if (UView* capture = c.getCaptureView())
         if (capture->handleMessage(wheel) != 0) return noErr;
       // While a pop-up selector or a file dialog's added window is open, it alone scrolls.
