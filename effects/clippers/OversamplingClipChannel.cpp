@@ -120,14 +120,20 @@ void OversamplingClipChannel::pairGains(OversamplingClipChannel& a, Oversampling
   kneeGains(a, b, va, vb, ga, gb);
 }
 
+bool OversamplingClipChannel::belowKnees(const OversamplingClipChannel& a,
+                                         const OversamplingClipChannel& b, const double va[4],
+                                         const double vb[4]) {
+  bool below = true;
+  for (int i = 0; i < 4; ++i)
+    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
+  return below;
+}
+
 void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
                                         const OversamplingClipChannel& b, const double va[4],
                                         const double vb[4], double ga[4], double gb[4]) {
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
-  bool below = true; // every point below its knee's start: every gain is 1
-  for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
-  if (below) return;
+  if (belowKnees(a, b, va, vb)) return;
   // Both channels' knees at the four points as four (a, b) pairs in one pass.
   double pairs[8];
   for (int i = 0; i < 4; ++i) {
@@ -139,6 +145,30 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
     ga[i] = pairs[2 * i];
     gb[i] = pairs[2 * i + 1];
   }
+}
+
+void OversamplingClipChannel::kneeGainsTwice(const OversamplingClipChannel& a,
+                                             const OversamplingClipChannel& b,
+                                             const double va[2][4], const double vb[2][4],
+                                             double ga[2][4], double gb[2][4]) {
+  if (belowKnees(a, b, va[0], vb[0]) || belowKnees(a, b, va[1], vb[1])) {
+    for (int f = 0; f < 2; ++f) kneeGains(a, b, va[f], vb[f], ga[f], gb[f]);
+    return;
+  }
+  // Both frames' eight (a, b) pairs in one pass: the knee's divisions of the two frames
+  // overlap where one frame's would wait on each other.
+  double pairs[16];
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < 4; ++i) {
+      pairs[8 * f + 2 * i] = va[f][i];
+      pairs[8 * f + 2 * i + 1] = vb[f][i];
+    }
+  kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 8);
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < 4; ++i) {
+      ga[f][i] = pairs[8 * f + 2 * i];
+      gb[f][i] = pairs[8 * f + 2 * i + 1];
+    }
 }
 
 void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b,
@@ -187,15 +217,18 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
       double xa2[2] = {xa[i], i + 1 < c ? xa[i + 1] : 0.0};
       double xb2[2] = {xb[i], i + 1 < c ? xb[i + 1] : 0.0};
       double va[2][4], vb[2][4];
+      double ga[2][4], gb[2][4];
       if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
                                                                xb2, b.gain_, va, vb)) {
-        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
-        reduceFrame(a, b, i + 1, va[1], vb[1], xa, xb, ya, yb, ra, rb, batch);
+        kneeGainsTwice(a, b, va, vb, ga, gb);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], xa, xb, ya, yb, ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], xa, xb, ya, yb, ra, rb, batch);
         i += 2;
       } else {
         PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
                                            va[0], vb[0]);
-        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        kneeGains(a, b, va[0], vb[0], ga[0], gb[0]);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], xa, xb, ya, yb, ra, rb, batch);
         ++i;
       }
     }
@@ -214,11 +247,9 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
 
 void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                           size_t i, const double va[4], const double vb[4],
-                                          const double* xa, const double* xb, double* ya,
-                                          double* yb, double* ra, double* rb,
-                                          FirFilter::PairBatch& batch) {
-  double ga[4], gb[4];
-  kneeGains(a, b, va, vb, ga, gb);
+                                          const double ga[4], const double gb[4], const double* xa,
+                                          const double* xb, double* ya, double* yb, double* ra,
+                                          double* rb, FirFilter::PairBatch& batch) {
   const bool downA = a.countBelowKnee(va);
   const bool downB = b.countBelowKnee(vb);
   ra[i] = 1.0;

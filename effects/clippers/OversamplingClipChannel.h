@@ -57,13 +57,20 @@ private:
   // pairGains after the interpolation: the knees of the points va and vb.
   static void kneeGains(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
                         const double va[4], const double vb[4], double ga[4], double gb[4]);
-  // The gain mode's frame i of processPairs from its points: the decimators (held in the
-  // batch where both run), the delayed samples into ya[i] and yb[i], the reductions into
-  // ra[i] and rb[i].
+  // kneeGains of two frames' points (va[f], vb[f]), with its results.
+  static void kneeGainsTwice(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                             const double va[2][4], const double vb[2][4], double ga[2][4],
+                             double gb[2][4]);
+  // Whether every point of va and vb lies below its knee's start (every gain is then 1).
+  static bool belowKnees(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                         const double va[4], const double vb[4]);
+  // The gain mode's frame i of processPairs from its points and their knee gains: the
+  // decimators (held in the batch where both run), the delayed samples into ya[i] and yb[i],
+  // the reductions into ra[i] and rb[i].
   static void reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b, size_t i,
-                          const double va[4], const double vb[4], const double* xa,
-                          const double* xb, double* ya, double* yb, double* ra, double* rb,
-                          FirFilter::PairBatch& batch);
+                          const double va[4], const double vb[4], const double ga[4],
+                          const double gb[4], const double* xa, const double* xb, double* ya,
+                          double* yb, double* ra, double* rb, FirFilter::PairBatch& batch);
   // processPairs' work, in the SSE2 encoding and, where the machine has AVX, in the VEX
   // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see
   // vectorwidth::restoreUpperState); every step the same operation.
