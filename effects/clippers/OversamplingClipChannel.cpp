@@ -51,12 +51,14 @@ bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
 }
 
 bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
+  // The count grows below the start and starts again at 0 above it, without branches: on
+  // a loud signal the comparisons go either way at random.
+  unsigned count = belowKneeCount_;
   for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::abs(v[i]))
-      ++belowKneeCount_;
-    else
-      belowKneeCount_ = 0;
+    const unsigned below = static_cast<unsigned>(knee_.getStart() > std::abs(v[i]));
+    count = (count + 1) & (0u - below);
   }
+  belowKneeCount_ = count;
   const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
   if (belowKneeCount_ > taps) {
     belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
@@ -123,9 +125,10 @@ void OversamplingClipChannel::pairGains(OversamplingClipChannel& a, Oversampling
 bool OversamplingClipChannel::belowKnees(const OversamplingClipChannel& a,
                                          const OversamplingClipChannel& b, const double va[4],
                                          const double vb[4]) {
+  // Every comparison made, combined without branches (on a loud signal they go either way).
   bool below = true;
   for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
+    below &= (a.knee_.getStart() > std::abs(va[i])) & (b.knee_.getStart() > std::abs(vb[i]));
   return below;
 }
 
