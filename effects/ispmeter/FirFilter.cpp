@@ -240,7 +240,10 @@ __attribute__((target("avx512f"), always_inline)) inline void steppedSums512(con
     // The last step needs only the 12 floats up to the oldest window's end.
     const __m512 high = i + 16 < n ? _mm512_loadu_ps(newest + i + 16)
                                    : _mm512_maskz_loadu_ps(0x0FFF, newest + i + 16);
-    const __m512 a = _mm512_loadu_ps(t + i);
+    // The tap vector held for its four products: the loads, not the arithmetic, bound
+    // this loop.
+    __m512 a = _mm512_loadu_ps(t + i);
+    keepInRegister(a);
     s0 = _mm512_add_ps(s0, _mm512_mul_ps(a, alignedBy<12>(low, high)));
     s1 = _mm512_add_ps(s1, _mm512_mul_ps(a, alignedBy<8>(low, high)));
     s2 = _mm512_add_ps(s2, _mm512_mul_ps(a, alignedBy<4>(low, high)));
