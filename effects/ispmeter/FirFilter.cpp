@@ -360,29 +360,24 @@ __attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(
   s[1][1] = s11;
 }
 
-// adjacentSums512 of one tap set of each channel, ta over the windows wa and wa - 1, tb over
-// wb and wb - 1: s[c][f]. The four sums, the two channels' vectors before and the window
-// vector with its product fit the eight registers.
-__attribute__((target("avx512f"), always_inline)) inline void thirdSums512(
-    const float* ta, const float* wa, const float* tb, const float* wb, size_t n,
-    __m512 (&s)[2][2]) {
-  __m512 a0 = _mm512_setzero_ps(), a1 = a0, b0 = a0, b1 = a0;
-  __m512 beforeA = _mm512_maskz_loadu_ps(0x8000, wa - 16);
-  __m512 beforeB = _mm512_maskz_loadu_ps(0x8000, wb - 16);
+// adjacentSums512 of one tap set.
+__attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(const float* t,
+                                                                              const float* w0,
+                                                                              size_t n,
+                                                                              __m512 (&s)[2]) {
+  __m512 s0 = _mm512_setzero_ps(), s1 = s0;
+  __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
   for (size_t i = 0; i < n; i += 16) {
-    const __m512 xa = _mm512_loadu_ps(wa + i);
-    a0 = _mm512_add_ps(a0, _mm512_mul_ps(_mm512_loadu_ps(ta + i), xa));
-    a1 = _mm512_add_ps(a1, _mm512_mul_ps(_mm512_loadu_ps(ta + i), alignedBy<15>(beforeA, xa)));
-    beforeA = xa;
-    const __m512 xb = _mm512_loadu_ps(wb + i);
-    b0 = _mm512_add_ps(b0, _mm512_mul_ps(_mm512_loadu_ps(tb + i), xb));
-    b1 = _mm512_add_ps(b1, _mm512_mul_ps(_mm512_loadu_ps(tb + i), alignedBy<15>(beforeB, xb)));
-    beforeB = xb;
+    const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    const __m512 x1 = alignedBy<15>(before, x0);
+    __m512 tap = _mm512_loadu_ps(t + i);
+    keepInRegister(tap);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(tap, x0));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(tap, x1));
+    before = x0;
   }
-  s[0][0] = a0;
-  s[0][1] = a1;
-  s[1][0] = b0;
-  s[1][1] = b1;
+  s[0] = s0;
+  s[1] = s1;
 }
 
 QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const float* const* t,
@@ -391,9 +386,8 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const floa
                                                                       size_t n, double* out) {
   if constexpr (kNarrowRegisters) {
     if (wa[1] == wa[0] - 1 && wb[1] == wb[0] - 1) {
-      // Per channel its first two tap sets over both windows (out[6 f + 3 c + k]), then both
-      // channels' third tap sets in one pass: every pass keeps four sums' chains going, where
-      // a pass of one third tap set would keep two and wait on the add's latency.
+      // Per channel its first two tap sets over both windows, then its third:
+      // out[6 f + 3 c + k].
       for (int c = 0; c < 2; ++c) {
         const float* const w0 = c == 0 ? wa[0] : wb[0];
         const float* const* tc = t + 3 * c;
@@ -405,15 +399,11 @@ QXM_WIDE_ENTRY __attribute__((target("avx512f"))) void dot3x2Twice512(const floa
         out[6 + 3 * c] = four[1];
         out[3 * c + 1] = four[2];
         out[6 + 3 * c + 1] = four[3];
+        __m512 last[2];
+        adjacentSums512(tc[2], w0, n, last);
+        out[3 * c + 2] = fold512(last[0]);
+        out[6 + 3 * c + 2] = fold512(last[1]);
       }
-      __m512 last[2][2];
-      thirdSums512(t[2], wa[0], t[5], wb[0], n, last);
-      double four[4];
-      fold4x512(last[0][0], last[0][1], last[1][0], last[1][1], four);
-      out[2] = four[0];
-      out[8] = four[1];
-      out[5] = four[2];
-      out[11] = four[3];
       return;
     }
     // Per channel its three tap sets over both frames' windows: out[6 f + 3 c + k].
