@@ -207,8 +207,8 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
     for (size_t i = 0; i < n; ++i) processPair(a, b, xa[i], xb[i], ya[i], yb[i]);
     return;
   }
-  // The reductions of a chunk first (1 where a decimator is bypassed), the delayed samples
-  // in ya and yb meanwhile; then each sample times its reduction.
+  // The reductions of a chunk first (1 where a decimator is bypassed), then each delayed
+  // sample times its reduction.
   constexpr size_t kChunk = 512;
   double ra[kChunk], rb[kChunk];
   FirFilter::PairBatch batch;
@@ -224,21 +224,21 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
       if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
                                                                xb2, b.gain_, va, vb)) {
         kneeGainsTwice(a, b, va, vb, ga, gb);
-        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], xa, xb, ya, yb, ra, rb, batch);
-        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], xa, xb, ya, yb, ra, rb, batch);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], ra, rb, batch);
         i += 2;
       } else {
         PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
                                            va[0], vb[0]);
         kneeGains(a, b, va[0], vb[0], ga[0], gb[0]);
-        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], xa, xb, ya, yb, ra, rb, batch);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], ra, rb, batch);
         ++i;
       }
     }
     Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
     for (size_t k = 0; k < c; ++k) {
-      ya[k] = ya[k] * ra[k];
-      yb[k] = yb[k] * rb[k];
+      ya[k] = a.delay_.push(xa[k] * a.gain_) * ra[k];
+      yb[k] = b.delay_.push(xb[k] * b.gain_) * rb[k];
     }
     xa += c;
     xb += c;
@@ -250,8 +250,7 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
 
 void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                           size_t i, const double va[4], const double vb[4],
-                                          const double ga[4], const double gb[4], const double* xa,
-                                          const double* xb, double* ya, double* yb, double* ra,
+                                          const double ga[4], const double gb[4], double* ra,
                                           double* rb, FirFilter::PairBatch& batch) {
   const bool downA = a.countBelowKnee(va);
   const bool downB = b.countBelowKnee(vb);
@@ -270,6 +269,4 @@ void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, Oversampli
     else if (downB)
       rb[i] = b.gainDown_.process(gb);
   }
-  ya[i] = a.delay_.push(xa[i] * a.gain_);
-  yb[i] = b.delay_.push(xb[i] * b.gain_);
 }

@@ -65,12 +65,10 @@ private:
   static bool belowKnees(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
                          const double va[4], const double vb[4]);
   // The gain mode's frame i of processPairs from its points and their knee gains: the
-  // decimators (held in the batch where both run), the delayed samples into ya[i] and yb[i],
-  // the reductions into ra[i] and rb[i].
+  // decimators (held in the batch where both run), the reductions into ra[i] and rb[i].
   static void reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b, size_t i,
                           const double va[4], const double vb[4], const double ga[4],
-                          const double gb[4], const double* xa, const double* xb, double* ya,
-                          double* yb, double* ra, double* rb, FirFilter::PairBatch& batch);
+                          const double gb[4], double* ra, double* rb, FirFilter::PairBatch& batch);
   // processPairs' work, in the SSE2 encoding and, where the machine has AVX, in the VEX
   // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see
   // vectorwidth::restoreUpperState); every step the same operation.
