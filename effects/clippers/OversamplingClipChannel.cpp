@@ -50,13 +50,17 @@ bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
   return countBelowKnee(v);
 }
 
-bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
-  // The count grows below the start and starts again at 0 above it, without branches: on
-  // a loud signal the comparisons go either way at random.
+bool OversamplingClipChannel::countBelowKnee(const double v[4], bool allBelow) {
   unsigned count = belowKneeCount_;
-  for (int i = 0; i < 4; ++i) {
-    const unsigned below = static_cast<unsigned>(knee_.getStart() > std::abs(v[i]));
-    count = (count + 1) & (0u - below);
+  if (allBelow) {
+    count += 4;
+  } else {
+    // The count grows below the start and starts again at 0 above it, without branches:
+    // on a loud signal the comparisons go either way at random.
+    for (int i = 0; i < 4; ++i) {
+      const unsigned below = static_cast<unsigned>(knee_.getStart() > std::abs(v[i]));
+      count = (count + 1) & (0u - below);
+    }
   }
   belowKneeCount_ = count;
   const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
@@ -132,11 +136,11 @@ bool OversamplingClipChannel::belowKnees(const OversamplingClipChannel& a,
   return below;
 }
 
-void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
+bool OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
                                         const OversamplingClipChannel& b, const double va[4],
                                         const double vb[4], double ga[4], double gb[4]) {
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
-  if (belowKnees(a, b, va, vb)) return;
+  if (belowKnees(a, b, va, vb)) return true;
   // Both channels' knees at the four points as four (a, b) pairs in one pass.
   double pairs[8];
   for (int i = 0; i < 4; ++i) {
@@ -148,16 +152,18 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
     ga[i] = pairs[2 * i];
     gb[i] = pairs[2 * i + 1];
   }
+  return false;
 }
 
 void OversamplingClipChannel::kneeGainsTwice(const OversamplingClipChannel& a,
                                              const OversamplingClipChannel& b,
                                              const double va[2][4], const double vb[2][4],
-                                             double ga[2][4], double gb[2][4]) {
+                                             double ga[2][4], double gb[2][4], bool below[2]) {
   if (belowKnees(a, b, va[0], vb[0]) || belowKnees(a, b, va[1], vb[1])) {
-    for (int f = 0; f < 2; ++f) kneeGains(a, b, va[f], vb[f], ga[f], gb[f]);
+    for (int f = 0; f < 2; ++f) below[f] = kneeGains(a, b, va[f], vb[f], ga[f], gb[f]);
     return;
   }
+  below[0] = below[1] = false;
   // Both frames' eight (a, b) pairs in one pass: the knee's divisions of the two frames
   // overlap where one frame's would wait on each other.
   double pairs[16];
@@ -223,15 +229,16 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
       double ga[2][4], gb[2][4];
       if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
                                                                xb2, b.gain_, va, vb)) {
-        kneeGainsTwice(a, b, va, vb, ga, gb);
-        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], ra, rb, batch);
-        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], ra, rb, batch);
+        bool below[2];
+        kneeGainsTwice(a, b, va, vb, ga, gb, below);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], below[0], ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], below[1], ra, rb, batch);
         i += 2;
       } else {
         PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
                                            va[0], vb[0]);
-        kneeGains(a, b, va[0], vb[0], ga[0], gb[0]);
-        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], ra, rb, batch);
+        const bool below = kneeGains(a, b, va[0], vb[0], ga[0], gb[0]);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], below, ra, rb, batch);
         ++i;
       }
     }
@@ -250,10 +257,10 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
 
 void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                           size_t i, const double va[4], const double vb[4],
-                                          const double ga[4], const double gb[4], double* ra,
-                                          double* rb, FirFilter::PairBatch& batch) {
-  const bool downA = a.countBelowKnee(va);
-  const bool downB = b.countBelowKnee(vb);
+                                          const double ga[4], const double gb[4], bool below,
+                                          double* ra, double* rb, FirFilter::PairBatch& batch) {
+  const bool downA = a.countBelowKnee(va, below);
+  const bool downB = b.countBelowKnee(vb, below);
   ra[i] = 1.0;
   rb[i] = 1.0;
   if (downA && downB) {
