@@ -14,7 +14,7 @@ MenuRef refOf(UMenu& menu) { return static_cast<MenuRef>(menu.getPlatformMenu()-
 
 // The item's key, glyph and modifiers as the menu is given them, and what it shows beside the
 // title: the modifiers' symbols and the key's (an item whose key has nothing to show shows no
-// lone modifier either). Keypad keys show their own characters.
+// lone modifier either). Keypad keys, like Home, have no glyph.
 TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
   struct Case {
     const char* name;
@@ -33,11 +33,9 @@ TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
       {"Shift+Command+Return", UKeyCode(0, 4, 0x4 | 0x1), 0x0B, 0x0B, 1, "\u21E7\u2318\u21A9"},
       {"Option+Esc", UKeyCode(0, 6, 0x2), 0x1B, 0x1B, 8 | 2, "\u2325esc"},
       {"Page down", UKeyCode(0, 16, 0), 0x6B, 0x6B, 8, "\u21DF"},
-      {"Option+Pad1 shows its digit", UKeyCode(0, 25, 0x2), '1', 0, 8 | 2, "\u23251"},
-      {"Command+Pad0", UKeyCode(0, 24, 0x4), '0', 0, 0, "\u23180"},
-      {"Command+Pad + shows its sign", UKeyCode(0, 35, 0x4), '+', 0, 0, "\u2318+"},
-      {"Control+Pad -", UKeyCode(0, 37, 0x8), '-', 0, 8 | 4, "\u2303-"},
-      {"Pad / shows its slash", UKeyCode(0, 39, 0), '/', 0, 8, "/"},
+      {"Option+Pad1 has no glyph", UKeyCode(0, 25, 0x2), 0, 0, 8 | 2, ""},
+      {"Command+Pad + has no glyph", UKeyCode(0, 35, 0x4), 0, 0, 0, ""},
+      {"Control+Pad - has no glyph", UKeyCode(0, 37, 0x8), 0, 0, 8 | 4, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,20 +42,6 @@ const Glyph kGlyphs[] = {
     {47, 0x76}, {48, 0x77}, {49, 0x78}, {50, 0x79}, {51, 0x7A}, {0, 0},
 };
 
-// The character a keypad key shows in a menu ("Pad0" to "Pad9", "Pad *", "Pad +", "Pad -",
-// "Pad .", "Pad /"); 0 for any other key.
-char keypadCharacter(int32 virtualKey) {
-  if (virtualKey >= 24 && virtualKey <= 33) return static_cast<char>('0' + virtualKey - 24);
-  switch (virtualKey) {
-    case 34: return '*';
-    case 35: return '+';
-    case 37: return '-';
-    case 38: return '.';
-    case 39: return '/';
-    default: return 0;
-  }
-}
-
 // The framework menu's event handler: opening menus refresh their states; Carbon never
 // matches a key.
 OSStatus menuHandler(EventHandlerCallRef, EventRef event, void* data) {
@@ -331,10 +317,6 @@ private:
         if (!key.virtualKey || key.character) {
           SetMenuItemKeyGlyph(menu_, n, 0);
           SetItemCmd(menu_, n, static_cast<int16_t>(key.character));
-        } else if (const char pad = keypadCharacter(key.virtualKey)) {
-          // Carbon has no keypad glyphs: a keypad key shows its own character.
-          SetMenuItemKeyGlyph(menu_, n, 0);
-          SetItemCmd(menu_, n, pad);
         } else {
           for (const Glyph* g = kGlyphs; g->glyph; ++g)
             if (g->key == key.virtualKey) {
