@@ -185,6 +185,56 @@ TEST_F(AlertTest, LongTextWrapsInsideItsArea) {
   many->dropReference();
 }
 
+// The rows of the alert's text frame that hold ink (dark pixels inside the frame's margins),
+// counted as bands of rows one after the other: the lines drawn.
+int32 inkLines(UAlert* alert, int32* lowestInk) {
+  const URect f = alert->getTextFrame()->getFrame();
+  int32 lines = 0;
+  bool inLine = false;
+  *lowestInk = -1;
+  for (int32 y = f.top + m; y < f.bottom - m / 2; ++y) {
+    bool ink = false;
+    for (int32 x = f.left + m; x < f.right - m / 2 && !ink; ++x) {
+      const uint32 p = windowtest::clientPixel(alert, x, y);
+      ink = ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+    }
+    if (ink && !inLine) ++lines;
+    if (ink) *lowestInk = y;
+    inLine = ink;
+  }
+  return lines;
+}
+
+// A path wider than the alert's text is broken at the text's edge into as many lines as it
+// needs, all inside the frame (before, it kept one line and its end was cut off).
+TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
+  const std::string path = "C:\\Users\\Someone\\" + std::string(150, 'x') + "\\skins\\other.xml";
+  const std::string text = "'" + path + "' is no valid skin file for this application!";
+  int32 result = 0;
+  auto* alert = new UAlert(&result, text.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
+  const URect frame = alert->getTextFrame()->getFrame();
+  EXPECT_EQ(frame.getWidth(), 450);
+  const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
+  const int32 inner = frame.getWidth() - m - m / 2;
+  const int32 pathWidth = UFont::getStringWidth(font, ("'" + path + "'").c_str());
+  ASSERT_GT(pathWidth, 2 * inner) << "the path must need three lines";
+  alert->UWindow::show();
+  int32 lowest = -1;
+  // Painted: the face shows beside the icon, and the text is drawn.
+  ASSERT_TRUE(windowtest::runLoopUntil([&] {
+    return (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
+           inkLines(alert, &lowest) > 0;
+  }));
+  // The picture once the native button has painted too (bounded, never part of the result).
+  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
+  windowtest::screenshot(alert, "alert_long_path");
+  // At least the lines the path needs (the words after it may share its last line).
+  EXPECT_GE(inkLines(alert, &lowest), (pathWidth + inner - 1) / inner);
+  EXPECT_LT(lowest, frame.bottom - m / 2);
+  alert->UWindow::hide();
+  alert->dropReference();
+}
+
 TEST_F(AlertTest, WideButtonCaptionsRoundToTheMargin) {
   const char* caption = "Replace the existing document now";
   int32 result = 0;
