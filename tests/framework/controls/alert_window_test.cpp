@@ -185,8 +185,10 @@ TEST_F(AlertTest, LongTextWrapsInsideItsArea) {
   many->dropReference();
 }
 
-// The rows of the alert's text frame that hold ink (dark pixels inside the frame's margins),
-// counted as bands of rows one after the other: the lines drawn.
+// The rows of the alert's text frame that hold ink (dark pixels where its lines start, at
+// the left inside the frame's margin), counted as bands of rows one after the other: the
+// lines drawn. Each line of left-aligned text starts with a character there (the test's
+// texts start no line with a dotted letter, whose dot would count as a line of its own).
 int32 inkLines(UAlert* alert, int32* lowestInk) {
   const URect f = alert->getTextFrame()->getFrame();
   int32 lines = 0;
@@ -194,7 +196,7 @@ int32 inkLines(UAlert* alert, int32* lowestInk) {
   *lowestInk = -1;
   for (int32 y = f.top + m; y < f.bottom - m / 2; ++y) {
     bool ink = false;
-    for (int32 x = f.left + m; x < f.right - m / 2 && !ink; ++x) {
+    for (int32 x = f.left + m; x < f.left + m + 12 && !ink; ++x) {
       const uint32 p = windowtest::clientPixel(alert, x, y);
       ink = ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
     }
@@ -209,7 +211,7 @@ int32 inkLines(UAlert* alert, int32* lowestInk) {
 // needs, all inside the frame (before, it kept one line and its end was cut off).
 TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   const std::string path = "C:\\Users\\Someone\\" + std::string(150, 'x') + "\\skins\\other.xml";
-  const std::string text = "'" + path + "' is no valid skin file for this application!";
+  const std::string text = "'" + path + "' was not found as a skin.";
   int32 result = 0;
   auto* alert = new UAlert(&result, text.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
   const URect frame = alert->getTextFrame()->getFrame();
@@ -222,7 +224,8 @@ TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   int32 lowest = -1;
   // Painted: the face shows beside the icon, and the text is drawn.
   ASSERT_TRUE(windowtest::runLoopUntil([&] {
-    return (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
+    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
+           (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
            inkLines(alert, &lowest) > 0;
   }));
   // The picture once the native button has painted too (bounded, never part of the result).

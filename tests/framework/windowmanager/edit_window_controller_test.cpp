@@ -183,8 +183,8 @@ TEST_F(EditWindowControllerTest, RealClicksOnButtonsBoundToTheValuesMinimiseAndC
   window->setMinimized(false);
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return !window->isMinimized(); }));
   windowtest::activate(window);
-  ASSERT_TRUE(windowtest::runLoopUntil(
-      [&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
   clickButtonCentre(unit->close);
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return UDesktop::get().countWindows() == 0; }));
 }
