@@ -94,6 +94,8 @@ public:
     getScheme()->drawGroupFrame(port, getSizeRect(), nullptr);
     const URect inner(margin_, margin_, margin_ + innerWidth(getWidth(), margin_),
                       getHeight() - margin_);
+    // Drawn in the font it was measured in (the port's own font is the system's).
+    port.setFont(font_);
     drawWrappedText(&port, alertText(text_.c_str(), inner.getWidth(), font_).c_str(), inner, font_,
                     UTextLayout::kLeft | UTextLayout::kTop);
     return true;

@@ -207,11 +207,24 @@ int32 inkLines(UAlert* alert, int32* lowestInk) {
   return lines;
 }
 
+// While it lives, the dialogs' scheme has the font table's faces, as an application gives
+// its schemes at start-up (the test's own schemes have none).
+struct FacedDialogScheme {
+  FacedDialogScheme() {
+    auto* scheme = new UScheme(*UModalDialog::getDialogScheme());
+    EXPECT_TRUE(scheme->initDefaultFonts());
+    UModalDialog::setDialogScheme(scheme);
+    scheme->dropReference();
+  }
+  ~FacedDialogScheme() { UModalDialog::setDialogScheme(nullptr); }
+};
+
 // A path wider than the alert's text is broken at the text's edge into as many lines as it
 // needs, all inside the frame (before, it kept one line and its end was cut off).
 TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   const std::string path = "C:\\Users\\Someone\\" + std::string(150, 'x') + "\\skins\\other.xml";
   const std::string text = "'" + path + "' was not found as a skin.";
+  const FacedDialogScheme faced;
   int32 result = 0;
   auto* alert = new UAlert(&result, text.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
   const URect frame = alert->getTextFrame()->getFrame();
@@ -234,6 +247,41 @@ TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   // At least the lines the path needs (the words after it may share its last line).
   EXPECT_GE(inkLines(alert, &lowest), (pathWidth + inner - 1) / inner);
   EXPECT_LT(lowest, frame.bottom - m / 2);
+
+  alert->UWindow::hide();
+  alert->dropReference();
+}
+
+// The text is drawn in the message font it was measured in: a one-line text ends where its
+// measured width ends, well before the frame's edge (before, it was drawn in the port's own
+// font, on Windows the wider bold system font, and cut off at the edge).
+TEST_F(AlertTest, TheTextIsDrawnInTheFontItWasMeasuredIn) {
+  const FacedDialogScheme faced;
+  const char* text = "Failed to extract Plug-In Parameters!";
+  int32 result = 0;
+  auto* alert = new UAlert(&result, text, nullptr, nullptr, nullptr, nullptr, 0);
+  const URect f = alert->getTextFrame()->getFrame();
+  const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
+  const int32 measured = UFont::getStringWidth(font, text);
+  alert->UWindow::show();
+  int32 lowest = -1;
+  ASSERT_TRUE(windowtest::runLoopUntil([&] {
+    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
+           (windowtest::clientPixel(alert, 2, f.bottom - 2) & 0xFF) >= 0x80 &&
+           inkLines(alert, &lowest) > 0;
+  }));
+  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
+  windowtest::screenshot(alert, "alert_one_line");
+  // The rightmost column with ink, from the frame's inner edge leftwards.
+  int32 rightmost = -1;
+  for (int32 x = f.right - m / 2 - 1; x > f.left + m && rightmost < 0; --x)
+    for (int32 y = f.top + m; y <= lowest && rightmost < 0; ++y) {
+      const uint32 p = windowtest::clientPixel(alert, x, y);
+      if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) rightmost = x;
+    }
+  EXPECT_EQ(inkLines(alert, &lowest), 1);
+  EXPECT_LE(rightmost, f.left + m + measured + 1);
+  EXPECT_LT(rightmost, f.right - m / 2 - m) << "the text reaches the frame's edge";
   alert->UWindow::hide();
   alert->dropReference();
 }
