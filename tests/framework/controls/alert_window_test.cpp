@@ -207,6 +207,22 @@ int32 inkLines(UAlert* alert, int32* lowestInk) {
   return lines;
 }
 
+// Shows the alert (not modal) until it is painted: the face beside the icon and its text;
+// then its picture, once the native button has painted too (bounded, never part of the
+// result). The lowest row of ink of the text goes to lowestInk.
+bool showPainted(UAlert* alert, const char* picture, int32* lowestInk) {
+  alert->UWindow::show();
+  const URect frame = alert->getTextFrame()->getFrame();
+  const bool painted = windowtest::runLoopUntil([&] {
+    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
+           (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
+           inkLines(alert, lowestInk) > 0;
+  });
+  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
+  windowtest::screenshot(alert, picture);
+  return painted;
+}
+
 // While it lives, the dialogs' scheme has the font table's faces, as an application gives
 // its schemes at start-up (the test's own schemes have none).
 struct FacedDialogScheme {
@@ -233,17 +249,8 @@ TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   const int32 inner = frame.getWidth() - m - m / 2;
   const int32 pathWidth = UFont::getStringWidth(font, ("'" + path + "'").c_str());
   ASSERT_GT(pathWidth, 2 * inner) << "the path must need three lines";
-  alert->UWindow::show();
   int32 lowest = -1;
-  // Painted: the face shows beside the icon, and the text is drawn.
-  ASSERT_TRUE(windowtest::runLoopUntil([&] {
-    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
-           (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
-           inkLines(alert, &lowest) > 0;
-  }));
-  // The picture once the native button has painted too (bounded, never part of the result).
-  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
-  windowtest::screenshot(alert, "alert_long_path");
+  ASSERT_TRUE(showPainted(alert, "alert_long_path", &lowest));
   // At least the lines the path needs (the words after it may share its last line).
   EXPECT_GE(inkLines(alert, &lowest), (pathWidth + inner - 1) / inner);
   EXPECT_LT(lowest, frame.bottom - m / 2);
@@ -263,15 +270,8 @@ TEST_F(AlertTest, TheTextIsDrawnInTheFontItWasMeasuredIn) {
   const URect f = alert->getTextFrame()->getFrame();
   const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
   const int32 measured = UFont::getStringWidth(font, text);
-  alert->UWindow::show();
   int32 lowest = -1;
-  ASSERT_TRUE(windowtest::runLoopUntil([&] {
-    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
-           (windowtest::clientPixel(alert, 2, f.bottom - 2) & 0xFF) >= 0x80 &&
-           inkLines(alert, &lowest) > 0;
-  }));
-  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
-  windowtest::screenshot(alert, "alert_one_line");
+  ASSERT_TRUE(showPainted(alert, "alert_one_line", &lowest));
   // The rightmost column with ink, from the frame's inner edge leftwards.
   int32 rightmost = -1;
   for (int32 x = f.right - m / 2 - 1; x > f.left + m && rightmost < 0; --x)
