@@ -70,6 +70,9 @@ public:
   // Windows: the folder of a shell folder name ("AppData", ...) from the user's Explorer
   // settings, a new path or null. The Mac: null.
   static FNPath* getShellFolder(const char* name);
+  // Windows: the system's message of the last error in a warning box titled "Error",
+  // owned by the client window. The Mac: nothing (its controller shows no system errors).
+  static void showLastError();
   // A small code of the system's version (see osVersionCode); 8 on the Mac.
   static int32 getOSVersion();
   // The code of a Windows platform id and version: platform 1 minor 0 -> 0, 10 -> 3,
