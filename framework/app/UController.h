@@ -396,11 +396,12 @@ private:
     int32 addRef() override { return 1; }
     int32 release() override { return 1; }
     bool yield() override { return owner_.yield(); }
+    // The interface's own result codes (the controller's are its small negative ones).
     tresult registerIdleHandler(IIdleHandler* handler) override {
-      return owner_.registerIdleHandler(handler);
+      return owner_.registerIdleHandler(handler) == 0 ? kResultOk : ::kInvalidArgument;
     }
     tresult unregisterIdleHandler(IIdleHandler* handler) override {
-      return owner_.unregisterIdleHandler(handler);
+      return owner_.unregisterIdleHandler(handler) == 0 ? kResultOk : ::kInvalidArgument;
     }
     void setWaitCursor(bool on) override { owner_.setWaitCursor(on); }
     bool isWaitCursor() override { return owner_.isWaitCursor(); }

@@ -14,14 +14,15 @@
 #include <windows.h>
 
 namespace {
-const char* const kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char* const kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // Values of the test's own under the user's shell folders, removed again at the end.
 class ShellFolderValues {
 public:
   ShellFolderValues() {
-    RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key_, nullptr);
+    RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
   }
   ~ShellFolderValues() {
     for (const std::string& name : names_) RegDeleteValueA(key_, name.c_str());
