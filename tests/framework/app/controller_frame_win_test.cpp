@@ -5,6 +5,8 @@
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "FMessage.h"
+#include "UMenu.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -172,6 +174,50 @@ TEST(ControllerFrameTest, TheFrameIsTheApplicationsAndItsPlacementIsKeptUnderIts
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(size, 20u);
   RegDeleteKeyA(HKEY_CURRENT_USER, key);
+  c.reset();
+}
+
+// Counts the menus' state questions and enables its items.
+class EnableCounter : public CmObject {
+public:
+  CmObject* clone() const override { return nullptr; }
+  int32 handleMessage(FMessage&) override {
+    ++asked;
+    return 1;
+  }
+  int asked = 0;
+};
+
+TEST(ControllerFrameTest, ASelectedMenuIsRefreshedUnlessAModalProgressWindowRuns) {
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  HWND frame = static_cast<HWND>(c.getFrameWindow());
+  ASSERT_NE(frame, nullptr);
+  EnableCounter target;
+  auto* bar = new UMenuBar;
+  auto* menu = new UMenu("File");
+  menu->addCommandItem("Open", 1, &target);
+  ASSERT_TRUE(bar->addMenu(menu));
+  ASSERT_TRUE(c.setMenuBar(bar));
+  bar->dropReference();
+  ASSERT_TRUE(bar->attach(nullptr));
+  HMENU native = GetMenu(frame);
+  ASSERT_NE(native, nullptr);
+  const WPARAM first = MAKEWPARAM(0, MF_POPUP);
+  SendMessageA(frame, WM_MENUSELECT, first, reinterpret_cast<LPARAM>(native));
+  EXPECT_EQ(target.asked, 1);
+  auto* progress = new UDocWindow(URect(80, 80, 300, 220), 0, "progress");
+  progress->show();
+  c.beginModalWindow(progress);
+  SendMessageA(frame, WM_MENUSELECT, first, reinterpret_cast<LPARAM>(native));
+  EXPECT_EQ(target.asked, 1);
+  EXPECT_TRUE(c.endModalWindow(progress));
+  SendMessageA(frame, WM_MENUSELECT, first, reinterpret_cast<LPARAM>(native));
+  EXPECT_EQ(target.asked, 2);
+  progress->close();
+  c.setMenuBar(nullptr);
+  c.exitPlatform();
   c.reset();
 }
 } // namespace

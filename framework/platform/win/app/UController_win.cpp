@@ -207,7 +207,10 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     bar->executeById(LOWORD(wp), lp);
     return 0;
   }
-  if (message == WM_MENUSELECT && bar && lp)
+  // A modal run that disabled the frame, or a modal progress window, keeps the menus as
+  // they are.
+  if (message == WM_MENUSELECT && bar && lp && !UController::get().getModalWindow() &&
+      !(UController::get().isInModalLoop() && !IsWindowEnabled(h)))
     bar->updateForNativeMenu(reinterpret_cast<void*>(lp),
                              GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
   return DefFrameProcA(h, gClient, message, wp, lp);
