@@ -7,6 +7,7 @@
 #include "UDocWindow.h"
 #include "FMessage.h"
 #include "UMenu.h"
+#include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -90,6 +91,12 @@ TEST(ControllerErrorTest, TheLastErrorShowsInAWarningBoxTitledError) {
       if (box && IsWindowVisible(box)) {
         EnumChildWindows(box, readChild, reinterpret_cast<LPARAM>(&seen));
         seen.found = true;
+        RedrawWindow(box, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT r{};
+        GetWindowRect(box, &r);
+        windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom),
+                                     "controller_last_error");
         PostMessageA(box, WM_COMMAND, IDOK, 0);
         return;
       }
