@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -15,6 +16,7 @@ struct FullCase {
 };
 
 TEST(FFileStreamMac, AFullDeviceReportsNoSpaceFromTheWriteOrTheFlush) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "this machine has no /dev/full";
   const FullCase cases[] = {
       {"more than the buffer: the write fails", 40000, false},
       {"within the buffer: the flush fails", 100, true},
