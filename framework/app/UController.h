@@ -70,6 +70,9 @@ public:
   // Windows: the folder of a shell folder name ("AppData", ...) from the user's Explorer
   // settings, a new path or null. The Mac: null.
   static FNPath* getShellFolder(const char* name);
+  // Windows: the system's message of the last error in a warning box titled "Error",
+  // owned by the client window. The Mac: nothing (its controller shows no system errors).
+  static void showLastError();
   // A small code of the system's version (see osVersionCode); 8 on the Mac.
   static int32 getOSVersion();
   // The code of a Windows platform id and version: platform 1 minor 0 -> 0, 10 -> 3,
@@ -393,11 +396,12 @@ private:
     int32 addRef() override { return 1; }
     int32 release() override { return 1; }
     bool yield() override { return owner_.yield(); }
+    // The interface's own result codes (the controller's are its small negative ones).
     tresult registerIdleHandler(IIdleHandler* handler) override {
-      return owner_.registerIdleHandler(handler);
+      return owner_.registerIdleHandler(handler) == 0 ? kResultOk : ::kInvalidArgument;
     }
     tresult unregisterIdleHandler(IIdleHandler* handler) override {
-      return owner_.unregisterIdleHandler(handler);
+      return owner_.unregisterIdleHandler(handler) == 0 ? kResultOk : ::kInvalidArgument;
     }
     void setWaitCursor(bool on) override { owner_.setWaitCursor(on); }
     bool isWaitCursor() override { return owner_.isWaitCursor(); }

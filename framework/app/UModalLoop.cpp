@@ -7,6 +7,7 @@
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
+#include <new>
 #include <mutex>
 
 namespace {
@@ -176,8 +177,13 @@ void UController::addIdleHandler(CmObject* receiver) {
   std::lock_guard<std::recursive_mutex> lock(idleLock());
   if (std::find(idleReceivers_.begin(), idleReceivers_.end(), receiver) != idleReceivers_.end())
     return;
+  // A list that cannot grow leaves the receiver out.
+  try {
+    idleReceivers_.push_back(receiver);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   if (!isViewObject(receiver)) receiver->addReference();
-  idleReceivers_.push_back(receiver);
 }
 
 void UController::removeIdleHandler(CmObject* receiver) {
@@ -196,7 +202,10 @@ bool UController::isIdleHandler(const CmObject* receiver) const {
 int32 UController::registerIdleHandler(IIdleHandler* handler) {
   if (!handler) return kInvalidArgument;
   std::lock_guard<std::recursive_mutex> lock(idleLock());
-  idleHandlers_.push_back(handler);
+  // A list that cannot grow leaves the handler out, without telling.
+  try {
+    idleHandlers_.push_back(handler);
+  } catch (const std::bad_alloc&) {}
   return 0;
 }
 
@@ -211,7 +220,11 @@ int32 UController::unregisterIdleHandler(IIdleHandler* handler) {
 void UController::releaseLater(CmObject* object) {
   if (!object) return;
   std::lock_guard<std::recursive_mutex> lock(idleLock());
-  releaseLater_.push_back(object);
+  // A list that cannot grow keeps the object: releasing it now could pull it from under its
+  // caller.
+  try {
+    releaseLater_.push_back(object);
+  } catch (const std::bad_alloc&) {}
 }
 
 bool UController::emptyReleaseLater() {

@@ -17,11 +17,11 @@
 #include "UTimer.h"
 #include "UWindow.h"
 #include "CoreServices/Files.h"
+#include "CoreServices/UserNames.h"
 #include "FDynLib.h"
 #include "FNPath.h"
 #include <cstring>
 #include <new>
-#include <pwd.h>
 #include <string>
 #include <vector>
 #include <time.h>
@@ -265,23 +265,23 @@ FString UController::platformApplicationName() {
   return name.fromUTF8() ? name : FString();
 }
 
-bool UController::platformUserName(FString& name) {
-  char buffer[256] = {0};
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  char work[1024];
-  if (getpwuid_r(getuid(), &entry, work, sizeof work, &found) != 0 || !found || !found->pw_name)
-    return false;
-  std::strncpy(buffer, found->pw_name, sizeof buffer - 1);
-  name = buffer;
-  return name.fromUTF8();
+namespace {
+// A name the system answers as a CFString, in the strings' encoding.
+bool takeName(CFStringRef text, FString& name) {
+  if (!text) return false;
+  FString taken;
+  const bool ok = taken.fromCFString(text, FString::kDefaultEncoding);
+  CFRelease(text);
+  if (ok) name = taken;
+  return ok;
 }
+} // namespace
+
+// The full user name, as the system shows it.
+bool UController::platformUserName(FString& name) { return takeName(CSCopyUserName(false), name); }
 
 bool UController::platformComputerName(FString& name) {
-  char buffer[256] = {0};
-  if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
-  name = buffer;
-  return name.fromUTF8();
+  return takeName(CSCopyMachineName(), name);
 }
 
 bool UController::platformEscapePressed() {
@@ -294,6 +294,8 @@ bool UController::platformEscapePressed() {
 
 // The Explorer's shell folders are Windows' own.
 FNPath* UController::getShellFolder(const char*) { return nullptr; }
+
+void UController::showLastError() {}
 
 int32 UController::getOSVersion() { return osVersionCode(0, 0, 0); }
 

@@ -10,6 +10,10 @@
 namespace {
 FILE* asFile(void* h) { return static_cast<FILE*>(h); }
 constexpr size_t kBufferSize = 16384;
+
+// The cause of a standard-I/O error: the system's error number of the failed call (ferror
+// itself only says that one occurred).
+int32 streamError(int systemError) { return systemError != 0 ? systemError : EIO; }
 } // namespace
 
 FFileStream::FFileStream(int32 mode) : mode_(mode) {}
@@ -84,8 +88,9 @@ int64 FFileStream::read(void* buffer, int64 size) {
   FILE* f = asFile(handle_);
   if (!f) return 0;
   if (lastOperation_ == 2) fseeko(f, ftello(f), SEEK_SET);
+  errno = 0;
   size_t got = std::fread(buffer, 1, static_cast<size_t>(size), f);
-  if (std::ferror(f)) setError(std::ferror(f));
+  if (std::ferror(f)) setError(streamError(errno));
   lastOperation_ = 1;
   return static_cast<int64>(got);
 }
@@ -97,8 +102,9 @@ int64 FFileStream::write(const void* buffer, int64 size) {
   FILE* f = asFile(handle_);
   if (!f) return 0;
   if (lastOperation_ == 1) fseeko(f, ftello(f), SEEK_SET);
+  errno = 0;
   size_t put = std::fwrite(buffer, 1, static_cast<size_t>(size), f);
-  if (std::ferror(f)) setError(std::ferror(f));
+  if (std::ferror(f)) setError(streamError(errno));
   lastOperation_ = 2;
   return static_cast<int64>(put);
 }
@@ -136,7 +142,10 @@ void FFileStream::rewind() {
 
 void FFileStream::flush() {
   if (handle_) {
-    std::fflush(asFile(handle_));
+    // Buffered bytes that cannot be written are an error of the stream, kept as a failed
+    // write's.
+    errno = 0;
+    if (std::fflush(asFile(handle_)) != 0) setError(streamError(errno));
     lastOperation_ = -1;
   }
 }

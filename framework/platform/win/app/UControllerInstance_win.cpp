@@ -3,6 +3,7 @@
 #include "FNPath.h"
 #include "FString.h"
 #include "UApplication.h"
+#include "UController.h"
 #include "IViewServices.h"
 #include "UDesktop.h"
 #include <cstring>
@@ -155,7 +156,7 @@ std::string applicationKey() {
   std::string key = "Software\\";
   key += FNPath::getCompanyName().text();
   key += "\\";
-  key += FNPath::getApplicationName().text();
+  key += UController::getAppKeyName().text();
   return key;
 }
 

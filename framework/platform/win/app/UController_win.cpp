@@ -5,6 +5,7 @@
 // window; in mode 0 the frame is shown and the document windows live in that client, in
 // the other modes it stays hidden.
 #include "UController.h"
+#include "UApplication.h"
 #include "UCursor.h"
 #include "FCrashReport.h"
 #include "UDesktop.h"
@@ -179,6 +180,18 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     onSystemColorsChanged(h);
     return 0;
   }
+  if (message == WM_WININICHANGE || message == WM_FONTCHANGE) return 0;
+  // A click on the frame while a modal window is up goes to that window, unless a modal
+  // progress window runs (it takes its own clicks).
+  if (message == WM_MOUSEACTIVATE) {
+    const UController& c = UController::get();
+    UWindow* modal = UDesktop::get().getFrontWindowOfPlane1();
+    if (modal && !c.getModalWindow()) {
+      if (HWND native = nativeOf(modal)) SetActiveWindow(native);
+      return MA_NOACTIVATEANDEAT;
+    }
+  }
+  if (message == WM_DISPLAYCHANGE) UDesktop::get().updateMonitorCount();
   if (message == WM_CLOSE) {
     // The frame is not destroyed here; embedded, closing it does not end the program.
     if (UController::get().getMode() != UController::kModeEmbedded)
@@ -194,7 +207,10 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     bar->executeById(LOWORD(wp), lp);
     return 0;
   }
-  if (message == WM_MENUSELECT && bar && lp)
+  // A modal run that disabled the frame, or a modal progress window, keeps the menus as
+  // they are.
+  if (message == WM_MENUSELECT && bar && lp && !UController::get().getModalWindow() &&
+      !(UController::get().isInModalLoop() && !IsWindowEnabled(h)))
     bar->updateForNativeMenu(reinterpret_cast<void*>(lp),
                              GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
   return DefFrameProcA(h, gClient, message, wp, lp);
@@ -356,10 +372,15 @@ bool UController::platformInit() {
   c.lpfnWndProc = frameProc;
   c.hInstance = GetModuleHandleA(nullptr);
   c.lpszClassName = gFrameClass.c_str();
+  // The program's own icon (none when the program has no icon resource 1).
+  c.hIcon = LoadIconA(c.hInstance, MAKEINTRESOURCEA(1));
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
   qxmapp::FramePlacement place = qxmapp::readFramePlacement();
   gDestroyingFrame = true;
-  gFrame = CreateWindowExA(WS_EX_WINDOWEDGE, gFrameClass.c_str(), applicationName().c_str(),
+  // Titled with the application's name (the program's without an application object).
+  const std::string title =
+      UApplication::getApplication() ? std::string(getAppKeyName().text()) : applicationName();
+  gFrame = CreateWindowExA(WS_EX_WINDOWEDGE, gFrameClass.c_str(), title.c_str(),
                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
                            place.width, place.height, nullptr, nullptr, c.hInstance, nullptr);
   gDestroyingFrame = false;
@@ -390,6 +411,7 @@ void UController::platformExit() {
   gDestroyingFrame = false;
   gFrame = nullptr;
   platform_ = nullptr;
+  UnregisterClassA(gFrameClass.c_str(), GetModuleHandleA(nullptr));
 }
 
 void* UController::getMDIClientWindow() const { return gClient; }
@@ -657,6 +679,16 @@ FNPath* UController::getShellFolder(const char* name) {
       text.isEmpty())
     return nullptr;
   return new (std::nothrow) FNPath(text.text(), FPath::kFolder);
+}
+
+void UController::showLastError() {
+  const DWORD code = GetLastError();
+  char* text = nullptr;
+  FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  MessageBoxA(gClient, text ? text : "", "Error", MB_OK | MB_ICONWARNING);
+  if (text) LocalFree(text);
 }
 
 int32 UController::getOSVersion() {
