@@ -4,6 +4,7 @@
 // window takes the mouse.
 #include "HIInternal.h"
 #include <X11/extensions/shape.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,19 @@ OSStatus HMDisplayTag(const HMHelpContentRec* content) {
   if (!CFStringGetCString(content->content[0].u.tagCFString, text, sizeof text,
                           kCFStringEncodingUTF8))
     return paramErr;
+  // The core font draws 8-bit Latin-1: the text is drawn in that form where it has one.
+  char drawn[1024] = {};
+  if (!CFStringGetCString(content->content[0].u.tagCFString, drawn, sizeof drawn,
+                          kCFStringEncodingWindowsLatin1))
+    std::memcpy(drawn, text, sizeof drawn);
   destroyTag(d);
   gTagText = text;
+  const std::string shown = drawn;
   const int screen = DefaultScreen(d);
   XFontStruct* font = XLoadQueryFont(d, "fixed");
   const int ascent = font ? font->ascent : 10, descent = font ? font->descent : 3;
-  const int textWidth = font ? XTextWidth(font, gTagText.data(), static_cast<int>(gTagText.size()))
-                             : static_cast<int>(gTagText.size()) * 6;
+  const int textWidth = font ? XTextWidth(font, shown.data(), static_cast<int>(shown.size()))
+                             : static_cast<int>(shown.size()) * 6;
   const int w = textWidth + 8, h = ascent + descent + 4;
   // Below the hot rectangle, kept on the screen.
   int x = content->absHotRect.left, y = content->absHotRect.bottom + 2;
@@ -58,7 +65,7 @@ OSStatus HMDisplayTag(const HMHelpContentRec* content) {
   XDrawRectangle(d, gTagPixmap, gc, 0, 0, static_cast<unsigned>(w - 1),
                  static_cast<unsigned>(h - 1));
   if (font) XSetFont(d, gc, font->fid);
-  XDrawString(d, gTagPixmap, gc, 4, 2 + ascent, gTagText.data(), static_cast<int>(gTagText.size()));
+  XDrawString(d, gTagPixmap, gc, 4, 2 + ascent, shown.data(), static_cast<int>(shown.size()));
   XFreeGC(d, gc);
   if (font) XFreeFont(d, font);
   XSetWindowAttributes attributes{};

@@ -2,7 +2,10 @@
 // program's activation events.
 #include "HIToolbox/HIToolbox.h"
 #include "ShellTest.h"
+#include "IController.h"
 #include "TimerTicks.h"
+#include "UDocWindow.h"
+#include "UPanel.h"
 #include "UTimer.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
@@ -108,4 +111,59 @@ TEST_F(ShellTest, TheProgramsActivationTracksTheViewUnderThePointerAgain) {
   EXPECT_FALSE(c.isInactive());
   EXPECT_TRUE(logged(log, "probe:enter"));
   EXPECT_EQ(c.getMouseOverView(), probe) << "the activation does not take the view away again";
+}
+
+namespace {
+// Records the modal-run messages it hears and the dialog they name.
+class ModalLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(FMessage("Window beginModal").getId())) {
+      ++begins;
+      named = message.getObject("UWindow");
+    }
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 begins = 0;
+  CmObject* named = nullptr;
+};
+} // namespace
+
+// A modal run tells the dialog's controller that it begins, naming the dialog; the front
+// panel loses its active look for the run and has it back afterwards. A dialog without a
+// controller runs as well. Before, neither the message nor the panel's look changed.
+TEST_F(ShellTest, AModalRunTellsTheDialogsControllerAndDimsTheFrontPanel) {
+  UController& c = UController::get();
+  auto* panel = new UPanel(URect(60, 300, 260, 420), 0, "panel");
+  panel->show();
+  windowtest::activate(panel);
+  runLoopFor(50);
+  WindowRef panelNative = static_cast<WindowRef>(panel->getNativeHandle());
+  for (const bool withController : {true, false}) {
+    SCOPED_TRACE(withController ? "with a controller" : "without a controller");
+    panel->setActiveState(true);
+    ModalLog heard;
+    auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "modal");
+    if (withController) dialog->setController(&heard);
+    bool panelLitDuringRun = true;
+    TimerTicks ticker([&](int32 tick) {
+      if (tick == 3) {
+        panelLitDuringRun = IsWindowHilited(panelNative);
+        c.endModal(dialog);
+      }
+    });
+    UTimer* timer = c.addTimer(&ticker, 0, 20);
+    EXPECT_TRUE(c.runModal(dialog));
+    c.removeTimer(timer);
+    EXPECT_FALSE(panelLitDuringRun);
+    EXPECT_TRUE(IsWindowHilited(panelNative));
+    EXPECT_EQ(heard.begins, withController ? 1 : 0);
+    EXPECT_EQ(heard.named, withController ? dialog : nullptr);
+    dialog->setController(nullptr);
+    dialog->close();
+    runLoopFor(30);
+  }
+  panel->close();
+  runLoopFor(30);
 }

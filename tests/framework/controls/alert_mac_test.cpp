@@ -231,6 +231,29 @@ TEST_F(MacAlertTest, ALongWordIsBrokenAtTheEdgeOfTheText) {
   EXPECT_GT(windowsPath.height, shortText.height);
 }
 
+// The framework's texts are MacRoman: an accented text and button reach the alert as the
+// characters they stand for. Before, they were read as UTF-8, failed, and no alert came up.
+TEST_F(MacAlertTest, TextsAreReadInTheDefaultEncoding) {
+  controltest::ShownAlert shown;
+  QxmAlertState state;
+  DialogDriver driver({[&] { return QxmRunningAlert(&state) && controltest::shownAlert(&shown); },
+                       [&] {
+                         windowtest::runLoopFor(100);
+                         const Rect& r = state.bounds;
+                         windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom),
+                                                      "alert_accented");
+                         windowtest::pressKey("Return");
+                         return true;
+                       }});
+  driver.start();
+  const int32 result = UAlert::show("Caf\x8E cr\x8Fme", "\x83t\x8E", nullptr, nullptr);
+  driver.stop();
+  ASSERT_TRUE(driver.finished());
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(shown.text, "Caf\xC3\xA9 cr\xC3\xA8me");
+  EXPECT_EQ(shown.buttons[0], "\xC3\x89t\xC3\xA9");
+}
+
 TEST_F(MacAlertTest, CheckBoxFormIsTheFrameworkAlert) {
   bool dontAsk = true;
   DialogDriver driver({DialogDriver::waitForDialog(),

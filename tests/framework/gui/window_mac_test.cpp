@@ -21,6 +21,8 @@
 #include "UOffscreen.h"
 #include "UPen.h"
 #include "WindowTestSupport.h"
+#include "ViewTestSupport.h"
+#include "UToolTip.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "HIToolbox/AppleEvents.h"
@@ -58,6 +60,36 @@ TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
+// A tip in the framework's default encoding (MacRoman here) shows as the characters it
+// stands for. Before, it was read as UTF-8, failed, and no tag came up.
+TEST(MacWindowTest, AnAccentedTooltipShowsItsCharacters) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(150, 150, 450, 350), 0, "accented tip");
+  auto* probe = new ProbeView(URect(0, 0, 150, 100), "probe", nullptr, 0xFF0000);
+  window->addView(probe);
+  probe->setTooltip("Caf\x8E cr\x8Fme");
+  window->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  const UPoint origin = window->getClientOrigin();
+  windowtest::moveMouse(origin.h + 38, origin.v + 38);
+  windowtest::runLoopFor(30);
+  windowtest::moveMouse(origin.h + 40, origin.v + 40);
+  std::string text;
+  EXPECT_TRUE(
+      windowtest::runLoopUntil([&] { return windowtest::toolTipShown(window, &text); }, 4000));
+  EXPECT_EQ(text, "Caf\xC3\xA9 cr\xC3\xA8me");
+  windowtest::screenshotScreen(URect(origin.h, origin.v, origin.h + 300, origin.v + 200),
+                               "tooltip_accented");
+  window->close();
+  windowtest::runLoopFor(30);
+  UToolTipCollection::get().releaseView();
+  UController::get().reset();
+}
+
 bool hasLiveResize(UWindow* window) {
   WindowAttributes a = 0;
   GetWindowAttributes(static_cast<WindowRef>(window->getNativeHandle()), &a);

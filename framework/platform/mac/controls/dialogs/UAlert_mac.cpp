@@ -6,6 +6,7 @@
 // and the idle pass keeps running.
 #include "HIToolbox/Dialogs.h"
 #include "HIToolbox/HIToolbox.h"
+#include "FString.h"
 #include "UAlert.h"
 #include "UNotification.h"
 #include "UAlertIcon.h"
@@ -26,8 +27,10 @@ UTranslatableString kDontSaveText = {"Don't Save", 0};
 const EventTypeSpec kAlertKeyEvents[] = {{qxmFourCC("text"), 2},
                                          {kEventClassKeyboard, kEventRawKeyUp}};
 
+// The framework's 8-bit texts are in the default encoding (MacRoman, or Shift-JIS while the
+// language is Japanese); none when the text is not valid there.
 CFStringRef newString(const char* text) {
-  return text ? CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8) : nullptr;
+  return text ? FString(text).toCFString(FString::kDefaultEncoding) : nullptr;
 }
 
 void releaseString(CFStringRef s) {

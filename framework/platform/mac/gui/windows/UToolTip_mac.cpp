@@ -71,7 +71,8 @@ public:
     FString text;
     view->getTooltip(text, local);
     if (!text.isEmpty() && GetCurrentButtonState() == 0) {
-      CFStringRef string = CFStringCreateWithCString(nullptr, text.text(), kCFStringEncodingUTF8);
+      // The framework's texts are in the default encoding (MacRoman, or Shift-JIS).
+      CFStringRef string = text.toCFString(FString::kDefaultEncoding);
       URect frame = view->getSizeRect();
       UPoint corner;
       view->localToScreen(corner);
