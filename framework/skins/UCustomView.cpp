@@ -284,20 +284,24 @@ void UCustomGroupView::fitToContent() {
     across = std::max(across, naturalCross(child, column));
   }
   ++suspended;
-  // Every shown child takes the group's cross size.
-  for (int32 i = 0; i < countSubviews(); ++i) {
-    UView* child = getSubview(i);
-    URect f = child->getFrame();
-    if (f.isEmpty()) continue;
-    (column ? f.right : f.bottom) = (column ? f.left : f.top) + across;
-    if (f != child->getFrame()) (void)child->setFrame(f, true);
-  }
+  giveCrossSize(across);
   URect frame = getFrame();
   frame.right = frame.left + (column ? across : along);
   frame.bottom = frame.top + (column ? along : across);
   (void)setFrame(frame, true);
   --suspended;
   layout();
+}
+
+void UCustomGroupView::giveCrossSize(int32 across) {
+  const bool column = isColumn();
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* child = getSubview(i);
+    URect frame = child->getFrame();
+    if (frame.isEmpty()) continue;
+    (column ? frame.right : frame.bottom) = (column ? frame.left : frame.top) + across;
+    if (frame != child->getFrame()) (void)child->setFrame(frame, true);
+  }
 }
 
 void UCustomGroupView::fitDownwards() {
@@ -532,13 +536,7 @@ void UCustomGroupView::onResized(const URect& oldBounds) {
       break;
     }
   }
-  for (int32 i = 0; i < countSubviews(); ++i) {
-    UView* child = getSubview(i);
-    URect frame = child->getFrame();
-    if (frame.isEmpty()) continue;
-    (column ? frame.right : frame.bottom) = (column ? frame.left : frame.top) + across;
-    if (frame != child->getFrame()) (void)child->setFrame(frame, true);
-  }
+  giveCrossSize(across);
   --suspended;
   const bool fixed = (getFlags() & kSubviewsFixed) != 0;
   setFlag20(true);

@@ -129,6 +129,8 @@ private:
   // Sizes the group to its children: along its direction their sum, across the largest
   // of their own cross sizes (an item view's from when it came), which every child takes.
   void fitToContent();
+  // Every shown child takes the cross size (width in a column, height in a row).
+  void giveCrossSize(int32 across);
   void remember(UView* view);
   int32 naturalCross(UView* child, bool column) const;
   struct Natural {
