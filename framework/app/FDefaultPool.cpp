@@ -218,9 +218,11 @@ FUnknown* FDefaultPool::Interface::getObject(const char* group, const char* name
   return g ? g->getUnknown(name) : nullptr;
 }
 
+// Never destroyed: a program that ends without closing the pool (no terminators run) keeps
+// its groups reachable; a pool destroyed at exit would drop them unreleased.
 FDefaultPool& FDefaultPool::get() {
-  static FDefaultPool pool;
-  return pool;
+  static FDefaultPool* pool = new FDefaultPool;
+  return *pool;
 }
 
 FDefaults* FDefaultPool::findDefaults(const char* name, int32 version, bool create) {

@@ -19,6 +19,7 @@ class GAction;
 class GTreeInformer;
 class GTreeSelection;
 class UColumnList;
+class UDIBitmap;
 class UDrawPort;
 class UKeySelector;
 class UTextEdit;
@@ -170,6 +171,11 @@ public:
   void moveEditCell(int32 direction);
   int32 deleteSelection(CmObject* action, bool checkOnly);
   void dragSelection();
+  // The image of a drag of the selection: a 32-bit device-independent bitmap of the drag
+  // rectangle's size (viewer coordinates) into which the selected entries inside it are
+  // drawn as they show, over transparent pixels. Null for an empty rectangle or without
+  // memory; the caller holds the reference.
+  UDIBitmap* createDragImage(const URect& dragRect);
   void hideDropTarget(CmObject* pack);
   bool canDropOnEntry(CmContainer& objects, GTreeEntry* entry, GTreeInformer* informer);
   void postDefaultAction(int32 value);

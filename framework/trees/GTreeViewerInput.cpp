@@ -13,10 +13,12 @@
 #include "UClipboard.h"
 #include "UColumnList.h"
 #include "UControlTracking.h"
+#include "UDIBitmap.h"
 #include "UDragPack.h"
 #include "UDrawPort.h"
 #include "UKeyCode.h"
 #include "UKeySelector.h"
+#include "UOffscreen.h"
 #include "URubberBand.h"
 #include "UTextEdit.h"
 #include "UTranslator.h"
@@ -1058,10 +1060,42 @@ void GTreeViewerBase::dragSelection() {
     getVisibleRect(visible);
     bounds.intersect(visible);
     pack->setItemRect(bounds);
+    if (UDIBitmap* image = createDragImage(bounds)) {
+      pack->setDragImage(image, nullptr);
+      image->dropReference();
+    }
   }
   pack->doDragDrop();
   informer_->setDropTarget(nullptr);
   pack->dropReference();
+}
+
+UDIBitmap* GTreeViewerBase::createDragImage(const URect& dragRect) {
+  if (dragRect.isEmpty()) return nullptr;
+  auto* image =
+      new (std::nothrow) UDIBitmap(UPoint(dragRect.getWidth(), dragRect.getHeight()), 32, nullptr);
+  if (!image) return nullptr;
+  if (!image->getBits()) {
+    image->dropReference();
+    return nullptr;
+  }
+  if (auto* offscreen = new (std::nothrow) UOffscreen(image)) {
+    {
+      UDrawPort port(this, offscreen, dragRect.getTopLeft());
+      GTreeSelection* s = getTreeSelection();
+      for (int32 i = 0; s && i < s->countEntries(); ++i) {
+        TreeRowRef row;
+        row.entry = s->entryAt(i);
+        URect rect;
+        if (!findRow(row) || !getRowRect(row, rect) || !rect.intersects(dragRect)) continue;
+        drawLabel(port, rect, row.entry, false, false);
+      }
+      GTreeInformer::setDrawingHighlighted(false);
+    }
+    // Ending the offscreen writes what it drew into the bitmap.
+    offscreen->dropReference();
+  }
+  return image;
 }
 
 int32 GTreeViewerBase::drop(const UPoint& p, CmObject* pack) {

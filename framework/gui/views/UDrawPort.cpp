@@ -99,6 +99,13 @@ UDrawPort::UDrawPort(UView* view, UOffscreen* offscreen, const URect* blitRect, 
   beginOnDevice(offset);
 }
 
+UDrawPort::UDrawPort(UView* view, UPhysicalDrawDevice* device, const UPoint& origin) : view_(view) {
+  if (!view || !device) return;
+  device_ = device;
+  device_->addReference();
+  beginOnDevice(UPoint(-origin.h, -origin.v));
+}
+
 UDrawPort::UDrawPort(WholeDisplay, UWindow* window) : view_(window) {
   if (!window) return;
   device_ = new (std::nothrow) UScreen(UScreen::WholeDisplay{});

@@ -28,6 +28,10 @@ public:
   // has no display context: such a port draws nothing there.
   struct WholeDisplay {};
   UDrawPort(WholeDisplay, UWindow* window);
+  // A port drawing the view onto a given device (an offscreen on a bitmap): the view's point
+  // origin lands on the device's (0, 0), clipped to the view's visible part and the device's
+  // clip. The port holds a reference to the device.
+  UDrawPort(UView* view, UPhysicalDrawDevice* device, const UPoint& origin);
   UDrawPort(const UDrawPort& other);
   UDrawPort& operator=(const UDrawPort&) = delete;
   ~UDrawPort() override;

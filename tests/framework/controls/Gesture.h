@@ -17,6 +17,13 @@
 namespace controltest {
 enum class Key { Shift, Alt, Ctrl, Home, End, Up, Down, PageUp, Return, Escape };
 
+// What a drag gesture waits for and runs (Gesture::drag).
+struct DragWaits {
+  const std::atomic<bool>* pressed = nullptr;
+  const std::atomic<bool>* dragging = nullptr;
+  std::function<void()> atRest = {};
+};
+
 class Gesture {
 public:
   Gesture();
@@ -34,17 +41,41 @@ public:
   // has been seen), so that a later step cannot overtake it on a busy machine. `ms` at most
   // (10 s unless given): only a guard against hangs.
   Gesture& waitFor(const std::atomic<bool>& flag, uint32 ms = 10000);
+  // Runs the action on the gesture's thread once the steps before it have been sent (with
+  // whatever they hold still held): what the test reads from the screen meanwhile, while
+  // its own thread may sit in a tracking or drag loop.
+  Gesture& run(std::function<void()> action);
+  // The steps of a drag with the left button, as the drag tests play it: the mouse to
+  // `from`, the press, each point of the path in turn 40 ms apart, a rest and the release.
+  // The program reads the button as it is when it takes the press and starts its drag:
+  // with `pressed` the moves wait until the press was taken, with `dragging` the points
+  // after the second until the drag has begun, so that on a busy machine the release cannot
+  // come first. atRest runs on the gesture's thread at the rest, the button still held.
+  Gesture& drag(const UPoint& from, const std::vector<UPoint>& path,
+                const DragWaits& waits = DragWaits()) {
+    move(from.h, from.v).pause(150).press();
+    if (waits.pressed) waitFor(*waits.pressed);
+    pause(150);
+    for (size_t i = 0; i < path.size(); ++i) {
+      if (i == 2 && waits.dragging) waitFor(*waits.dragging);
+      move(path[i].h, path[i].v).pause(40);
+    }
+    pause(100);
+    if (waits.atRest) run(waits.atRest);
+    return release().pause(200);
+  }
   // Plays the steps in the background.
   void start();
   // Whether every step has been sent.
   bool finished();
 
   struct Step {
-    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause, Wait } kind;
+    enum Kind { Move, Press, Release, KeyDown, KeyUp, Pause, Wait, Run } kind;
     int32 x, y;
     Key key;
     uint32 ms;
     const std::atomic<bool>* flag;
+    std::function<void()> action = {};
   };
 
 private:
@@ -57,6 +88,19 @@ private:
 // under Wine the key state follows the X server's pointer events, which never see the keys
 // sent here.
 bool modifiersMayDropDuringDrags();
+
+// Whether the system's drag shows the image a drag was given under the mouse (the Mac's
+// does; the Windows drag of this system shows none).
+bool dragsShowTheirImage();
+// 0xRRGGBB of a drag image's pixel shown over another with the standard translucency
+// (166/255).
+inline uint32 translucentOver(uint32 picture, uint32 under) {
+  uint32 out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
+           << shift;
+  return out;
+}
 
 // Presses and releases a key at once.
 void tapKey(Key key);

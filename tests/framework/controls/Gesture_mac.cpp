@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace controltest {
 namespace {
@@ -69,6 +70,10 @@ Gesture& Gesture::waitFor(const std::atomic<bool>& flag, uint32 ms) {
   steps_.push_back({Step::Wait, 0, 0, Key::Shift, ms, &flag});
   return *this;
 }
+Gesture& Gesture::run(std::function<void()> action) {
+  steps_.push_back({Step::Run, 0, 0, Key::Shift, 0, nullptr, std::move(action)});
+  return *this;
+}
 
 namespace {
 void runXdotool(const std::string& command) {
@@ -88,8 +93,9 @@ void Gesture::start() {
     std::string command;
     const std::atomic<bool>* wait;
     uint32 waitMs;
+    std::function<void()> action;
   };
-  std::vector<Run> runs{{"xdotool", nullptr, 0}};
+  std::vector<Run> runs{{"xdotool", nullptr, 0, {}}};
   for (const Step& s : steps_) {
     std::string& command = runs.back().command;
     switch (s.kind) {
@@ -101,7 +107,8 @@ void Gesture::start() {
       case Step::KeyDown: command += std::string(" keydown ") + keyName(s.key); break;
       case Step::KeyUp: command += std::string(" keyup ") + keyName(s.key); break;
       case Step::Pause: command += " sleep " + std::to_string(s.ms / 1000.0); break;
-      case Step::Wait: runs.push_back({"xdotool", s.flag, s.ms}); break;
+      case Step::Wait: runs.push_back({"xdotool", s.flag, s.ms, {}}); break;
+      case Step::Run: runs.push_back({"xdotool", nullptr, 0, s.action}); break;
     }
   }
   Player* player = player_.get();
@@ -110,6 +117,7 @@ void Gesture::start() {
       if (r.wait) {
         for (uint32 waited = 0; !r.wait->load() && waited < r.waitMs; waited += 10) usleep(10000);
       }
+      if (r.action) r.action();
       runXdotool(r.command);
     }
     player->done = true;
@@ -119,6 +127,8 @@ void Gesture::start() {
 bool Gesture::finished() { return player_->done; }
 
 bool modifiersMayDropDuringDrags() { return false; }
+
+bool dragsShowTheirImage() { return true; }
 
 void tapKey(Key key) {
   const std::string command = std::string("xdotool key ") + keyName(key);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <windows.h>
 
 namespace controltest {
@@ -83,6 +84,10 @@ Gesture& Gesture::waitFor(const std::atomic<bool>& flag, uint32 ms) {
   steps_.push_back({Step::Wait, 0, 0, Key::Shift, ms, &flag});
   return *this;
 }
+Gesture& Gesture::run(std::function<void()> action) {
+  steps_.push_back({Step::Run, 0, 0, Key::Shift, 0, nullptr, std::move(action)});
+  return *this;
+}
 
 void Gesture::start() {
   std::vector<Step> steps = steps_;
@@ -99,6 +104,7 @@ void Gesture::start() {
         case Step::Wait:
           for (uint32 waited = 0; !s.flag->load() && waited < s.ms; waited += 10) Sleep(10);
           break;
+        case Step::Run: s.action(); break;
       }
     }
     player->done = true;
@@ -108,6 +114,8 @@ void Gesture::start() {
 bool Gesture::finished() { return player_->done; }
 
 bool modifiersMayDropDuringDrags() { return true; }
+
+bool dragsShowTheirImage() { return false; }
 
 void tapKey(Key key) {
   sendKey(key, false);

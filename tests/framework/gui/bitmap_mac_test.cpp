@@ -493,3 +493,42 @@ TEST(DIBitmapMacTest, RowCopiesBetweenWidthsCopyPixelsNotPadding) {
     target->dropReference();
   }
 }
+
+// A plain bitmap drawn scaled by 2: the whole of it onto a rectangle twice as large, and its
+// right half alone onto one twice that half's size; every source pixel covers a 2 x 2 block
+// of exactly the destination.
+TEST(BitmapMacTest, ScaledDrawingPutsTheSourcePartExactlyOntoTheDestination) {
+  struct Case {
+    const char* name;
+    URect source, destination;
+  };
+  const Case cases[] = {
+      {"whole, twice as large", URect(0, 0, 3, 2), URect(1, 1, 7, 5)},
+      {"right half of a column, twice as large", URect(1, 0, 3, 2), URect(2, 1, 6, 5)},
+      {"bottom row alone", URect(0, 1, 3, 2), URect(0, 2, 6, 4)},
+  };
+  UBitmap bitmap(3, 2, 24);
+  ASSERT_NE(bitmap.getPixels(), nullptr);
+  for (int32 y = 0; y < 2; ++y)
+    for (int32 x = 0; x < 3; ++x) {
+      uint8* p = bitmap.getPixels() + y * bitmap.getRowBytes() + 4 * x;
+      const uint32 rgb = kPicture[y][x];
+      p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
+      p[2] = static_cast<uint8>(rgb >> 16), p[3] = 255;
+    }
+  bitmap.contentChanged();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(10, 7, c.name);
+    ASSERT_TRUE(bitmap.draw(canvas.device(), c.source, c.destination, UBitmap::kModeNormal));
+    canvas.finish();
+    for (int32 y = 0; y < 7; ++y)
+      for (int32 x = 0; x < 10; ++x) {
+        const bool inside = c.destination.pointInside(UPoint(x, y));
+        const int32 sx = c.source.left + (x - c.destination.left) / 2;
+        const int32 sy = c.source.top + (y - c.destination.top) / 2;
+        EXPECT_EQ(canvas.pixel(x, y), inside ? kPicture[sy][sx] : 0xFFFFFFu)
+            << "at " << x << ", " << y;
+      }
+  }
+}

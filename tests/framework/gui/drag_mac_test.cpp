@@ -8,6 +8,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNPath.h"
+#include "Gesture.h"
 #include "HIToolbox/Drag.h"
 #include "UController.h"
 #include "UDocWindow.h"
@@ -32,10 +33,6 @@
 #include <vector>
 
 namespace {
-void xdo(const std::string& command) {
-  const int rc = std::system(("xdotool " + command).c_str());
-  (void)rc;
-}
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Starts a drag of its objects once the mouse leaves the drag square.
@@ -159,37 +156,18 @@ protected:
   static void loopFor(uint32 ms) {
     loopUntil([] { return false; }, ms);
   }
-  // Presses in the source, moves along the path and releases, on a thread of its own while
-  // this thread runs the loop; true when the source's drag ended. The source reads the
-  // button as it is when it takes the press and starts its drag: the moves wait until the
-  // source has taken the press, and the rest of the path until its drag has begun (after
-  // the first two moves), so that on a busy machine the release cannot come first. The
-  // waits end after 10 s, only a guard against hangs. atRest runs on the input thread once
+  // Presses in the source, moves along the path and releases (the shared drag gesture,
+  // which waits for the source to take the press and to begin its drag) while this thread
+  // runs the loop; true when the source's drag ended. atRest runs on the input thread once
   // the path is done, with the button still held.
   bool gesture(const std::vector<PointXY>& path, const std::function<void()>& atRest = {}) {
-    std::atomic<bool> over{false};
     source->pressed = false;
-    const auto waitFor = [](const std::atomic<bool>& flag) {
-      for (int waited = 0; !flag && waited < 10000; waited += 10) pause(10);
-    };
-    std::thread input([&] {
-      xdo("mousemove 150 150");
-      pause(150);
-      xdo("mousedown 1");
-      waitFor(source->pressed);
-      for (size_t i = 0; i < path.size(); ++i) {
-        if (i == 2) waitFor(source->dragging);
-        xdo("mousemove " + std::to_string(path[i].x) + " " + std::to_string(path[i].y));
-        pause(40);
-      }
-      pause(100);
-      if (atRest) atRest();
-      xdo("mouseup 1");
-      pause(200);
-      over = true;
-    });
-    const bool seen = loopUntil([&] { return over && source->finished; }, 20000);
-    input.join();
+    std::vector<UPoint> points;
+    for (const PointXY& p : path) points.push_back(UPoint(p.x, p.y));
+    controltest::Gesture input;
+    input.drag(UPoint(150, 150), points, {&source->pressed, &source->dragging, atRest});
+    input.start();
+    const bool seen = loopUntil([&] { return input.finished() && source->finished; }, 20000);
     loopFor(100);
     return seen;
   }
@@ -504,17 +482,10 @@ TEST_F(DragX, TheDragImageFollowsTheMouseTranslucentlyAndGoes) {
   });
   ASSERT_TRUE(rested);
   ASSERT_EQ(seen.size(), before.size());
-  // Standard translucency: the image at 166/255 over what lay under it.
-  auto blend = [](uint32 picture, uint32 under) {
-    uint32 out = 0;
-    for (int shift = 0; shift <= 16; shift += 8)
-      out |= ((((picture >> shift) & 0xFF) * 166 + ((under >> shift) & 0xFF) * 89 + 127) / 255)
-             << shift;
-    return out;
-  };
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE(probes[i].name);
-    EXPECT_EQ(seen[i], probes[i].inside ? blend(probes[i].colour, before[i]) : before[i]);
+    EXPECT_EQ(seen[i], probes[i].inside ? controltest::translucentOver(probes[i].colour, before[i])
+                                        : before[i]);
     // After the drop the image is gone.
     EXPECT_EQ(screenRow(restX + probes[i].dx, restY + probes[i].dy, 1).at(0), before[i]);
   }

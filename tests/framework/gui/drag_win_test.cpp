@@ -2,6 +2,7 @@
 // the drag once the mouse leaves the drag square, the system's drag loop carries it to the
 // other window, whose view accepts or refuses the drop.
 #include "CmString.h"
+#include "Gesture.h"
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDragPack.h"
@@ -55,22 +56,6 @@ private:
   bool accepts_;
 };
 
-void mouseTo(int x, int y) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dx = static_cast<LONG>(x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
-  in.mi.dy = static_cast<LONG>(y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof in);
-}
-
-void button(bool down) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  SendInput(1, &in, sizeof in);
-}
-
 class DragWin : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -90,26 +75,15 @@ protected:
     windowtest::runLoopFor(50);
     UController::get().reset();
   }
-  // Presses at (150, 150), moves along the path and releases, on a thread of its own while
-  // the test's thread runs the loop; true when the loop saw the condition.
+  // Presses at (150, 150), moves along the path and releases (the shared drag gesture)
+  // while the test's thread runs the loop; true when the loop saw the condition.
   bool gesture(const std::vector<POINT>& path, const std::function<bool()>& done) {
-    std::atomic<bool> over{false};
-    std::thread input([&] {
-      Sleep(300);
-      mouseTo(150, 150);
-      Sleep(100);
-      button(true);
-      Sleep(100);
-      for (const POINT& p : path) {
-        mouseTo(p.x, p.y);
-        Sleep(40);
-      }
-      button(false);
-      Sleep(200);
-      over = true;
-    });
-    const bool seen = windowtest::runLoopUntil([&] { return over && done(); }, 10000);
-    input.join();
+    std::vector<UPoint> points;
+    for (const POINT& p : path) points.push_back(UPoint(p.x, p.y));
+    controltest::Gesture input;
+    input.pause(300).drag(UPoint(150, 150), points);
+    input.start();
+    const bool seen = windowtest::runLoopUntil([&] { return input.finished() && done(); }, 10000);
     windowtest::runLoopFor(100);
     return seen;
   }

@@ -21,8 +21,11 @@
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "WindowTestSupport.h"
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 using controltest::Gesture;
 using controltest::Key;
@@ -237,6 +240,69 @@ TEST_F(TreeInputTest, ARowDraggedOntoAnotherFamilyMovesThereUndoably) {
   runLoopFor(100);
   EXPECT_EQ(names(*tree, pictures), "p1 p2 b");
   viewer()->setActionContext(nullptr);
+}
+
+// The drag of a row carries an image of it: its top-left corner at the mouse, the row's
+// label as it shows selected, translucent over what lies under it where the system shows
+// drag images, and gone after the drop.
+TEST_F(TreeInputTest, TheDraggedRowsImageFollowsTheMouseAndGoesWithTheDrop) {
+  TreeRowRef row;
+  row.entry = a;
+  ASSERT_TRUE(viewer()->findRow(row));
+  URect label;
+  ASSERT_TRUE(viewer()->getRowRect(row, label));
+  const int32 icon = viewer()->iconWidth(a);
+  const uint32 ref = informer->getStyle().selectionColor.getColorRef();
+  const uint32 selection = ((ref & 0xFF) << 16) | (ref & 0xFF00) | ((ref >> 16) & 0xFF);
+  const UPoint from = onLabel(a);
+  const UPoint to = onLabel(pictures);
+  // At rest below the rows, where nothing else changes during the drag.
+  UPoint rest(60, 200);
+  ASSERT_GT(viewer()->getHeight(), rest.v + label.getHeight() + 10);
+  viewer()->localToScreen(rest);
+  struct Probe {
+    const char* what;
+    int32 dx, dy; // from the mouse
+    bool inside;  // the image's fill there, else beside the image
+  };
+  const Probe probes[] = {{"the row's selected fill", icon + 1, 1, true},
+                          {"its fill's lower end", icon + 1, label.getHeight() - 1, true},
+                          {"beside the image", label.getWidth() + 6, 4, false}};
+  std::vector<uint32> before, seen;
+  for (const Probe& p : probes)
+    before.push_back(windowtest::screenPixel(rest.h + p.dx, rest.v + p.dy));
+  const bool shows = controltest::dragsShowTheirImage();
+  Gesture drag;
+  drag.move(from.h, from.v).pause(150).press().pause(150);
+  for (int i = 1; i <= 8; ++i)
+    drag.move(from.h + (rest.h - from.h) * i / 8, from.v + (rest.v - from.v) * i / 8).pause(40);
+  drag.pause(150).run([&] {
+    // With the button held at rest: once the image shows (where it does), the pixels.
+    for (int waited = 0; shows && waited < 10000; waited += 10) {
+      if (windowtest::screenPixel(rest.h + probes[0].dx, rest.v + probes[0].dy) != before[0]) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (const Probe& p : probes)
+      seen.push_back(windowtest::screenPixel(rest.h + p.dx, rest.v + p.dy));
+    windowtest::screenshotScreen(URect(rest.h - 60, rest.v - 40, rest.h + 100, rest.v + 40),
+                                 "tree_input_image_dragged");
+  });
+  for (int i = 1; i <= 6; ++i)
+    drag.move(rest.h + (to.h - rest.h) * i / 6, rest.v + (to.v - rest.v) * i / 6).pause(40);
+  drag.pause(150).release().pause(150);
+  ASSERT_TRUE(controltest::play(
+      drag, [&] { return a->getParentEntry() == pictures; }, 20000))
+      << names(*tree, letters);
+  ASSERT_EQ(seen.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(probes[i].what);
+    EXPECT_EQ(seen[i], shows && probes[i].inside
+                           ? controltest::translucentOver(selection, before[i])
+                           : before[i]);
+    EXPECT_EQ(windowtest::screenPixel(rest.h + probes[i].dx, rest.v + probes[i].dy), before[i])
+        << "after the drop";
+  }
+  windowtest::screenshot(window, "tree_input_image_dropped");
 }
 
 TEST_F(TreeInputTest, TheHeaderResizesMovesAndSortsColumns) {

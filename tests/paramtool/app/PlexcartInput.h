@@ -41,11 +41,6 @@ std::vector<int32> menuPath(int32 command);
 // The height the window's menu bar takes from its 600 (Windows: the system's menu bar inside
 // the window; the Mac: 0, the bar is the screen's).
 int32 menuBarHeight();
-// A drag with the left button along the screen points (pressed at the first, released at
-// the last), sent with real input from a thread of its own while the caller's loop runs;
-// *over becomes true once the button is up.
-void dragInBackground(std::vector<std::pair<int32, int32>> path,
-                      std::shared_ptr<std::atomic<bool>> over);
 // The plug-in libraries' extension of the build (".dll", ".so").
 const char* libraryExtension();
 // The extension of the build's programs ("", ".exe") and of the applications the editor

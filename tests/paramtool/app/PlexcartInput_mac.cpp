@@ -115,29 +115,4 @@ int32 menuBarHeight() { return 0; }
 const char* libraryExtension() { return ".so"; }
 const char* programExtension() { return ""; }
 const char* applicationExtension() { return ".app"; }
-void dragInBackground(std::vector<std::pair<int32, int32>> path,
-                      std::shared_ptr<std::atomic<bool>> over) {
-  std::thread([path, over] {
-    auto xdo = [](const std::string& command) {
-      const int rc = std::system(("xdotool " + command).c_str());
-      (void)rc;
-    };
-    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    auto moveTo = [&](const std::pair<int32, int32>& p) {
-      xdo("mousemove " + std::to_string(p.first) + " " + std::to_string(p.second));
-    };
-    moveTo(path.front());
-    pause(150);
-    xdo("mousedown 1");
-    pause(150);
-    for (const auto& p : path) {
-      moveTo(p);
-      pause(40);
-    }
-    pause(100);
-    xdo("mouseup 1");
-    pause(200);
-    *over = true;
-  }).detach();
-}
 } // namespace plexcarttest

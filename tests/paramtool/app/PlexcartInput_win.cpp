@@ -128,35 +128,4 @@ int32 menuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
 const char* libraryExtension() { return ".dll"; }
 const char* programExtension() { return ".exe"; }
 const char* applicationExtension() { return ".exe"; }
-void dragInBackground(std::vector<std::pair<int32, int32>> path,
-                      std::shared_ptr<std::atomic<bool>> over) {
-  std::thread([path, over] {
-    const int32 sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    auto send = [](DWORD flags, int32 dx, int32 dy) {
-      INPUT in;
-      std::memset(&in, 0, sizeof in);
-      in.type = INPUT_MOUSE;
-      in.mi.dwFlags = flags;
-      in.mi.dx = dx;
-      in.mi.dy = dy;
-      SendInput(1, &in, sizeof in);
-    };
-    auto moveTo = [&](const std::pair<int32, int32>& p) {
-      send(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, p.first * 65535 / (sw - 1),
-           p.second * 65535 / (sh - 1));
-    };
-    moveTo(path.front());
-    Sleep(150);
-    send(MOUSEEVENTF_LEFTDOWN, 0, 0);
-    Sleep(150);
-    for (const auto& p : path) {
-      moveTo(p);
-      Sleep(40);
-    }
-    Sleep(100);
-    send(MOUSEEVENTF_LEFTUP, 0, 0);
-    Sleep(200);
-    *over = true;
-  }).detach();
-}
 } // namespace plexcarttest

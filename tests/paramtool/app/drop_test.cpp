@@ -1,6 +1,7 @@
 // Files dropped on Plexcart's window with real input: a document opens as if chosen in the
 // open dialog; a plug-in library dropped there is never loaded, so a library without an
 // embedded document gives the extraction's failure and no document.
+#include "Gesture.h"
 #include "UDocWindow.h"
 #include "UDragPack.h"
 #include "PlexcartTest.h"
@@ -63,20 +64,21 @@ protected:
       view->localToScreen(from);
       const URect f = app.getMainWindow()->getFrame();
       const std::pair<int32, int32> to{(f.left + f.right) / 2, (f.top + f.bottom) / 2};
-      std::vector<std::pair<int32, int32>> path{
-          {from.h, from.v}, {from.h + 1, from.v + 1}, {from.h + 10, from.v}};
+      std::vector<UPoint> path{from, UPoint(from.h + 1, from.v + 1), UPoint(from.h + 10, from.v)};
       for (int32 i = 1; i <= 10; ++i)
-        path.push_back({from.h + 10 + (to.first - from.h - 10) * i / 10,
-                        from.v + (to.second - from.v) * i / 10});
-      path.push_back({to.first + 5, to.second + 5});
-      dragInBackground(path, over);
+        path.push_back(UPoint(from.h + 10 + (to.first - from.h - 10) * i / 10,
+                              from.v + (to.second - from.v) * i / 10));
+      path.push_back(UPoint(to.first + 5, to.second + 5));
+      input.reset(new controltest::Gesture);
+      input->drag(from, path);
+      input->start();
       return true;
     });
   }
   // Ends the drag's window (after the drag ended).
   Step closeSource() {
     return [this] {
-      if (!*over || !finished) return false;
+      if (!input || !input->finished() || !finished) return false;
       source->close();
       source = nullptr;
       return true;
@@ -85,7 +87,8 @@ protected:
   UDocWindow* source = nullptr;
   FileSource* view = nullptr;
   bool started = false, finished = false;
-  std::shared_ptr<std::atomic<bool>> over = std::make_shared<std::atomic<bool>>(false);
+  // The drag's real input, played beside the application's loop.
+  std::unique_ptr<controltest::Gesture> input;
 };
 
 TEST_F(PlexcartDropTest, ADroppedDocumentOpens) {
