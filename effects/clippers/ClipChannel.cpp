@@ -182,6 +182,44 @@ void ClipChannel::releaseHeld(ClipChannel& a, ClipChannel& b, FirFilter::PairBat
   }
 }
 
+__attribute__((flatten)) void ClipChannel::processLinked(ClipChannel& a, ClipChannel& b,
+                                                         const double* left, const double* right,
+                                                         bool midSide, double* outA, double* outB,
+                                                         size_t n) {
+  auto inputs = [&](size_t i, double& xa, double& xb) {
+    xa = midSide ? (left[i] + right[i]) / 2.0 : left[i];
+    xb = midSide ? (left[i] - right[i]) / 2.0 : right[i];
+  };
+  FirFilter::PairBatch held;
+  double g[4];
+  size_t i = 0;
+  while (i < n) {
+    double xa[2], xb[2], ua[2][4], ub[2][4];
+    const float* historyA[2];
+    const float* historyB[2];
+    inputs(i, xa[0], xb[0]);
+    if (i + 1 < n) inputs(i + 1, xa[1], xb[1]);
+    if (i + 1 < n && upsamplePairTwice(a, b, xa, xb, ua, ub, historyA, historyB)) {
+      for (int f = 0; f < 2; ++f) {
+        a.readGains(g);
+        decimatePairHeld(a, b, g, g, outA + i + f, outB + i + f, held);
+        a.pushLookAhead(ua[f]);
+        b.pushLookAhead(ub[f]);
+        a.detect(ua[f], historyA[f]);
+        b.detect(ub[f], historyB[f]);
+      }
+      i += 2;
+    } else {
+      a.readGains(g);
+      runPairHeld(a, b, xa[0], xb[0], g, g, ua[0], ub[0], outA + i, outB + i, held);
+      a.detect(ua[0]);
+      b.detect(ub[0]);
+      ++i;
+    }
+  }
+  releaseHeld(a, b, held);
+}
+
 double ClipChannel::reductionDepth(size_t r, double peak, double limit,
                                    const float* history) const {
   double k;

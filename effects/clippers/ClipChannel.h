@@ -77,6 +77,14 @@ public:
                                FirFilter::PairBatch& held);
   void pushLookAhead(const double u[4]) { delay_.push(u, 4); }
 
+  // A linked pair's n frames (a curve shared, both oversampling or not): the inputs left and
+  // right, or their mid and side where midSide is set, through a and b into outA and outB,
+  // two frames' interpolation at a time where the interpolators can take them, the
+  // decimators held in batches. The whole loop in one function, so that the per-frame steps
+  // save and restore no registers around calls of their own.
+  static void processLinked(ClipChannel& a, ClipChannel& b, const double* left, const double* right,
+                            bool midSide, double* outA, double* outB, size_t n);
+
   // Peak detection on the sub-samples of the last run.
   void detect(const double u[4]) { detect(u, upsampler_.newest()); }
   // detect with the interpolator's history window as it was right after those

@@ -133,43 +133,10 @@ void ClipStereoPair::processBlock(const double* left, const double* right, doubl
     for (size_t i = 0; i < n; ++i) process(left[i], right[i], outLeft[i], outRight[i]);
     return;
   }
-  ClipChannel& a = channels_[0];
-  ClipChannel& b = channels_[1];
-  const bool midSide = mode_ == kMidSide;
   // Mid and side go through the channels into the output arrays, then become left/right.
-  auto inputs = [&](size_t i, double& xa, double& xb) {
-    xa = midSide ? (left[i] + right[i]) / 2.0 : left[i];
-    xb = midSide ? (left[i] - right[i]) / 2.0 : right[i];
-  };
-  FirFilter::PairBatch held;
-  double g[4];
-  size_t i = 0;
-  while (i < n) {
-    double xa[2], xb[2], ua[2][4], ub[2][4];
-    const float* historyA[2];
-    const float* historyB[2];
-    inputs(i, xa[0], xb[0]);
-    if (i + 1 < n) inputs(i + 1, xa[1], xb[1]);
-    if (i + 1 < n && ClipChannel::upsamplePairTwice(a, b, xa, xb, ua, ub, historyA, historyB)) {
-      for (int f = 0; f < 2; ++f) {
-        a.readGains(g);
-        ClipChannel::decimatePairHeld(a, b, g, g, outLeft + i + f, outRight + i + f, held);
-        a.pushLookAhead(ua[f]);
-        b.pushLookAhead(ub[f]);
-        a.detect(ua[f], historyA[f]);
-        b.detect(ub[f], historyB[f]);
-      }
-      i += 2;
-    } else {
-      a.readGains(g);
-      ClipChannel::runPairHeld(a, b, xa[0], xb[0], g, g, ua[0], ub[0], outLeft + i, outRight + i,
-                               held);
-      a.detect(ua[0]);
-      b.detect(ub[0]);
-      ++i;
-    }
-  }
-  ClipChannel::releaseHeld(a, b, held);
+  const bool midSide = mode_ == kMidSide;
+  ClipChannel::processLinked(channels_[0], channels_[1], left, right, midSide, outLeft, outRight,
+                             n);
   if (midSide) {
     for (size_t k = 0; k < n; ++k) {
       const double m = outLeft[k], s = outRight[k];

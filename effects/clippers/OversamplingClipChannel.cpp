@@ -50,13 +50,19 @@ bool OversamplingClipChannel::gainsFor(double x, double g[4]) {
   return countBelowKnee(v);
 }
 
-bool OversamplingClipChannel::countBelowKnee(const double v[4]) {
-  for (int i = 0; i < 4; ++i) {
-    if (knee_.getStart() > std::abs(v[i]))
-      ++belowKneeCount_;
-    else
-      belowKneeCount_ = 0;
+bool OversamplingClipChannel::countBelowKnee(const double v[4], bool allBelow) {
+  unsigned count = belowKneeCount_;
+  if (allBelow) {
+    count += 4;
+  } else {
+    // The count grows below the start and starts again at 0 above it, without branches:
+    // on a loud signal the comparisons go either way at random.
+    for (int i = 0; i < 4; ++i) {
+      const unsigned below = static_cast<unsigned>(knee_.getStart() > std::abs(v[i]));
+      count = (count + 1) & (0u - below);
+    }
   }
+  belowKneeCount_ = count;
   const unsigned taps = static_cast<unsigned>(gainDown_.getTapCount());
   if (belowKneeCount_ > taps) {
     belowKneeCount_ = taps + 1; // stays bypassed; held so the count cannot wrap around
@@ -120,14 +126,21 @@ void OversamplingClipChannel::pairGains(OversamplingClipChannel& a, Oversampling
   kneeGains(a, b, va, vb, ga, gb);
 }
 
-void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
+bool OversamplingClipChannel::belowKnees(const OversamplingClipChannel& a,
+                                         const OversamplingClipChannel& b, const double va[4],
+                                         const double vb[4]) {
+  // Every comparison made, combined without branches (on a loud signal they go either way).
+  bool below = true;
+  for (int i = 0; i < 4; ++i)
+    below &= (a.knee_.getStart() > std::abs(va[i])) & (b.knee_.getStart() > std::abs(vb[i]));
+  return below;
+}
+
+bool OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
                                         const OversamplingClipChannel& b, const double va[4],
                                         const double vb[4], double ga[4], double gb[4]) {
   for (int i = 0; i < 4; ++i) ga[i] = gb[i] = 1.0;
-  bool below = true; // every point below its knee's start: every gain is 1
-  for (int i = 0; i < 4; ++i)
-    below = below && a.knee_.getStart() > std::abs(va[i]) && b.knee_.getStart() > std::abs(vb[i]);
-  if (below) return;
+  if (belowKnees(a, b, va, vb)) return true;
   // Both channels' knees at the four points as four (a, b) pairs in one pass.
   double pairs[8];
   for (int i = 0; i < 4; ++i) {
@@ -139,6 +152,32 @@ void OversamplingClipChannel::kneeGains(const OversamplingClipChannel& a,
     ga[i] = pairs[2 * i];
     gb[i] = pairs[2 * i + 1];
   }
+  return false;
+}
+
+void OversamplingClipChannel::kneeGainsTwice(const OversamplingClipChannel& a,
+                                             const OversamplingClipChannel& b,
+                                             const double va[2][4], const double vb[2][4],
+                                             double ga[2][4], double gb[2][4], bool below[2]) {
+  if (belowKnees(a, b, va[0], vb[0]) || belowKnees(a, b, va[1], vb[1])) {
+    for (int f = 0; f < 2; ++f) below[f] = kneeGains(a, b, va[f], vb[f], ga[f], gb[f]);
+    return;
+  }
+  below[0] = below[1] = false;
+  // Both frames' eight (a, b) pairs in one pass: the knee's divisions of the two frames
+  // overlap where one frame's would wait on each other.
+  double pairs[16];
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < 4; ++i) {
+      pairs[8 * f + 2 * i] = va[f][i];
+      pairs[8 * f + 2 * i + 1] = vb[f][i];
+    }
+  kneeblock::gainPairs(a.knee_, b.knee_, pairs, pairs, 8);
+  for (int f = 0; f < 2; ++f)
+    for (int i = 0; i < 4; ++i) {
+      ga[f][i] = pairs[8 * f + 2 * i];
+      gb[f][i] = pairs[8 * f + 2 * i + 1];
+    }
 }
 
 void OversamplingClipChannel::processPairs(OversamplingClipChannel& a, OversamplingClipChannel& b,
@@ -174,8 +213,8 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
     for (size_t i = 0; i < n; ++i) processPair(a, b, xa[i], xb[i], ya[i], yb[i]);
     return;
   }
-  // The reductions of a chunk first (1 where a decimator is bypassed), the delayed samples
-  // in ya and yb meanwhile; then each sample times its reduction.
+  // The reductions of a chunk first (1 where a decimator is bypassed), then each delayed
+  // sample times its reduction.
   constexpr size_t kChunk = 512;
   double ra[kChunk], rb[kChunk];
   FirFilter::PairBatch batch;
@@ -187,22 +226,26 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
       double xa2[2] = {xa[i], i + 1 < c ? xa[i + 1] : 0.0};
       double xb2[2] = {xb[i], i + 1 < c ? xb[i + 1] : 0.0};
       double va[2][4], vb[2][4];
+      double ga[2][4], gb[2][4];
       if (i + 1 < c && PolyphaseInterpolator::processPairTwice(a.gainUp_, xa2, a.gain_, b.gainUp_,
                                                                xb2, b.gain_, va, vb)) {
-        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
-        reduceFrame(a, b, i + 1, va[1], vb[1], xa, xb, ya, yb, ra, rb, batch);
+        bool below[2];
+        kneeGainsTwice(a, b, va, vb, ga, gb, below);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], below[0], ra, rb, batch);
+        reduceFrame(a, b, i + 1, va[1], vb[1], ga[1], gb[1], below[1], ra, rb, batch);
         i += 2;
       } else {
         PolyphaseInterpolator::processPair(a.gainUp_, xa[i], a.gain_, b.gainUp_, xb[i], b.gain_,
                                            va[0], vb[0]);
-        reduceFrame(a, b, i, va[0], vb[0], xa, xb, ya, yb, ra, rb, batch);
+        const bool below = kneeGains(a, b, va[0], vb[0], ga[0], gb[0]);
+        reduceFrame(a, b, i, va[0], vb[0], ga[0], gb[0], below, ra, rb, batch);
         ++i;
       }
     }
     Decimator::runBatch(a.gainDown_, b.gainDown_, batch);
     for (size_t k = 0; k < c; ++k) {
-      ya[k] = ya[k] * ra[k];
-      yb[k] = yb[k] * rb[k];
+      ya[k] = a.delay_.push(xa[k] * a.gain_) * ra[k];
+      yb[k] = b.delay_.push(xb[k] * b.gain_) * rb[k];
     }
     xa += c;
     xb += c;
@@ -214,13 +257,10 @@ __attribute__((always_inline)) inline void OversamplingClipChannel::pairsBody(
 
 void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b,
                                           size_t i, const double va[4], const double vb[4],
-                                          const double* xa, const double* xb, double* ya,
-                                          double* yb, double* ra, double* rb,
-                                          FirFilter::PairBatch& batch) {
-  double ga[4], gb[4];
-  kneeGains(a, b, va, vb, ga, gb);
-  const bool downA = a.countBelowKnee(va);
-  const bool downB = b.countBelowKnee(vb);
+                                          const double ga[4], const double gb[4], bool below,
+                                          double* ra, double* rb, FirFilter::PairBatch& batch) {
+  const bool downA = a.countBelowKnee(va, below);
+  const bool downB = b.countBelowKnee(vb, below);
   ra[i] = 1.0;
   rb[i] = 1.0;
   if (downA && downB) {
@@ -236,6 +276,4 @@ void OversamplingClipChannel::reduceFrame(OversamplingClipChannel& a, Oversampli
     else if (downB)
       rb[i] = b.gainDown_.process(gb);
   }
-  ya[i] = a.delay_.push(xa[i] * a.gain_);
-  yb[i] = b.delay_.push(xb[i] * b.gain_);
 }

@@ -47,22 +47,30 @@ private:
   // The gain mode's four gains of one input sample; false when the gain decimator is
   // bypassed (the reduction is then 1).
   bool gainsFor(double x, double g[4]);
-  // Counts the points of one sample below the knee's start; false when the gain
-  // decimator is then bypassed.
-  bool countBelowKnee(const double v[4]);
+  // Counts the points of one sample below the knee's start (allBelow: the caller knows
+  // every point is); false when the gain decimator is then bypassed.
+  bool countBelowKnee(const double v[4], bool allBelow = false);
   // The gain mode's two channels up to their four gains each: both interpolators in one
   // pass, both knees in pairs. The gains stay 1 where every point is below the knees.
   static void pairGains(OversamplingClipChannel& a, OversamplingClipChannel& b, double xa,
                         double xb, double va[4], double vb[4], double ga[4], double gb[4]);
-  // pairGains after the interpolation: the knees of the points va and vb.
-  static void kneeGains(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+  // pairGains after the interpolation: the knees of the points va and vb; true when every
+  // point lies below its knee's start (every gain is then 1).
+  static bool kneeGains(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
                         const double va[4], const double vb[4], double ga[4], double gb[4]);
-  // The gain mode's frame i of processPairs from its points: the decimators (held in the
-  // batch where both run), the delayed samples into ya[i] and yb[i], the reductions into
-  // ra[i] and rb[i].
+  // kneeGains of two frames' points (va[f], vb[f]), with its results (into below[f]).
+  static void kneeGainsTwice(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                             const double va[2][4], const double vb[2][4], double ga[2][4],
+                             double gb[2][4], bool below[2]);
+  // Whether every point of va and vb lies below its knee's start (every gain is then 1).
+  static bool belowKnees(const OversamplingClipChannel& a, const OversamplingClipChannel& b,
+                         const double va[4], const double vb[4]);
+  // The gain mode's frame i of processPairs from its points, their knee gains and whether
+  // every point is below its knee: the decimators (held in the batch where both run), the
+  // reductions into ra[i] and rb[i].
   static void reduceFrame(OversamplingClipChannel& a, OversamplingClipChannel& b, size_t i,
-                          const double va[4], const double vb[4], const double* xa,
-                          const double* xb, double* ya, double* yb, double* ra, double* rb,
+                          const double va[4], const double vb[4], const double ga[4],
+                          const double gb[4], bool below, double* ra, double* rb,
                           FirFilter::PairBatch& batch);
   // processPairs' work, in the SSE2 encoding and, where the machine has AVX, in the VEX
   // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see

@@ -240,7 +240,10 @@ __attribute__((target("avx512f"), always_inline)) inline void steppedSums512(con
     // The last step needs only the 12 floats up to the oldest window's end.
     const __m512 high = i + 16 < n ? _mm512_loadu_ps(newest + i + 16)
                                    : _mm512_maskz_loadu_ps(0x0FFF, newest + i + 16);
-    const __m512 a = _mm512_loadu_ps(t + i);
+    // The tap vector held for its four products: the loads, not the arithmetic, bound
+    // this loop.
+    __m512 a = _mm512_loadu_ps(t + i);
+    keepInRegister(a);
     s0 = _mm512_add_ps(s0, _mm512_mul_ps(a, alignedBy<12>(low, high)));
     s1 = _mm512_add_ps(s1, _mm512_mul_ps(a, alignedBy<8>(low, high)));
     s2 = _mm512_add_ps(s2, _mm512_mul_ps(a, alignedBy<4>(low, high)));
@@ -337,12 +340,18 @@ __attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(
   // Only the float just below the first window (the second window's first) is read.
   __m512 before = _mm512_maskz_loadu_ps(0x8000, w0 - 16);
   for (size_t i = 0; i < n; i += 16) {
+    // Each tap vector is loaded once for its two products: the loads, not the arithmetic,
+    // bound this loop. The second window's vector takes the place of the one before.
     const __m512 x0 = _mm512_loadu_ps(w0 + i);
+    __m512 tap = _mm512_loadu_ps(t0 + i);
+    keepInRegister(tap);
+    s00 = _mm512_add_ps(s00, _mm512_mul_ps(tap, x0));
     const __m512 x1 = alignedBy<15>(before, x0);
-    s00 = _mm512_add_ps(s00, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x0));
-    s01 = _mm512_add_ps(s01, _mm512_mul_ps(_mm512_loadu_ps(t0 + i), x1));
-    s10 = _mm512_add_ps(s10, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x0));
-    s11 = _mm512_add_ps(s11, _mm512_mul_ps(_mm512_loadu_ps(t1 + i), x1));
+    s01 = _mm512_add_ps(s01, _mm512_mul_ps(tap, x1));
+    tap = _mm512_loadu_ps(t1 + i);
+    keepInRegister(tap);
+    s10 = _mm512_add_ps(s10, _mm512_mul_ps(tap, x0));
+    s11 = _mm512_add_ps(s11, _mm512_mul_ps(tap, x1));
     before = x0;
   }
   s[0][0] = s00;
@@ -361,8 +370,10 @@ __attribute__((target("avx512f"), always_inline)) inline void adjacentSums512(co
   for (size_t i = 0; i < n; i += 16) {
     const __m512 x0 = _mm512_loadu_ps(w0 + i);
     const __m512 x1 = alignedBy<15>(before, x0);
-    s0 = _mm512_add_ps(s0, _mm512_mul_ps(_mm512_loadu_ps(t + i), x0));
-    s1 = _mm512_add_ps(s1, _mm512_mul_ps(_mm512_loadu_ps(t + i), x1));
+    __m512 tap = _mm512_loadu_ps(t + i);
+    keepInRegister(tap);
+    s0 = _mm512_add_ps(s0, _mm512_mul_ps(tap, x0));
+    s1 = _mm512_add_ps(s1, _mm512_mul_ps(tap, x1));
     before = x0;
   }
   s[0] = s0;

@@ -65,6 +65,7 @@ constexpr int32 kTableStyle = 16;
 constexpr int32 kGreyColour = 7;
 constexpr int32 kCrossColour = 18;
 constexpr int32 kActiveColour = 19;
+constexpr int32 kListTextColour = 29;
 constexpr int32 kBoxBrush = 28;
 constexpr int32 kEditFont = 9;
 // Virtual keys.
@@ -372,36 +373,44 @@ bool UWindowManagerDef::drawCell(UDrawPort* port, const URect& cell, int32 colum
   UScheme* scheme = UScheme::getCurrent();
   const bool useIDs = (m->getFlags() & UWindowManager::kUseLayoutIDs) != 0;
   UWindowLayout* entry = workspaces_ ? m->getWorkspace(row) : m->getLayout(row);
-  auto text = [port](const char* s, const URect& r, int32 alignment, bool grey) {
+  // A text in the port's font; greyed, or in a colour of its own, the font's colour is put
+  // back afterwards.
+  auto text = [port](const char* s, const URect& r, int32 alignment, const UColor* colour) {
     UFont font = port->getFont();
     const UColor old = font.getColor();
-    if (grey) {
-      font.setColor(UColor::standard(kGreyColour));
+    if (colour) {
+      font.setColor(*colour);
       port->setFont(font);
     }
     (void)port->drawStringInRect(s, r, alignment, 0);
-    if (grey) {
+    if (colour) {
       font.setColor(old);
       port->setFont(font);
     }
   };
+  const UColor grey = UColor::standard(kGreyColour);
   switch (column) {
     case 0: {
+      // The active workspace's number lies on a fill of its own: it takes the list's text
+      // colour, which a selected row's text colour (made for the selection) is not.
+      const UColor* colour = workspaces_ && useIDs ? &grey : nullptr;
+      const UColor listText = scheme->getColor(kListTextColour);
       if (workspaces_ && row == m->getActiveWorkspaceIndex()) {
         URect fill = cell;
         fill.inset(1);
         port->setBrush(UBrush(scheme->getColor(kActiveColour)));
         (void)port->fillRect(fill);
+        if (!colour) colour = &listText;
       }
       URect r = cell;
       r.right -= 3;
-      text(formatLong(row + 1).text(), r, 2, workspaces_ && useIDs);
+      text(formatLong(row + 1).text(), r, 2, colour);
       return true;
     }
     case 1: {
       URect r = cell;
       r.left += 3;
-      text(getRowTitle(row), r, 1, false);
+      text(getRowTitle(row), r, 1, nullptr);
       return true;
     }
     case 2: {
@@ -431,7 +440,7 @@ bool UWindowManagerDef::drawCell(UDrawPort* port, const URect& cell, int32 colum
       r.left += 3;
       const int32 id = entry ? entry->getID() : -1;
       FString shown = id >= 0 ? formatLong(id) : FString(useIDs ? "-" : "");
-      text(shown.text(), r, 1, !useIDs);
+      text(shown.text(), r, 1, useIDs ? nullptr : &grey);
       return true;
     }
     default: return false;

@@ -675,6 +675,26 @@ void UWindow::setOpacity(float opacity) {
   if (native_) nativeSetOpacity(opacity);
 }
 
+void UWindow::setModified(bool modified) {
+  if (native_) nativeSetModified(modified);
+}
+
+namespace {
+bool gLiveResize = true;
+} // namespace
+
+bool UWindow::isLiveResize() { return gLiveResize; }
+
+void UWindow::setLiveResize(bool on) {
+  gLiveResize = on;
+  for (int32 plane : {UDesktop::kDocumentPlane, UDesktop::kPanelPlane, UDesktop::kModalPlane}) {
+    UWindowPlane* p = UDesktop::get().getPlane(plane);
+    if (!p) continue;
+    for (UWindow* w : p->getWindows())
+      if ((w->getStyleFlags() & kResizable) && w->native_) w->nativeSetLiveResize(on);
+  }
+}
+
 UWindow* UWindow::getWheelWindow() {
   if (UWindow* popup = UPopupSelector::getOpenWindow()) return popup;
   return UAddedWindow::getCurrent();

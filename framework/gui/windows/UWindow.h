@@ -215,6 +215,13 @@ public:
   void setBackgroundBrush(const UBrush& b);
   virtual void setOpacity(float opacity);
   float getOpacity() const { return opacity_; }
+  // The native window's document-modified mark (Mac; nothing elsewhere).
+  void setModified(bool modified);
+  // The process-wide live-resize setting, on at start: resizable windows are made with live
+  // resizing while it is on, and a change reaches the open resizable windows of the
+  // document, panel and modal planes at once (Mac; elsewhere only the setting is kept).
+  static bool isLiveResize();
+  static void setLiveResize(bool on);
 
   // The native tooltip control: a tool for a view of this window shows the text while the
   // mouse rests on the view's visible part (Windows: the window's tooltip control, fed with
@@ -472,6 +479,8 @@ private:
   void nativeValidate(const URect& r);
   void nativeSetTitle(const char* title);
   void nativeSetOpacity(float opacity);
+  void nativeSetModified(bool modified);
+  void nativeSetLiveResize(bool on);
   void nativeBringToFront();
   void nativeSetActiveState(bool active);
   bool nativeBeginPaint(URect& r);

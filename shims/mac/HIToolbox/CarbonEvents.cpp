@@ -301,6 +301,15 @@ const KeyEntry kKeyTable[] = {
     {XK_KP_Home, 0x59},
     {XK_KP_Up, 0x5B},
     {XK_KP_Prior, 0x5C},
+    // Its operators, decimal point (Delete with Num Lock off) and equals sign. The Num Lock
+    // key stays a lock of X's own (xdotool presses it around keypad keys).
+    {XK_KP_Decimal, 0x41},
+    {XK_KP_Delete, 0x41},
+    {XK_KP_Multiply, 0x43},
+    {XK_KP_Add, 0x45},
+    {XK_KP_Divide, 0x4B},
+    {XK_KP_Subtract, 0x4E},
+    {XK_KP_Equal, 0x51},
 };
 
 // The Carbon modifier bit of a modifier key (0 for other keys).
@@ -557,9 +566,13 @@ EventRef translate(XEvent& x) {
       const XButtonEvent& b = x.xbutton;
       if (b.button == 4 || b.button == 5 || b.button == 6 || b.button == 7) {
         if (x.type == ButtonRelease) return nullptr;
+        // Up (4) and left (6) turn by one notch, down (5) and right (7) by minus one.
         EventRef e = mouseEvent(kEventMouseWheelMoved, w, b.x, b.y, b.x_root, b.y_root, b.state);
         setParam(e, kEventParamMouseWheelDelta, typeSInt32,
-                 static_cast<SInt32>(b.button == 4 ? 1 : -1));
+                 static_cast<SInt32>(b.button == 4 || b.button == 6 ? 1 : -1));
+        const EventMouseWheelAxis axis =
+            b.button >= 6 ? kEventMouseWheelAxisX : kEventMouseWheelAxisY;
+        setParam(e, kEventParamMouseWheelAxis, typeMouseWheelAxis, axis);
         return e;
       }
       UInt16 button = b.button == 1   ? kEventMouseButtonPrimary

@@ -779,6 +779,11 @@ OSStatus controlWheelEvent(WindowRef w, EventRef event) {
                     nullptr, &local);
   GetEventParameter(event, kEventParamMouseWheelDelta, typeSInt32, nullptr, sizeof delta, nullptr,
                     &delta);
+  // Text views scroll up and down only: a sideways turn is not theirs.
+  EventMouseWheelAxis axis = kEventMouseWheelAxisY;
+  GetEventParameter(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, nullptr, sizeof axis,
+                    nullptr, &axis);
+  if (axis != kEventMouseWheelAxisY) return eventNotHandledErr;
   ControlRef c = controlAt(w, local);
   if (!c || c->kind != OpaqueControlRef::kTextView || delta == 0) return eventNotHandledErr;
   textViewWheel(c, delta);

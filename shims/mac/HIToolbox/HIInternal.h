@@ -47,6 +47,8 @@ struct OpaqueWindowPtr {
   bool collapsed = false;
   bool hilited = false;
   bool mapped = false;
+  // The document-modified mark.
+  bool modified = false;
   float alpha = 1.0f;
   // The serial of the last move or resize asked of the server: older reports are stale.
   unsigned long configureSerial = 0;

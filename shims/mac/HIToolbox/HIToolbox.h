@@ -88,6 +88,9 @@ WindowRef GetFrontWindowOfClass(WindowClass windowClass, Boolean mustBeVisible);
 // deactivated ('wind', 6) event.
 OSStatus ActivateWindow(WindowRef window, Boolean activate);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out);
+// The document-modified mark (the stand-in keeps it; its windows have no close box to mark).
+OSStatus SetWindowModified(WindowRef window, Boolean modified);
+Boolean IsWindowModified(WindowRef window);
 OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese,
                                 WindowAttributes clearThese);
 // A window of a group that layers together appears in front of the group's front-most shown
@@ -259,6 +262,9 @@ constexpr EventParamName kEventParamWindowMouseLocation = qxmFourCC("wmou");
 constexpr EventParamName kEventParamMouseButton = qxmFourCC("mbtn");
 constexpr EventParamName kEventParamClickCount = qxmFourCC("ccnt");
 constexpr EventParamName kEventParamMouseWheelDelta = qxmFourCC("mwdd");
+// The wheel's axis (typeMouseWheelAxis): X for a sideways turn (X buttons 6 and 7), Y for
+// the usual one (4 and 5).
+constexpr EventParamName kEventParamMouseWheelAxis = qxmFourCC("mwax");
 constexpr EventParamName kEventParamKeyModifiers = qxmFourCC("kmod");
 constexpr EventParamName kEventParamKeyCode = qxmFourCC("kcod");
 constexpr EventParamName kEventParamKeyMacCharCodes = qxmFourCC("kchr");
@@ -282,6 +288,10 @@ constexpr EventParamType typeQDRectangle = qxmFourCC("qdrt");
 constexpr EventParamType typeMouseButton = qxmFourCC("mbtn");
 constexpr EventParamType typeUInt32 = qxmFourCC("magn");
 constexpr EventParamType typeSInt32 = qxmFourCC("long");
+constexpr EventParamType typeMouseWheelAxis = qxmFourCC("mwax");
+typedef UInt16 EventMouseWheelAxis;
+constexpr EventMouseWheelAxis kEventMouseWheelAxisX = 0;
+constexpr EventMouseWheelAxis kEventMouseWheelAxisY = 1;
 constexpr EventParamType typeChar = qxmFourCC("TEXT");
 constexpr EventParamType typeClickActivationResult = qxmFourCC("clac");
 typedef UInt32 ClickActivationResult;

@@ -434,6 +434,14 @@ OSStatus RetainWindow(WindowRef window) {
 
 WindowClass GetWindowClassOf(WindowRef window) { return window ? window->windowClass : 0; }
 
+OSStatus SetWindowModified(WindowRef window, Boolean modified) {
+  if (!window) return paramErr;
+  window->modified = modified != 0;
+  return noErr;
+}
+
+Boolean IsWindowModified(WindowRef window) { return window && window->modified; }
+
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out) {
   if (!window || !out) return paramErr;
   *out = window->attributes;

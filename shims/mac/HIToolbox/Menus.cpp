@@ -117,21 +117,38 @@ int32_t textWidth(const std::string& text) {
   return static_cast<int32_t>(e.x_advance + 0.999);
 }
 
-// The shortcut text: the modifier glyphs, then the key.
+// The symbol the menu shows for a key glyph; null for a glyph it does not know.
+const char* glyphSymbol(int16_t glyph) {
+  struct Symbol {
+    int16_t glyph;
+    const char* text;
+  };
+  static const Symbol kSymbols[] = {
+      {0x02, "\u21E5"}, {0x04, "\u2324"}, {0x09, "\u2423"}, {0x0A, "\u2326"}, {0x0B, "\u21A9"},
+      {0x1B, "esc"},    {0x1C, "\u2327"}, {0x62, "\u21DE"}, {0x64, "\u2190"}, {0x65, "\u2192"},
+      {0x67, "?"},      {0x68, "\u2191"}, {0x6A, "\u2193"}, {0x6B, "\u21DF"},
+  };
+  for (const Symbol& s : kSymbols)
+    if (s.glyph == glyph) return s.text;
+  return nullptr;
+}
+
+// The shortcut text: the modifier glyphs, then the key; empty without a key to show.
 std::string shortcutText(const OpaqueMenuRef::Item& i) {
-  if (!i.character && !i.glyph) return std::string();
+  std::string key;
+  if (i.glyph >= 0x6F && i.glyph <= 0x7A)
+    key = "F" + std::to_string(i.glyph - 0x6F + 1);
+  else if (i.glyph) {
+    if (const char* symbol = glyphSymbol(i.glyph)) key = symbol;
+  } else if (i.character > 32 && i.character < 127)
+    key = static_cast<char>(i.character);
+  if (key.empty()) return key;
   std::string out;
   if (i.modifiers & kMenuControlModifier) out += "\u2303";
   if (i.modifiers & kMenuOptionModifier) out += "\u2325";
   if (i.modifiers & kMenuShiftModifier) out += "\u21E7";
   if (!(i.modifiers & kMenuNoCommandModifier)) out += "\u2318";
-  if (i.glyph >= 0x6F && i.glyph <= 0x7A)
-    out += "F" + std::to_string(i.glyph - 0x6F + 1);
-  else if (i.glyph)
-    out += "#" + std::to_string(i.glyph);
-  else if (i.character > 32 && i.character < 127)
-    out += static_cast<char>(i.character);
-  return out;
+  return out + key;
 }
 
 // A tab in an item's text starts a second column (a tab has no glyph to draw).
@@ -806,6 +823,15 @@ OSStatus SetMenuItemIconHandle(MenuRef menu, MenuItemIndex item, uint8_t type, v
 bool QxmMenuItemHasIcon(MenuRef menu, MenuItemIndex item) {
   OpaqueMenuRef::Item* i = itemAt(menu, item);
   return i && i->picture;
+}
+
+bool QxmMenuItemShortcut(MenuRef menu, MenuItemIndex item, char* out, size_t size) {
+  OpaqueMenuRef::Item* i = itemAt(menu, item);
+  if (!i || !out || !size) return false;
+  const std::string text = shortcutText(*i);
+  if (text.size() >= size) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
 }
 
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand* out) {

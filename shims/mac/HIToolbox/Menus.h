@@ -8,6 +8,7 @@
 // never matched by the stand-in. Main thread only.
 #pragma once
 #include "Carbon/DateTimeUtils.h"
+#include <cstddef>
 
 typedef struct OpaqueMenuRef* MenuRef;
 typedef MenuRef MenuHandle;
@@ -128,6 +129,9 @@ bool QxmMenuTitleBounds(MenuRef menu, Rect* out);
 bool QxmMenuItemBounds(MenuRef menu, MenuItemIndex item, Rect* out);
 // Whether the item holds a picture set as its icon.
 bool QxmMenuItemHasIcon(MenuRef menu, MenuItemIndex item);
+// The shortcut text the item shows (UTF-8, empty when it shows none); false for no item or
+// a buffer too small.
+bool QxmMenuItemShortcut(MenuRef menu, MenuItemIndex item, char* out, size_t size);
 // The menu that is open now (the innermost), null when none.
 MenuRef QxmOpenMenu();
 // The menus of the menu bar, left to right.

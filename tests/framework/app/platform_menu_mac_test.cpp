@@ -12,6 +12,9 @@
 namespace {
 MenuRef refOf(UMenu& menu) { return static_cast<MenuRef>(menu.getPlatformMenu()->getHandle()); }
 
+// The item's key, glyph and modifiers as the menu is given them, and what it shows beside the
+// title: the modifiers' symbols and the key's (an item whose key has nothing to show shows no
+// lone modifier either). Keypad keys, like Home, have no glyph.
 TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
   struct Case {
     const char* name;
@@ -19,12 +22,20 @@ TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
     int16_t character;
     int16_t glyph;
     uint8_t modifiers;
+    const char* shown;
   };
   const Case cases[] = {
-      {"Command+Shift+S", UKeyCode('S', 0, 0x4 | 0x1), 'S', 0, 1},
-      {"F5 without Command", UKeyCode(0, 44, 0), 0x73, 0x73, 8},
-      {"Home has no glyph", UKeyCode(0, 10, 0x4), 0, 0, 0},
-      {"Option and Control", UKeyCode('K', 0, 0x2 | 0x8), 'K', 0, 8 | 2 | 4},
+      {"Command+Shift+S", UKeyCode('S', 0, 0x4 | 0x1), 'S', 0, 1, "\u21E7\u2318S"},
+      {"F5 without Command", UKeyCode(0, 44, 0), 0x73, 0x73, 8, "F5"},
+      {"Home has no glyph", UKeyCode(0, 10, 0x4), 0, 0, 0, ""},
+      {"Option and Control", UKeyCode('K', 0, 0x2 | 0x8), 'K', 0, 8 | 2 | 4, "\u2303\u2325K"},
+      {"Left arrow without Command", UKeyCode(0, 11, 0), 0x64, 0x64, 8, "\u2190"},
+      {"Shift+Command+Return", UKeyCode(0, 4, 0x4 | 0x1), 0x0B, 0x0B, 1, "\u21E7\u2318\u21A9"},
+      {"Option+Esc", UKeyCode(0, 6, 0x2), 0x1B, 0x1B, 8 | 2, "\u2325esc"},
+      {"Page down", UKeyCode(0, 16, 0), 0x6B, 0x6B, 8, "\u21DF"},
+      {"Option+Pad1 has no glyph", UKeyCode(0, 25, 0x2), 0, 0, 8 | 2, ""},
+      {"Command+Pad + has no glyph", UKeyCode(0, 35, 0x4), 0, 0, 0, ""},
+      {"Control+Pad - has no glyph", UKeyCode(0, 37, 0x8), 0, 0, 8 | 4, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -40,6 +51,9 @@ TEST(MacMenus, ShortcutsAreShownWithGlyphsAndModifiers) {
     EXPECT_EQ(character, c.character);
     EXPECT_EQ(glyph, c.glyph);
     EXPECT_EQ(modifiers, c.modifiers);
+    char shown[64] = "unset";
+    ASSERT_TRUE(QxmMenuItemShortcut(refOf(menu), 1, shown, sizeof shown));
+    EXPECT_STREQ(shown, c.shown);
   }
 }
 

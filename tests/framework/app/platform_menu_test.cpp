@@ -10,6 +10,7 @@
 #include "UColor.h"
 #include "UController.h"
 #include "UDocWindow.h"
+#include "UKeyCode.h"
 #include "UMenu.h"
 #include "UTimer.h"
 #include "WindowTestSupport.h"
@@ -126,6 +127,44 @@ TEST_F(PlatformMenuTest, ABarCommandIsChosenWithTwoClicks) {
   window->setMenuBar(nullptr);
   EXPECT_EQ(bar->isAttached(), !menutest::barBelongsToWindow());
   EXPECT_EQ(tools->hasPlatformMenu(), !menutest::barBelongsToWindow());
+  bar->detach();
+  bar->dropReference();
+}
+
+// Entries with key shortcuts (a letter, a keypad key, a function key, an arrow) open and are
+// chosen as the others; the screenshot shows their shortcuts beside them.
+TEST_F(PlatformMenuTest, EntriesWithShortcutsShowThemAndAreChosen) {
+  Target target;
+  UMenuBar* bar = new UMenuBar;
+  UMenu* keys = new UMenu("Keys");
+  keys->addCommandItem("Save", 1, &target)->setKeyCode(UKeyCode('S', 0, 0x4));
+  keys->addCommandItem("Workspace 1", 2, &target)->setKeyCode(UKeyCode(0, 25, 0x2));
+  keys->addCommandItem("Zoom In", 3, &target)->setKeyCode(UKeyCode(0, 35, 0x4));
+  keys->addCommandItem("Refresh", 4, &target)->setKeyCode(UKeyCode(0, 44, 0));
+  keys->addCommandItem("Back", 5, &target)->setKeyCode(UKeyCode(0, 11, 0x4));
+  bar->addMenu(keys);
+  window->setMenuBar(bar);
+  bar->dropReference();
+  URect title, entry, last;
+  Driver driver({[&] {
+                   if (!menutest::titleRect(bar, 0, title)) return false;
+                   menutest::clickIn(title);
+                   return true;
+                 },
+                 [&] {
+                   if (!menutest::itemRect(keys, 1, entry) || !menutest::itemRect(keys, 4, last))
+                     return false;
+                   windowtest::screenshotScreen(
+                       URect(title.left - 10, title.top, title.left + 320, last.bottom + 20),
+                       "menu_shortcuts");
+                   menutest::clickIn(entry);
+                   return true;
+                 },
+                 [&] { return !target.executed.empty(); }});
+  EXPECT_TRUE(drive(driver)) << "steps done: " << driver.done();
+  EXPECT_EQ(target.executed, (std::vector<int64>{2}));
+  bar->addReference();
+  window->setMenuBar(nullptr);
   bar->detach();
   bar->dropReference();
 }

@@ -12,7 +12,10 @@
 #include "UDesktop.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
+#include "UDialog.h"
 #include "UDocWindow.h"
+#include "UModalDialog.h"
+#include "UPanel.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include "UOffscreen.h"
@@ -55,6 +58,74 @@ TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
+bool hasLiveResize(UWindow* window) {
+  WindowAttributes a = 0;
+  GetWindowAttributes(static_cast<WindowRef>(window->getNativeHandle()), &a);
+  return (a & kWindowLiveResizeAttribute) != 0;
+}
+
+// Turning live resizing off reaches the open resizable windows at once and leaves the others;
+// a window made while it is off is made without it; turning it on gives it back.
+TEST(MacWindowTest, TheLiveResizeSettingReachesTheOpenResizableWindows) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  ASSERT_TRUE(UWindow::isLiveResize());
+  UWindow* resizable = new UDocWindow(URect(100, 100, 300, 250), UWindow::kResizable, "live");
+  UWindow* fixed = new UDocWindow(URect(320, 100, 520, 250), 0, "fixed");
+  resizable->show();
+  fixed->show();
+  ASSERT_TRUE(hasLiveResize(resizable));
+  ASSERT_FALSE(hasLiveResize(fixed));
+  WindowAttributes fixedBefore = 0;
+  GetWindowAttributes(static_cast<WindowRef>(fixed->getNativeHandle()), &fixedBefore);
+  UWindow::setLiveResize(false);
+  EXPECT_FALSE(UWindow::isLiveResize());
+  EXPECT_FALSE(hasLiveResize(resizable));
+  WindowAttributes fixedAfter = 0;
+  GetWindowAttributes(static_cast<WindowRef>(fixed->getNativeHandle()), &fixedAfter);
+  EXPECT_EQ(fixedAfter, fixedBefore);
+  UWindow* later = new UDocWindow(URect(100, 300, 300, 450), UWindow::kResizable, "later");
+  EXPECT_FALSE(hasLiveResize(later));
+  later->show();
+  // Panels, dialogs and modal dialogs made meanwhile neither.
+  {
+    UWindow* others[] = {new UPanel(URect(320, 300, 520, 450), UWindow::kResizable, "panel"),
+                         new UDialog(URect(540, 300, 740, 450), UWindow::kResizable, "dialog")};
+    for (UWindow* w : others) {
+      SCOPED_TRACE(w->titleString().text());
+      EXPECT_FALSE(hasLiveResize(w));
+      w->close();
+    }
+    auto* modal = new UModalDialog(URect(760, 300, 960, 450), UWindow::kResizable, "modal");
+    EXPECT_FALSE(hasLiveResize(modal));
+    modal->dropReference();
+  }
+  UWindow::setLiveResize(true);
+  EXPECT_TRUE(hasLiveResize(resizable));
+  EXPECT_TRUE(hasLiveResize(later));
+  EXPECT_FALSE(hasLiveResize(fixed));
+  for (UWindow* w : {resizable, fixed, later}) w->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+TEST(MacWindowTest, TheModifiedMarkFollowsTheDocument) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "modified");
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  EXPECT_FALSE(IsWindowModified(native));
+  window->setModified(true);
+  EXPECT_TRUE(IsWindowModified(native));
+  window->setModified(false);
+  EXPECT_FALSE(IsWindowModified(native));
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // Another client's configure report of the root window, as the server sends when the screen
 // changes size.
 void sendRootConfigure(int width, int height) {
@@ -313,6 +384,91 @@ TEST(MacWindowTest, AControlLetterArrivesAsTheLetter) {
   UController::get().reset();
 }
 
+// Keys of the keypad typed on the keyboard reach the window as the keypad's own virtual keys
+// ("Pad0" 24 to "Pad9" 33, "Pad *" 34, "Pad +" 35, "Pad -" 37, "Pad ." 38, "Pad /" 39,
+// "Enter" 19, "Equals" 57, "NumLock" 52), with the flags held.
+class KeypadWindow : public FirstKeyWindow {
+public:
+  using FirstKeyWindow::FirstKeyWindow;
+  // The modifier keys' own keys ("Shift", "Control", "Alt") are not the key looked for.
+  bool onKeyDown(int32 key) override {
+    const int32 virtualKey = (key >> 8) & 0xFF;
+    if ((key & 0xFF) == 0 && virtualKey >= 54 && virtualKey <= 56) return false;
+    return FirstKeyWindow::onKeyDown(key);
+  }
+};
+
+TEST(MacWindowTest, KeypadKeysArriveAsTheKeypadsKeys) {
+  struct Case {
+    const char* key; // xdotool's name
+    int32 virtualKey;
+    int32 flags;
+  };
+  const Case cases[] = {
+      {"KP_0", 24, 0},        {"KP_7", 31, 0},         {"KP_9", 33, 0},
+      {"KP_Multiply", 34, 0}, {"KP_Add", 35, 0},       {"KP_Subtract", 37, 0},
+      {"KP_Decimal", 38, 0},  {"KP_Divide", 39, 0},    {"KP_Enter", 19, 0},
+      {"KP_Equal", 57, 0},    {"alt+KP_Add", 35, 0x2}, {"super+KP_Subtract", 37, 0x4},
+  };
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new KeypadWindow(URect(100, 100, 300, 250), 0, "keypad");
+  window->show();
+  giveKeyboard(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return UController::get().getActiveWindow() == window; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    window->key_ = 0;
+    xdotool(std::string("key ") + c.key);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return window->key_ != 0; }));
+    EXPECT_EQ((window->key_ >> 8) & 0xFF, c.virtualKey);
+    EXPECT_EQ((window->key_ >> 16) & 0xFF, c.flags);
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// A wheel turned for real reaches the view under the mouse with its axis: "Axis" 1 for the
+// up and down turns (X buttons 4 and 5), 2 for the sideways ones (6 and 7), and "Distance"
+// one notch each way.
+TEST(MacWindowTest, AWheelTurnArrivesWithItsAxis) {
+  struct WheelView : UView {
+    WheelView() : UView(URect(20, 20, 180, 130), "wheel") {}
+    int32 handleMessage(FMessage& m) override {
+      if (!m.isMessage("Wheel")) return 0;
+      turns.push_back(std::to_string(m.getInt("Axis")) + "/" +
+                      std::to_string(m.getInt("Distance")));
+      return 1;
+    }
+    std::vector<std::string> turns;
+  };
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto* window = new UDocWindow(URect(100, 100, 300, 250), 0, "wheel");
+  auto* view = new WheelView;
+  ASSERT_TRUE(window->addView(view));
+  window->show();
+  windowtest::activate(window);
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  UPoint at(80, 60);
+  view->localToScreen(at);
+  windowtest::moveMouse(at.h, at.v);
+  const char* buttons[] = {"4", "5", "6", "7"};
+  for (size_t i = 0; i < 4; ++i) {
+    xdotool(std::string("click ") + buttons[i]);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return view->turns.size() > i; })) << buttons[i];
+  }
+  EXPECT_EQ(view->turns, (std::vector<std::string>{"1/1", "1/-1", "2/1", "2/-1"}));
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A framework view that owns a native control and notes the keys it is offered.
 class ControlOwnerView : public UView {
 public:
@@ -489,6 +645,35 @@ TEST_F(MacWindowEvents, SizeQuestionsAnswerTheLimits) {
   EXPECT_EQ(dims.h, 120);
   EXPECT_EQ(dims.v, 90);
   ReleaseEvent(e);
+}
+
+// The largest size offered to the system is no larger than the desktop (the bounding box of
+// the displays), however large the window's limits.
+TEST_F(MacWindowEvents, TheMaximumSizeStaysWithinTheDesktop) {
+  URect desktop;
+  UDesktop::getDesktopRect(desktop);
+  ASSERT_FALSE(desktop.isEmpty());
+  struct Case {
+    const char* name;
+    int32 maxWidth, maxHeight;
+    short wantWidth, wantHeight;
+  } cases[] = {
+      {"far larger", 10000, 10000, static_cast<short>(desktop.getWidth()),
+       static_cast<short>(desktop.getHeight())},
+      {"wider only", desktop.getWidth() + 1, 300, static_cast<short>(desktop.getWidth()), 300},
+      {"within", 400, 300, 400, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->setSizeLimits(URect(20, 20, c.maxWidth, c.maxHeight));
+    EventRef e = nullptr;
+    EXPECT_EQ(sendWindowEvent(window, kEventWindowGetMaximumSize, &e), noErr);
+    Point dims{0, 0};
+    GetEventParameter(e, kEventParamDimensions, typeQDPoint, nullptr, sizeof dims, nullptr, &dims);
+    EXPECT_EQ(dims.h, c.wantWidth);
+    EXPECT_EQ(dims.v, c.wantHeight);
+    ReleaseEvent(e);
+  }
 }
 
 // A collapse request tells the controller and minimises the window; the expansion restores

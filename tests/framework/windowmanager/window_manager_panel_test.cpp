@@ -145,6 +145,44 @@ TEST_F(PanelTest, ThePanelIsBuiltFromItsDescriptionWithBothTablesAndTheOptions) 
   EXPECT_EQ(group->getInt("Keep Open"), 1);
 }
 
+// The active workspace's number lies on its own fill; on its selected row it is drawn in the
+// list's text colour, not the selection's (which is made for the selection's colour).
+TEST_F(PanelTest, TheSelectedActiveWorkspacesNumberIsDrawnInTheListsTextColour) {
+  addWorkspaces(2);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  UMatrixView* table = panel->getWorkspaceTable();
+  ASSERT_NE(table, nullptr);
+  const int32 active = manager->getActiveWorkspaceIndex();
+  ASSERT_TRUE(table->isRowSelected(active));
+  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
+  URect cell;
+  ASSERT_TRUE(table->getCellRect(0, active, cell));
+  UMatrixClient* client = table->getMatrixClient();
+  const int32 listText = client->getColor(UMatrixClient::kText).getRGB();
+  const int32 selectionText = client->getColor(UMatrixClient::kSelectionText).getRGB();
+  ASSERT_NE(listText, selectionText);
+  auto near = [](uint32 pixel, int32 colour) {
+    for (int shift : {0, 8, 16}) {
+      const int32 a = static_cast<int32>((pixel >> shift) & 0xFF), b = (colour >> shift) & 0xFF;
+      if (a - b > 40 || b - a > 40) return false;
+    }
+    return true;
+  };
+  int32 inListText = 0, inSelectionText = 0;
+  for (int32 y = cell.top + 2; y < cell.bottom - 2; ++y)
+    for (int32 x = cell.left + 2; x < cell.right - 2; ++x) {
+      UPoint p(x, y);
+      client->localToScreen(p);
+      const uint32 pixel = windowtest::screenPixel(p.h, p.v);
+      if (near(pixel, listText)) ++inListText;
+      if (near(pixel, selectionText)) ++inSelectionText;
+    }
+  wmshots::settledScreenshot(panel, "wm_panel_active_number");
+  EXPECT_GT(inListText, 3);
+  EXPECT_EQ(inSelectionText, 0);
+}
+
 TEST_F(PanelTest, ANewLayoutIsAddedSelectedAndNamedInPlace) {
   ASSERT_GE(manager->newLayout(false), 0);
   ASSERT_GE(manager->newLayout(false), 0);

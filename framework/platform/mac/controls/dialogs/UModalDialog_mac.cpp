@@ -16,7 +16,8 @@ void UModalDialog::createNativeWindow() {
   // modal windows' group.
   WindowAttributes attributes = kWindowAsyncDragAttribute;
   if (!(style_ & 0x80000)) attributes |= kWindowCompositingAttribute;
-  if (style_ & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
+  if (style_ & kResizable) attributes |= kWindowResizableAttribute;
+  if ((style_ & kResizable) && isLiveResize()) attributes |= kWindowLiveResizeAttribute;
   const bool simple = (style_ & kToolWindow) != 0;
   const Rect content{static_cast<short>(frame_.top), static_cast<short>(frame_.left),
                      static_cast<short>(frame_.bottom), static_cast<short>(frame_.right)};

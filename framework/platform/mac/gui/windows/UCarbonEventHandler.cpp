@@ -603,8 +603,12 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
     case kEventMouseWheelMoved: {
       SInt32 delta = 0;
       param(event, kEventParamMouseWheelDelta, typeSInt32, delta);
+      EventMouseWheelAxis axis = kEventMouseWheelAxisY;
+      param(event, kEventParamMouseWheelAxis, typeMouseWheelAxis, axis);
       FMessage wheel("Wheel");
       wheel.setInt("Distance", delta);
+      // 1 for the vertical axis, 2 for the horizontal one.
+      wheel.setInt("Axis", axis == kEventMouseWheelAxisY ? 1 : 2);
       if (UView* capture = c.getCaptureView())
         if (capture->handleMessage(wheel) != 0) return noErr;
       // While a pop-up selector or a file dialog's added window is open, it alone scrolls.
@@ -787,8 +791,15 @@ OSStatus UCarbonEventHandler::handleWindow(UWindow* window, EventRef event) {
       URect limits;
       window->getSizeLimits(limits);
       const bool least = GetEventKind(event) == kEventWindowGetMinimumSize;
-      const int32 width = least ? std::max<int32>(limits.left, 10) : limits.right;
-      const int32 height = least ? std::max<int32>(limits.top, 10) : limits.bottom;
+      int32 width = least ? std::max<int32>(limits.left, 10) : limits.right;
+      int32 height = least ? std::max<int32>(limits.top, 10) : limits.bottom;
+      if (!least) {
+        // The largest size is no larger than the desktop, the bounding box of the displays.
+        URect desktop;
+        UDesktop::getDesktopRect(desktop);
+        if (width > 0) width = std::min(width, desktop.getWidth());
+        if (height > 0) height = std::min(height, desktop.getHeight());
+      }
       const Point dims{static_cast<short>(std::min<int32>(height, 32767)),
                        static_cast<short>(std::min<int32>(width, 32767))};
       SetEventParameter(event, kEventParamDimensions, typeQDPoint, sizeof dims, &dims);

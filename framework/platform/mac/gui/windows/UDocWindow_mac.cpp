@@ -8,7 +8,8 @@ bool UDocWindow::registerClass() { return true; }
 
 void* UDocWindow::newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles) {
   WindowAttributes attributes = kWindowAsyncDragAttribute | kWindowCompositingAttribute;
-  if (style & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
+  if (style & kResizable) attributes |= kWindowResizableAttribute;
+  if ((style & kResizable) && isLiveResize()) attributes |= kWindowLiveResizeAttribute;
   WindowClass windowClass = kSimpleWindowClass;
   if (!(style & kToolWindow)) {
     windowClass = kDocumentWindowClass;

@@ -17,7 +17,8 @@ void UPanel::createNativeWindow() {
   style_ |= kMayMinimize;
   WindowAttributes attributes = kWindowAsyncDragAttribute | kHideOnSuspend;
   if (!(style_ & 0x80000)) attributes |= kWindowCompositingAttribute;
-  if (style_ & kResizable) attributes |= kWindowResizableAttribute | kWindowLiveResizeAttribute;
+  if (style_ & kResizable) attributes |= kWindowResizableAttribute;
+  if ((style_ & kResizable) && isLiveResize()) attributes |= kWindowLiveResizeAttribute;
   WindowRef window = nullptr;
   if (!(style_ & kToolWindow)) {
     attributes |= (style_ & kMayMaximize) ? kWindowFullZoomAttribute | kWindowCollapseBoxAttribute

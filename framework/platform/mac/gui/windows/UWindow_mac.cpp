@@ -131,6 +131,15 @@ void UWindow::nativeSetTitle(const char* title) {
 
 void UWindow::nativeSetOpacity(float opacity) { SetWindowAlpha(ref(native_), opacity); }
 
+void UWindow::nativeSetModified(bool modified) { SetWindowModified(ref(native_), modified); }
+
+void UWindow::nativeSetLiveResize(bool on) {
+  if (on)
+    ChangeWindowAttributes(ref(native_), kWindowLiveResizeAttribute, kWindowNoAttributes);
+  else
+    ChangeWindowAttributes(ref(native_), kWindowNoAttributes, kWindowLiveResizeAttribute);
+}
+
 void UWindow::nativeBringToFront() { SelectWindow(ref(native_)); }
 
 void UWindow::nativeSetActiveState(bool active) { HiliteWindow(ref(native_), active); }

@@ -267,6 +267,10 @@ void UWindow::nativeSetMaximized(bool maximized) {
 // The tracking limits of WM_GETMINMAXINFO keep a fixed-size window at its size.
 void UWindow::nativeSetResizable(bool) {}
 
+// Windows has no document-modified mark, and resizes as its own settings say.
+void UWindow::nativeSetModified(bool) {}
+void UWindow::nativeSetLiveResize(bool) {}
+
 void UWindow::nativeSetTopmost(bool topmost) {
   SetWindowPos(hwnd(native_), topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
