@@ -126,13 +126,19 @@ bool UApplication::run() {
   // The dictionary of the stored (or the system's) language, before any text is shown.
   (void)UTranslator::global().loadDictionary();
   if (createDefaultScheme()) {
-    // The system colours, once for each distinct scheme.
+    // The system colours and the font table, once for each distinct scheme: a scheme's
+    // fonts have no face until then, and a draw device without a face keeps the system's
+    // font (on Windows the bold "System").
     UScheme* def = UScheme::getDefault();
     UScheme* current = UScheme::getCurrent();
     UScheme* active = UScheme::getActive();
-    def->initDefaultColors();
-    if (current != def) current->initDefaultColors();
-    if (active != def && active != current) active->initDefaultColors();
+    auto finish = [](UScheme* scheme) {
+      scheme->initDefaultColors();
+      scheme->initDefaultFonts();
+    };
+    finish(def);
+    if (current != def) finish(current);
+    if (active != def && active != current) finish(active);
   }
   const uint32 start = IViewServices::getMilliseconds();
   showAbout(true);

@@ -46,13 +46,25 @@ GAction* actionOf(FMessage& message) {
 bool sameClass(const CmObject* a, const CmObject* b) {
   return a && b && std::strcmp(a->getClassName(), b->getClassName()) == 0;
 }
+
+GEditController::WindowControllerMaker gWindowControllerMaker = nullptr;
 } // namespace
+
+void GEditController::setWindowControllerMaker(WindowControllerMaker maker) {
+  gWindowControllerMaker = maker;
+}
+
+GEditController::WindowControllerMaker GEditController::getWindowControllerMaker() {
+  return gWindowControllerMaker;
+}
 
 CM_DEFINE_CLASS(GEditController, CmObject, newController, 0)
 
-GEditController::GEditController() : toolIndex_(new (std::nothrow) UIntValue(0, 0)) {
+GEditController::GEditController()
+    : toolIndex_(new (std::nothrow) UIntValue(0, 0)), windowMaker_(gWindowControllerMaker) {
   units_.setOwnership(CmContainer::kOwning);
   if (toolIndex_) toolIndex_->setCommand(this, kToolIndexTag, false);
+  if (windowMaker_) windowController_ = windowMaker_(this, nullptr);
 }
 
 GEditController::GEditController(const GEditController& other)
@@ -61,8 +73,12 @@ GEditController::GEditController(const GEditController& other)
       processor_(other.processor_),
       toolIndex_(other.toolIndex_),
       flags_(other.flags_),
-      current_(other.current_) {
+      current_(other.current_),
+      windowMaker_(other.windowMaker_) {
   units_.setOwnership(CmContainer::kOwning);
+  // The copy shares the original's window values; its window is found by the copy.
+  if (windowMaker_ && other.windowController_)
+    windowController_ = windowMaker_(this, other.windowController_);
   if (processor_) processor_->addReference();
   if (toolIndex_) toolIndex_->addReference();
   for (CmLinkedList::Node* n = other.units_.getHead(); n; n = n->next) {
@@ -79,6 +95,7 @@ GEditController::~GEditController() {
     popup->forgetController();
     popup->close();
   }
+  if (windowController_) windowController_->release();
   if (processor_) processor_->dropReference();
   if (toolIndex_) {
     if (toolIndex_->getRefCount() == 1) toolIndex_->setCommand(nullptr, 0, false);
@@ -91,6 +108,8 @@ GEditController::~GEditController() {
 }
 
 UValue* GEditController::getValue(const char* name) {
+  if (windowController_)
+    if (UValue* v = windowController_->getValue(name)) return v;
   if (name && std::strcmp(name, "tool") == 0) return toolIndex_;
   for (CmLinkedList::Node* n = units_.getHead(); n; n = n->next)
     if (UValue* v = static_cast<GEditUnitController*>(n->element)->getValue(name)) return v;
@@ -710,6 +729,7 @@ int32 GEditController::onRightClick(FMessage& message) {
 }
 
 int32 GEditController::handleMessage(FMessage& message) {
+  if (windowController_ && windowController_->notify(message) != 0) return 1;
   const uint32 id = message.getId();
   if (id == 3 || id == 4) return 1;
   if (id == static_cast<uint32>(UContextMenu::kCollectMessage)) {

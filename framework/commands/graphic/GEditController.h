@@ -110,6 +110,16 @@ public:
   UIntValue* getToolIndex() const { return toolIndex_; }
   uint32 getFlags() const { return flags_; }
   void setFlags(uint32 flags) { flags_ = flags; }
+  // The window controller that sees every message first and serves the window's own values
+  // ("window.minimize", "window.maximize", "window.close", "window.title",
+  // "window.opacity"). The window manager, a library above this one, installs its maker at
+  // start-up; a controller made without a maker has none. The maker makes one for the key
+  // (the editor by which the window is found), or, given another's, a copy sharing its
+  // values.
+  using WindowControllerMaker = IController* (*)(CmObject* key, IController* original);
+  static void setWindowControllerMaker(WindowControllerMaker maker);
+  static WindowControllerMaker getWindowControllerMaker();
+  IController* getWindowController() const { return windowController_; }
 
   // The common tool list: each unit's tools in order, one per class.
   bool collectTools(CmArray& list, bool includeHidden = true) const;
@@ -158,6 +168,9 @@ private:
   CmLinkedList units_;
   GEditUnitController* current_ = nullptr;
   GToolPopup* popup_ = nullptr;
+  IController* windowController_ = nullptr;
+  // The maker of the window controller, which also makes a clone's copy of it.
+  WindowControllerMaker windowMaker_ = nullptr;
   struct State : IControllerState {
     explicit State(GEditController& owner) : owner_(owner) {}
     bool storeAttributes(FAttributes& a) override { return owner_.storeAttributes(a); }

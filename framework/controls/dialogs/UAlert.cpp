@@ -1,5 +1,7 @@
 #include "UAlert.h"
 #include "FClass.h"
+#include "FSystemLanguage.h"
+#include "MultiByteText.h"
 #include "FXmlFile.h"
 #include "UApplication.h"
 #include "UCheckBox.h"
@@ -26,17 +28,76 @@ constexpr int32 kMessageFont = 0;
 constexpr int32 kLabelFont = 1;
 constexpr uint32 kAlertStyle = 0x20F2;
 
+bool isWordEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Appends the word, broken by line breaks into pieces no wider than the width: after the
+// last path separator that fits (when that keeps at least half the piece), else after the
+// last character that fits, never before a continuation byte; every piece holds at least
+// one character.
+void appendBrokenWord(std::string& out, std::string word, int32 width, const UFont& font) {
+  while (word.size() > 1 && UFont::getStringWidth(font, word.c_str()) > width) {
+    size_t fits = 1;
+    size_t lo = 2, hi = word.size() - 1;
+    while (lo <= hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (UFont::getStringWidth(font, word.substr(0, mid).c_str()) <= width) {
+        fits = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    while (fits > 1 && (static_cast<unsigned char>(word[fits]) & 0xC0) == 0x80) --fits;
+    const size_t separator = word.find_last_of("/\\", fits - 1);
+    if (separator != std::string::npos && separator + 1 >= (fits + 1) / 2) fits = separator + 1;
+    out.append(word, 0, fits);
+    out += '\n';
+    word.erase(0, fits);
+  }
+  out += word;
+}
+
+// The text as the alert lays it out at the width: the text layout keeps a word whole on a
+// line of its own, so a word wider than the alert's text (a long path) would run past its
+// edge and be cut off; such a word is broken into lines. Double-byte text already breaks
+// between any two characters.
+std::string alertText(const char* text, int32 width, const UFont& font) {
+  if (!text) return std::string();
+  if (width <= 0 || IsMultiByteLanguage(FSystemLanguage::systemIndex())) return text;
+  std::string out;
+  for (const char* p = text; *p;) {
+    const char* start = p;
+    while (*p && !isWordEnd(*p)) ++p;
+    appendBrokenWord(out, std::string(start, p), width, font);
+    while (*p && isWordEnd(*p)) out += *p++;
+  }
+  return out;
+}
+
 // The alert's text in a group frame: the whole text wrapped to the frame's inner width, in
 // the message font, from the top left.
 class AlertText : public UView {
 public:
   AlertText(const URect& frame, const char* text, const UFont& font, int32 margin)
       : UView(frame, nullptr), text_(text ? text : ""), font_(font), margin_(margin) {}
+  // The width the text is wrapped to in a frame of the width.
+  static int32 innerWidth(int32 frameWidth, int32 margin) {
+    return frameWidth - margin - margin / 2;
+  }
+  // The height of the text wrapped as the frame of the width draws it.
+  static int32 textHeight(const char* text, int32 frameWidth, int32 margin, const UFont& font) {
+    const int32 width = innerWidth(frameWidth, margin);
+    return getWrappedTextHeight(alertText(text, width, font).c_str(), width, font);
+  }
   bool drawSubviews(const URect&) override {
     UDrawPort port(this);
     getScheme()->drawGroupFrame(port, getSizeRect(), nullptr);
-    const URect inner(margin_, margin_, getWidth() - margin_ / 2, getHeight() - margin_);
-    drawWrappedText(&port, text_.c_str(), inner, font_, UTextLayout::kLeft | UTextLayout::kTop);
+    const URect inner(margin_, margin_, margin_ + innerWidth(getWidth(), margin_),
+                      getHeight() - margin_);
+    // Drawn in the font it was measured in (the port's own font is the system's).
+    port.setFont(font_);
+    drawWrappedText(&port, alertText(text_.c_str(), inner.getWidth(), font_).c_str(), inner, font_,
+                    UTextLayout::kLeft | UTextLayout::kTop);
     return true;
   }
   const std::string& text() const { return text_; }
@@ -121,7 +182,9 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
     if (box && box->sizeToFit(0, 0)) w = std::max(w, box->getFrame().getWidth());
   }
 
-  const int32 textHeight = measured.empty() ? 0 : getWrappedTextHeight(text_, w - 10, messageFont);
+  // Measured as the text frame draws it (the frame's inner width is narrower than w - 10,
+  // which could leave the last line below the frame).
+  const int32 textHeight = measured.empty() ? 0 : AlertText::textHeight(text_, w, m, messageFont);
   const int32 h = std::max(textHeight + 3 * m, static_cast<int32>(kIconSize));
   const URect textRect(2 * m + kIconSize, m, 2 * m + kIconSize + w, m + h);
 

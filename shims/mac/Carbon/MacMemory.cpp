@@ -6,6 +6,7 @@ namespace {
 struct Block {
   char* master;
   Size size;
+  bool locked;
 };
 } // namespace
 
@@ -13,7 +14,7 @@ extern "C" {
 
 Handle NewHandle(Size byteCount) {
   if (byteCount < 0) return nullptr;
-  auto* block = new (std::nothrow) Block{nullptr, byteCount};
+  auto* block = new (std::nothrow) Block{nullptr, byteCount, false};
   if (!block) return nullptr;
   block->master = new (std::nothrow) char[byteCount > 0 ? byteCount : 1]();
   if (!block->master) {
@@ -31,6 +32,13 @@ void DisposeHandle(Handle h) {
 }
 
 Size GetHandleSize(Handle h) { return h ? reinterpret_cast<Block*>(h)->size : 0; }
-void HLock(Handle) {}
-void HUnlock(Handle) {}
+void HLock(Handle h) {
+  if (h) reinterpret_cast<Block*>(h)->locked = true;
+}
+void HUnlock(Handle h) {
+  if (h) reinterpret_cast<Block*>(h)->locked = false;
+}
+SignedByte HGetState(Handle h) {
+  return static_cast<SignedByte>(h && reinterpret_cast<Block*>(h)->locked ? 0x80 : 0);
+}
 }

@@ -92,6 +92,10 @@ bool modifiersMayDropDuringDrags();
 // Whether the system's drag shows the image a drag was given under the mouse (the Mac's
 // does; the Windows drag of this system shows none).
 bool dragsShowTheirImage();
+// Whether the system's drag loop has begun in the thread of the native window given: under
+// Windows its tracker holds the mouse (not the window or one of its children). The Mac
+// form's drag shows its image once begun, which its tests wait for instead: true there.
+bool systemDragBegun(void* nativeWindow);
 // 0xRRGGBB of a drag image's pixel shown over another with the standard translucency
 // (166/255).
 inline uint32 translucentOver(uint32 picture, uint32 under) {

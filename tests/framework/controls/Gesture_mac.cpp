@@ -130,6 +130,8 @@ bool modifiersMayDropDuringDrags() { return false; }
 
 bool dragsShowTheirImage() { return true; }
 
+bool systemDragBegun(void*) { return true; }
+
 void tapKey(Key key) {
   const std::string command = std::string("xdotool key ") + keyName(key);
   const int rc = std::system(command.c_str());

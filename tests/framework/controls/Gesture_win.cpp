@@ -117,6 +117,15 @@ bool modifiersMayDropDuringDrags() { return true; }
 
 bool dragsShowTheirImage() { return false; }
 
+bool systemDragBegun(void* nativeWindow) {
+  HWND own = static_cast<HWND>(nativeWindow);
+  GUITHREADINFO info;
+  std::memset(&info, 0, sizeof info);
+  info.cbSize = sizeof info;
+  if (!own || !GetGUIThreadInfo(GetWindowThreadProcessId(own, nullptr), &info)) return false;
+  return info.hwndCapture && info.hwndCapture != own && !IsChild(own, info.hwndCapture);
+}
+
 void tapKey(Key key) {
   sendKey(key, false);
   sendKey(key, true);

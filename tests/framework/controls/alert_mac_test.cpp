@@ -196,7 +196,7 @@ TEST_F(MacAlertTest, ALongWordIsBrokenAtTheEdgeOfTheText) {
     int32 height = 0;
     int32 inkInMargin = -1;
   };
-  auto show = [](const std::string& text) {
+  auto show = [](const std::string& text, const char* picture = "alert_long_word") {
     Shown shown;
     QxmAlertState state;
     DialogDriver driver(
@@ -209,7 +209,7 @@ TEST_F(MacAlertTest, ALongWordIsBrokenAtTheEdgeOfTheText) {
            for (int32 y = r.top + 8; y < state.buttonBounds[0].top - 4; ++y)
              for (int32 x = r.right - 12; x < r.right - 1; ++x)
                shown.inkInMargin += (windowtest::screenPixel(x, y) & 0xFF) < 0x80 ? 1 : 0;
-           windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom), "alert_long_word");
+           windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom), picture);
            windowtest::pressKey("Return");
            return true;
          }});
@@ -223,6 +223,12 @@ TEST_F(MacAlertTest, ALongWordIsBrokenAtTheEdgeOfTheText) {
   const Shown longWord = show(path + " is no valid skin file for this application!");
   EXPECT_EQ(longWord.inkInMargin, 0) << "the text runs into the margin";
   EXPECT_GT(longWord.height, shortText.height);
+  // The Windows form of such a path, as the framework alert's test shows it.
+  const Shown windowsPath = show("'C:\\Users\\Someone\\" + std::string(150, 'x') +
+                                     "\\skins\\other.xml' was not found as a skin.",
+                                 "alert_long_windows_path");
+  EXPECT_EQ(windowsPath.inkInMargin, 0) << "the text runs into the margin";
+  EXPECT_GT(windowsPath.height, shortText.height);
 }
 
 TEST_F(MacAlertTest, CheckBoxFormIsTheFrameworkAlert) {

@@ -185,6 +185,107 @@ TEST_F(AlertTest, LongTextWrapsInsideItsArea) {
   many->dropReference();
 }
 
+// The rows of the alert's text frame that hold ink (dark pixels where its lines start, at
+// the left inside the frame's margin), counted as bands of rows one after the other: the
+// lines drawn. Each line of left-aligned text starts with a character there (the test's
+// texts start no line with a dotted letter, whose dot would count as a line of its own).
+int32 inkLines(UAlert* alert, int32* lowestInk) {
+  const URect f = alert->getTextFrame()->getFrame();
+  int32 lines = 0;
+  bool inLine = false;
+  *lowestInk = -1;
+  for (int32 y = f.top + m; y < f.bottom - m / 2; ++y) {
+    bool ink = false;
+    for (int32 x = f.left + m; x < f.left + m + 12 && !ink; ++x) {
+      const uint32 p = windowtest::clientPixel(alert, x, y);
+      ink = ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
+    }
+    if (ink && !inLine) ++lines;
+    if (ink) *lowestInk = y;
+    inLine = ink;
+  }
+  return lines;
+}
+
+// Shows the alert (not modal) until it is painted: the face beside the icon and its text;
+// then its picture, once the native button has painted too (bounded, never part of the
+// result). The lowest row of ink of the text goes to lowestInk.
+bool showPainted(UAlert* alert, const char* picture, int32* lowestInk) {
+  alert->UWindow::show();
+  const URect frame = alert->getTextFrame()->getFrame();
+  const bool painted = windowtest::runLoopUntil([&] {
+    return (alert->getStateFlags() & UWindow::kPainted) != 0 &&
+           (windowtest::clientPixel(alert, 2, frame.bottom - 2) & 0xFF) >= 0x80 &&
+           inkLines(alert, lowestInk) > 0;
+  });
+  windowtest::runLoopUntil([] { return !UController::get().hasPendingMessage(); }, 1000);
+  windowtest::screenshot(alert, picture);
+  return painted;
+}
+
+// While it lives, the dialogs' scheme has the font table's faces, as an application gives
+// its schemes at start-up (the test's own schemes have none).
+struct FacedDialogScheme {
+  FacedDialogScheme() {
+    auto* scheme = new UScheme(*UModalDialog::getDialogScheme());
+    EXPECT_TRUE(scheme->initDefaultFonts());
+    UModalDialog::setDialogScheme(scheme);
+    scheme->dropReference();
+  }
+  ~FacedDialogScheme() { UModalDialog::setDialogScheme(nullptr); }
+};
+
+// A path wider than the alert's text is broken at the text's edge into as many lines as it
+// needs, all inside the frame (before, it kept one line and its end was cut off).
+TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
+  const std::string path = "C:\\Users\\Someone\\" + std::string(150, 'x') + "\\skins\\other.xml";
+  const std::string text = "'" + path + "' was not found as a skin.";
+  const FacedDialogScheme faced;
+  int32 result = 0;
+  auto* alert = new UAlert(&result, text.c_str(), nullptr, nullptr, nullptr, nullptr, 0);
+  const URect frame = alert->getTextFrame()->getFrame();
+  EXPECT_EQ(frame.getWidth(), 450);
+  const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
+  const int32 inner = frame.getWidth() - m - m / 2;
+  const int32 pathWidth = UFont::getStringWidth(font, ("'" + path + "'").c_str());
+  ASSERT_GT(pathWidth, 2 * inner) << "the path must need three lines";
+  int32 lowest = -1;
+  ASSERT_TRUE(showPainted(alert, "alert_long_path", &lowest));
+  // At least the lines the path needs (the words after it may share its last line).
+  EXPECT_GE(inkLines(alert, &lowest), (pathWidth + inner - 1) / inner);
+  EXPECT_LT(lowest, frame.bottom - m / 2);
+
+  alert->UWindow::hide();
+  alert->dropReference();
+}
+
+// The text is drawn in the message font it was measured in: a one-line text ends where its
+// measured width ends, well before the frame's edge (before, it was drawn in the port's own
+// font, on Windows the wider bold system font, and cut off at the edge).
+TEST_F(AlertTest, TheTextIsDrawnInTheFontItWasMeasuredIn) {
+  const FacedDialogScheme faced;
+  const char* text = "Failed to extract Plug-In Parameters!";
+  int32 result = 0;
+  auto* alert = new UAlert(&result, text, nullptr, nullptr, nullptr, nullptr, 0);
+  const URect f = alert->getTextFrame()->getFrame();
+  const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
+  const int32 measured = UFont::getStringWidth(font, text);
+  int32 lowest = -1;
+  ASSERT_TRUE(showPainted(alert, "alert_one_line", &lowest));
+  // The rightmost column with ink, from the frame's inner edge leftwards.
+  int32 rightmost = -1;
+  for (int32 x = f.right - m / 2 - 1; x > f.left + m && rightmost < 0; --x)
+    for (int32 y = f.top + m; y <= lowest && rightmost < 0; ++y) {
+      const uint32 p = windowtest::clientPixel(alert, x, y);
+      if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) rightmost = x;
+    }
+  EXPECT_EQ(inkLines(alert, &lowest), 1);
+  EXPECT_LE(rightmost, f.left + m + measured + 1);
+  EXPECT_LT(rightmost, f.right - m / 2 - m) << "the text reaches the frame's edge";
+  alert->UWindow::hide();
+  alert->dropReference();
+}
+
 TEST_F(AlertTest, WideButtonCaptionsRoundToTheMargin) {
   const char* caption = "Replace the existing document now";
   int32 result = 0;

@@ -277,9 +277,13 @@ TEST_F(TreeInputTest, TheDraggedRowsImageFollowsTheMouseAndGoesWithTheDrop) {
   for (int i = 1; i <= 8; ++i)
     drag.move(from.h + (rest.h - from.h) * i / 8, from.v + (rest.v - from.v) * i / 8).pause(40);
   drag.pause(150).run([&] {
-    // With the button held at rest: once the image shows (where it does), the pixels.
-    for (int waited = 0; shows && waited < 10000; waited += 10) {
-      if (windowtest::screenPixel(rest.h + probes[0].dx, rest.v + probes[0].dy) != before[0]) break;
+    // With the button held at rest: once the drag has begun (where the image shows, once it
+    // shows), the pixels; the release cannot come before the drag on a busy machine. 10 s
+    // at most, only a guard against hangs.
+    for (int waited = 0; waited < 10000; waited += 10) {
+      if (shows ? windowtest::screenPixel(rest.h + probes[0].dx, rest.v + probes[0].dy) != before[0]
+                : controltest::systemDragBegun(window->getNativeHandle()))
+        break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     for (const Probe& p : probes)

@@ -17,6 +17,8 @@
 #include "QXMValueType.h"
 #include "QXMXmlNodes.h"
 #include "UColumnList.h"
+#include "UFont.h"
+#include "UScheme.h"
 
 using namespace plexcarttest;
 
@@ -262,7 +264,8 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
   PApplication app;
   URect treeFrame;
   uint32 attachment = 0;
-  std::vector<std::string> columns, lines;
+  std::vector<std::string> columns, lines, clippedTitles;
+  std::string columnFace, listFace;
   std::string expanded, collapsed;
   bool menuShown = false, menuForSwitch = true;
   std::string menuScreenshot;
@@ -283,6 +286,18 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
     for (int32 i = 0; list && i < list->getCount(); ++i)
       columns.push_back(std::string(list->columnAt(i)->getTitle().text()) + "/" +
                         std::to_string(list->columnAt(i)->getWidth()));
+    // The header draws its titles in the scheme's column font, the cells in its list font:
+    // the application gave them their faces (without one, Windows draws in its bold system
+    // font, and "Short Name" no longer fits its 80 pixels).
+    const UFont& columnFont = UScheme::getCurrent()->getFont(UColumnList::kColumnFont);
+    columnFace = columnFont.getFaceName();
+    listFace = UScheme::getCurrent()->getFont(GTreeInformer::kSchemeListFont).getFaceName();
+    for (int32 i = 0; list && i < list->getCount(); ++i) {
+      const char* title = list->columnAt(i)->getTitle().text();
+      if (UFont::getStringWidth(columnFont, title) + UColumnList::kTitlePadding >
+          list->columnAt(i)->getWidth())
+        clippedTitles.push_back(title);
+    }
     lines = describeTree(app.getController()->getInformer()->getTree(),
                          app.getController()->getInformer());
     windowtest::screenshot(w, "plexcart_tree");
@@ -332,6 +347,9 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
   EXPECT_EQ(attachment, 0xF00u);
   EXPECT_EQ(columns, (std::vector<std::string>{"Name/100", "Short Name/80", "Label/50",
                                                "Param ID/100", "Value Type/100"}));
+  EXPECT_EQ(columnFace, "MS Sans Serif");
+  EXPECT_EQ(listFace, "MS Sans Serif");
+  EXPECT_EQ(clippedTitles, std::vector<std::string>{});
   EXPECT_EQ(lines, kTreeLines);
   EXPECT_EQ(expanded, "tree+ Low+ High+ Loop+ ");
   EXPECT_EQ(collapsed, "tree+ Low- High- Loop- ");

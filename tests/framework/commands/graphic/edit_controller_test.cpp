@@ -29,6 +29,7 @@
 #include "UValue.h"
 #include "UWindow.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ public:
     return true;
   }
   int32 handleMessage(FMessage& m) override {
+    seen.push_back(m.getId());
     auto* action = static_cast<GAction*>(CmObjectCast("GAction", m.getObject("Action")));
     if (action && m.getId() == static_cast<uint32>(GAction::kQuery))
       for (const auto& c : answered)
@@ -105,6 +107,8 @@ public:
   int32 minimumWidth = 0, minimumHeight = 0;
   std::vector<std::pair<std::string, std::string>> answered;
   DrawingViewer* viewer = nullptr;
+  // The ids of the messages the unit got.
+  std::vector<uint32> seen;
 
 private:
   Drawing* drawing_;
@@ -248,6 +252,31 @@ TEST_F(EditControllerTest, TheWindowHoldsTheToolbarAboveTheUnitViewWithItsTitleA
   ASSERT_TRUE(
       windowtest::runLoopUntil([&] { return controller->getToolIndex()->getValue() == 2; }));
   EXPECT_STREQ(unit->viewer->getTool()->getClassName(), "GLineTool");
+}
+
+// The window manager is not linked here, so no maker is installed: the editor has no window
+// controller, offers none of the window's values, and the window's title and maximised
+// state go to its units like every other message.
+TEST_F(EditControllerTest, WithoutAWindowControllerTheUnitsGetTheWindowsMessages) {
+  ASSERT_EQ(GEditController::getWindowControllerMaker(), nullptr);
+  EXPECT_EQ(controller->getWindowController(), nullptr);
+  for (const char* name :
+       {"window.minimize", "window.maximize", "window.close", "window.title", "window.opacity"})
+    EXPECT_EQ(controller->getValue(name), nullptr) << name;
+  auto* copy = static_cast<GEditController*>(controller->clone());
+  EXPECT_EQ(copy->getWindowController(), nullptr);
+  copy->dropReference();
+  openWindow();
+  showWindow();
+  unit->seen.clear();
+  window->setTitle("Renamed drawing");
+  EXPECT_NE(std::find(unit->seen.begin(), unit->seen.end(), uint32{UWindow::kTitleMessage}),
+            unit->seen.end());
+  FMessage maximized(UWindow::kMaximizedMessage);
+  maximized.setInt("state", 1);
+  static_cast<IController*>(controller)->notify(maximized);
+  EXPECT_NE(std::find(unit->seen.begin(), unit->seen.end(), uint32{UWindow::kMaximizedMessage}),
+            unit->seen.end());
 }
 
 TEST_F(EditControllerTest, TheSizeLimitsComeFromTheUnitOrFromTheContentsHeight) {

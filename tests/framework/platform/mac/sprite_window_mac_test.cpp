@@ -4,6 +4,7 @@
 #include "DrawTestSupport.h"
 #include "UColor.h"
 #include "UController.h"
+#include "UDIBitmap.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "UScreen.h"
@@ -98,3 +99,34 @@ TEST_F(MacWindowSprite, HidingPutsBackWhatWasUnderIt) {
   }
 }
 } // namespace
+
+namespace {
+// 0xAARRGGBB of a 32-bit device-independent bitmap's pixel (row y from the top).
+uint32 dibPixel(const UDIBitmap& dib, int32 x, int32 y) {
+  const uint8* p = dib.rowFromTop(y) + 4 * x;
+  return static_cast<uint32>(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+}
+} // namespace
+
+// A device-independent bitmap takes a window's pixels as the window shows them, opaque: a
+// part at its own size and a part scaled by 2 onto the destination.
+TEST_F(MacWindowSprite, ADeviceIndependentBitmapCopiesTheWindowsPixels) {
+  UDIBitmap dib(UPoint(40, 30), 32, nullptr);
+  ASSERT_NE(dib.getBits(), nullptr);
+  bool copied = false;
+  onScreen([&](UScreen& screen) {
+    copied = dib.copyFromDevice(screen, URect(5, 5, 45, 35), URect(0, 0, 40, 30));
+  });
+  ASSERT_TRUE(copied);
+  for (int32 y = 0; y < 30; ++y)
+    for (int32 x = 0; x < 40; ++x)
+      ASSERT_EQ(dibPixel(dib, x, y), 0xFF000000u | stripe(x + 5, y + 5)) << "at " << x << "," << y;
+  onScreen([&](UScreen& screen) {
+    copied = dib.copyFromDevice(screen, URect(20, 10, 40, 25), URect(0, 0, 40, 30));
+  });
+  ASSERT_TRUE(copied);
+  for (int32 y = 0; y < 30; ++y)
+    for (int32 x = 0; x < 40; ++x)
+      ASSERT_EQ(dibPixel(dib, x, y), 0xFF000000u | stripe(20 + x / 2, 10 + y / 2))
+          << "scaled, at " << x << "," << y;
+}

@@ -204,8 +204,17 @@ bool UDIBitmap::copyFrom(const UBitmap& source, const URect& s, const URect& d) 
   return true;
 }
 
+// From an offscreen, its bitmap's pixels; from a window's screen, the window's port as drawn
+// so far, read through a plain bitmap of the source's size (scaled onto the destination).
 bool UDIBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
-  if (!bits_ || !device.isTypeOf("UOffscreen")) return false;
+  if (!bits_) return false;
+  if (!device.isTypeOf("UOffscreen")) {
+    if (from.isEmpty()) return false;
+    UBitmap read(from.getWidth(), from.getHeight(), 32);
+    const URect whole(from.getWidth(), from.getHeight());
+    return read.getPixels() && read.copyFromDevice(device, from, whole) &&
+           copyFrom(read, whole, to);
+  }
   UBitmap* target = static_cast<UOffscreen&>(device).getDrawnBitmap();
   if (!target || !target->getPixels() || target == this) return false;
   CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));

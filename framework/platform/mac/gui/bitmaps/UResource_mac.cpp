@@ -10,6 +10,8 @@
 #include <string>
 
 namespace {
+constexpr SignedByte kHandleLocked = static_cast<SignedByte>(0x80);
+
 constexpr ResType fourCC(const char (&c)[5]) {
   return static_cast<ResType>(static_cast<uint8>(c[0])) << 24 |
          static_cast<ResType>(static_cast<uint8>(c[1])) << 16 |
@@ -50,6 +52,12 @@ FNPath* findBundleResource(const UResource& r) {
       CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof path);
   CFRelease(url);
   return ok ? new (std::nothrow) FNPath(path, FPath::kFile) : nullptr;
+}
+// Gives a found resource back, unless a stream was made over it: that handle stays loaded
+// and locked for the program's life (another reference to the same resource finds the same
+// handle, and releasing it would free the bytes under the stream).
+void giveBack(Handle h) {
+  if (h && !(HGetState(h) & kHandleLocked)) ReleaseResource(h);
 }
 } // namespace
 
@@ -111,13 +119,13 @@ int32 UResource::getSize() {
   Handle found = static_cast<Handle>(findResource());
   if (found) {
     size_ = static_cast<int32>(GetHandleSize(found));
-    ReleaseResource(found);
+    giveBack(found);
   }
   return size_;
 }
 
 void UResource::releaseData(void* handle) const {
-  if (!hasName_ && handle) ReleaseResource(static_cast<Handle>(handle));
+  if (!hasName_) giveBack(static_cast<Handle>(handle));
 }
 
 void* UResource::loadCursor() const {
