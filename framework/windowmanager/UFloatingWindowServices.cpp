@@ -14,11 +14,11 @@ public:
     return controller;
   }
 };
-FloatingWindowServices gServices;
+FloatingWindowServices gFloatingWindowServices;
 
-bool installServices() {
-  UFloatingItemController::setWindowServices(&gServices);
+bool installFloatingWindowServices() {
+  UFloatingItemController::setWindowServices(&gFloatingWindowServices);
   return true;
 }
-FInitializer gFloatingWindowInitializer(installServices, "UWindowManager", nullptr);
+FInitializer gFloatingWindowInitializer(installFloatingWindowServices, "UWindowManager", nullptr);
 } // namespace
