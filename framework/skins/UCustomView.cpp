@@ -171,6 +171,16 @@ constexpr uint32 kGroupLayout = UViewLayouter::kEqualSize | UViewLayouter::kNoAu
 
 CM_DEFINE_CLASS(UCustomGroupView, URowColumn, newGroupView, 0)
 
+int32 UCustomGroupView::selfSizing_ = 0;
+
+// Marks the groups' own fitting while it lasts.
+struct GroupSelfSizing {
+  GroupSelfSizing() { ++UCustomGroupView::selfSizing_; }
+  ~GroupSelfSizing() { --UCustomGroupView::selfSizing_; }
+  GroupSelfSizing(const GroupSelfSizing&) = delete;
+  GroupSelfSizing& operator=(const GroupSelfSizing&) = delete;
+};
+
 UCustomGroupView::UCustomGroupView(UCustomSettingsGroup* group)
     : URowColumn(URect(), kGroupLayout), group_(group) {
   if (!group_) return;
@@ -204,6 +214,7 @@ void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 
   if (item && items_.indexOf(item) < 0 && items_.add(item)) item->addReference();
   if (!view) return;
   if (position < 0 || position > countSubviews()) position = countSubviews();
+  const GroupSelfSizing sizing;
   remember(view);
   // Room for the view: what the group has free, then what a sizable item can give; the
   // group grows by the rest.
@@ -235,6 +246,7 @@ void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 
 
 void UCustomGroupView::removeItem(UView* view) {
   if (!view) return;
+  const GroupSelfSizing sizing;
   const int32 extent = isColumn() ? view->getFrame().getHeight() : view->getFrame().getWidth();
   if (!removeView(view)) return;
   Natural natural;
@@ -272,14 +284,7 @@ void UCustomGroupView::fitToContent() {
     across = std::max(across, naturalCross(child, column));
   }
   ++suspended;
-  // Every shown child takes the group's cross size.
-  for (int32 i = 0; i < countSubviews(); ++i) {
-    UView* child = getSubview(i);
-    URect f = child->getFrame();
-    if (f.isEmpty()) continue;
-    (column ? f.right : f.bottom) = (column ? f.left : f.top) + across;
-    if (f != child->getFrame()) (void)child->setFrame(f, true);
-  }
+  giveCrossSize(across);
   URect frame = getFrame();
   frame.right = frame.left + (column ? across : along);
   frame.bottom = frame.top + (column ? along : across);
@@ -288,7 +293,19 @@ void UCustomGroupView::fitToContent() {
   layout();
 }
 
+void UCustomGroupView::giveCrossSize(int32 across) {
+  const bool column = isColumn();
+  for (int32 i = 0; i < countSubviews(); ++i) {
+    UView* child = getSubview(i);
+    URect frame = child->getFrame();
+    if (frame.isEmpty()) continue;
+    (column ? frame.right : frame.bottom) = (column ? frame.left : frame.top) + across;
+    if (frame != child->getFrame()) (void)child->setFrame(frame, true);
+  }
+}
+
 void UCustomGroupView::fitDownwards() {
+  const GroupSelfSizing sizing;
   // The children's new sizes do not arrange this group before it fits itself.
   ++suspended;
   for (int32 i = 0; i < countSubviews(); ++i)
@@ -299,6 +316,7 @@ void UCustomGroupView::fitDownwards() {
 }
 
 void UCustomGroupView::fitUpwards() {
+  const GroupSelfSizing sizing;
   // The groups from this one up; each waits with its arrangement until its turn.
   std::vector<UCustomGroupView*> chain;
   for (UView* view = this; view && view->isTypeOf("UCustomGroupView"); view = view->getParent())
@@ -485,6 +503,46 @@ int32 UCustomGroupView::handleMessage(FMessage& message) {
     return 1;
   }
   return URowColumn::handleMessage(message);
+}
+
+void UCustomGroupView::onResized(const URect& oldBounds) {
+  const bool column = isColumn();
+  const int32 along =
+      column ? getHeight() - oldBounds.getHeight() : getWidth() - oldBounds.getWidth();
+  const int32 across = column ? getWidth() : getHeight();
+  const bool changedAcross = across != (column ? oldBounds.getWidth() : oldBounds.getHeight());
+  if (selfSizing_ > 0 || suspended || (getFlags() & kSubviewsFixed) ||
+      (along == 0 && !changedAcross)) {
+    URowColumn::onResized(oldBounds);
+    return;
+  }
+  // The children's frames are set here, not moved by their attachments, and the group is
+  // arranged once they all have their sizes.
+  ++suspended;
+  if (along != 0 && adjustSizableItem(along) == 0) {
+    for (int32 i = 0; i < countSubviews(); ++i) {
+      UView* child = getSubview(i);
+      if (!child->isTypeOf("UCustomGroupView") || child->getFrame().isEmpty()) continue;
+      URect limits;
+      static_cast<UCustomGroupView*>(child)->getSizeLimits(limits);
+      URect frame = child->getFrame();
+      int32& end = column ? frame.bottom : frame.right;
+      end += along;
+      const int32 extent = column ? frame.getHeight() : frame.getWidth();
+      if (extent < (column ? limits.top : limits.left) ||
+          extent > (column ? limits.bottom : limits.right))
+        continue;
+      (void)child->setFrame(frame, true);
+      break;
+    }
+  }
+  giveCrossSize(across);
+  --suspended;
+  const bool fixed = (getFlags() & kSubviewsFixed) != 0;
+  setFlag20(true);
+  URowColumn::onResized(oldBounds);
+  setFlag20(fixed);
+  layout();
 }
 
 int32 UCustomGroupView::adjustSizableItem(int32 delta) {

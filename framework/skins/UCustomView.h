@@ -109,6 +109,11 @@ public:
   void updateSizeLimits();
   // "updateSizeLimits" (answered 1).
   int32 handleMessage(FMessage& message) override;
+  // A resize from outside (the window's, through attachments): the change along goes to
+  // the first sizable item that can take it, else to the first child group whose limits
+  // allow it, and every child takes the new size across. The group's own fitting passes
+  // its sizes on unchanged.
+  void onResized(const URect& oldBounds) override;
   // Resizes the first sizable item's view along the direction by the delta, passing over
   // one that would shrink below its template's size; the delta, or 0 when none took it.
   int32 adjustSizableItem(int32 delta);
@@ -124,6 +129,8 @@ private:
   // Sizes the group to its children: along its direction their sum, across the largest
   // of their own cross sizes (an item view's from when it came), which every child takes.
   void fitToContent();
+  // Every shown child takes the cross size (width in a column, height in a row).
+  void giveCrossSize(int32 across);
   void remember(UView* view);
   int32 naturalCross(UView* child, bool column) const;
   struct Natural {
@@ -132,6 +139,10 @@ private:
     int32 height = 0;
     bool operator==(const Natural& other) const { return view == other.view; }
   };
+  // Non-zero while a group fits itself or its items (user-interface thread only): frames set
+  // then are the groups' own and are not passed on again.
+  static int32 selfSizing_;
+  friend struct GroupSelfSizing;
   UCustomSettingsGroup* group_ = nullptr;
   CmTArray<UCustomSettingsItem*> items_;
   // The sizes the item views came with (not counted).

@@ -95,6 +95,7 @@ void releaseAll(CmTArray<T*>& list) {
 UWindow* windowOf(UView* view) { return view ? view->getWindow() : nullptr; }
 
 ICustomViewServices* gServices = nullptr;
+IFloatingWindowServices* gWindowServices = nullptr;
 } // namespace
 
 CM_DEFINE_CLASS(UCustomSettingsItem, CmObject, newItem, 0)
@@ -942,15 +943,33 @@ int32 UExtCustomViewSettings::notify(FMessage& message) {
 UFloatingItemController::UFloatingItemController(UCustomViewSettings* settings)
     : UDelegatingController(settings), settings_(settings) {
   if (settings_) settings_->addDependent(this);
+  makeWindowController();
 }
 
+// A copy finds its own window: it gets a window controller of its own.
 UFloatingItemController::UFloatingItemController(const UFloatingItemController& other)
     : CmObject(other), UDelegatingController(other.getTarget()), settings_(other.settings_) {
   if (settings_) settings_->addDependent(this);
+  makeWindowController();
 }
 
 UFloatingItemController::~UFloatingItemController() {
   if (settings_) settings_->removeDependent(this);
+  if (windowController_) windowController_->release();
+}
+
+void UFloatingItemController::setWindowServices(IFloatingWindowServices* services) {
+  gWindowServices = services;
+}
+IFloatingWindowServices* UFloatingItemController::getWindowServices() { return gWindowServices; }
+
+void UFloatingItemController::makeWindowController() {
+  if (gWindowServices) windowController_ = gWindowServices->createWindowController(this);
+}
+
+IController* UFloatingItemController::getController(const char* name) {
+  if (windowController_ && name && std::strcmp(name, "floating") == 0) return windowController_;
+  return UDelegatingController::getController(name);
 }
 
 bool UFloatingItemController::testCondition(const char* key) {

@@ -46,6 +46,20 @@ protected:
   ~ICustomViewServices() = default;
 };
 
+// What the window manager above the skins gives a floating item: the controller of its
+// window's own buttons and title ("window.close", "window.title" and the others), which
+// the item's templates reach by the name "floating". The window manager installs it at
+// start-up; without it "floating" is a name of the settings like any other.
+class IFloatingWindowServices {
+public:
+  // A new window controller (the caller's reference) whose window is the desktop's window
+  // of the key as its controller; null when none can be made.
+  [[nodiscard]] virtual IController* createWindowController(IController* key) = 0;
+
+protected:
+  ~IFloatingWindowServices() = default;
+};
+
 class UCustomSettingsItem : public CmObject {
 public:
   // Style bits ("customitem" style); kHidden is also the run-time hidden state.
@@ -368,10 +382,19 @@ public:
   int32 notify(FMessage& message) override;
   // The settings going (message 2): they are forgotten and the window closes.
   void update(CmObject* changedObject, int32 message) override;
+  // "floating": the window's own controller, when the window manager gave one; other
+  // names are the settings'.
+  IController* getController(const char* name) override;
   // The desktop's window whose controller this is, or null.
   UWindow* findWindow() const;
   UCustomViewSettings* getSettings() const { return settings_; }
 
+  static void setWindowServices(IFloatingWindowServices* services);
+  static IFloatingWindowServices* getWindowServices();
+
 private:
+  void makeWindowController();
   UCustomViewSettings* settings_ = nullptr;
+  // The controller of the window's buttons (one reference), or null without the services.
+  IController* windowController_ = nullptr;
 };

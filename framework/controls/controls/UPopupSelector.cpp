@@ -84,9 +84,19 @@ void UPopupSelectorWindow::end(char result) {
   if (ended_) return;
   ended_ = true;
   *result_ = result;
+  close();
+}
+
+bool UPopupSelectorWindow::close() {
+  if (closed_) return true;
+  closed_ = true;
+  if (!ended_) {
+    ended_ = true;
+    *result_ = 0;
+  }
   // The content belongs to the caller: it leaves the window before the window goes.
   removeView(content_);
-  close();
+  return UPopupWindow::close();
 }
 
 bool UPopupSelectorWindow::onDeactivated() {

@@ -67,6 +67,10 @@ public:
   bool hasEnded() const { return ended_; }
   // Ends the pop-up with the result (1 chosen, 0 cancelled).
   void end(char result);
+  // Closed from outside the pop-up's loop (the desktop's windows closed, an owner gone),
+  // the pop-up ends cancelled: the loop sees it ended and leaves; the content leaves the
+  // window first. A second close does nothing.
+  bool close() override;
 
 private:
   // The item under a point of the window; false (and -1/-1) outside the items.
@@ -82,4 +86,5 @@ private:
   int32* column_;
   char* result_;
   bool ended_ = false;
+  bool closed_ = false;
 };

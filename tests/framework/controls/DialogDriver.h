@@ -6,6 +6,7 @@
 #pragma once
 #include "CmObject.h"
 #include "FDefaultPool.h"
+#include "FInitializer.h"
 #include "FMessage.h"
 #include "UController.h"
 #include "TimerSteps.h"
@@ -78,6 +79,18 @@ protected:
     return driver.finished();
   }
 };
+// The dialog tests of a program whose start-up hooks must have run (they register control
+// classes and install the services of the layers above): the hooks run once, before the
+// suite's first test.
+class InitializedDialogTest : public DialogTest {
+protected:
+  static void SetUpTestSuite() {
+    DialogTest::SetUpTestSuite();
+    if (!FInitializer::isInitialized()) {
+      ASSERT_TRUE(FInitializer::runAll());
+    }
+  }
+};
 // The first view below the root (depth first) that the pick accepts, or null.
 template <typename Pick>
 UView* findView(UView* root, Pick pick) {
@@ -88,6 +101,12 @@ UView* findView(UView* root, Pick pick) {
     if (UView* deeper = findView(v, pick)) return deeper;
   }
   return nullptr;
+}
+// The first text button below the root with the title, or null.
+inline UView* buttonTitled(UView* root, const char* title) {
+  return findView(root, [title](UView* v) {
+    return v->isTypeOf("UTextButton") && v->titleString().compare(title, 0) == 0;
+  });
 }
 // The tests of non-modal dialogs (their platform tests lie in files of their own).
 class NonModalDialogTest : public DialogTest {};

@@ -228,6 +228,34 @@ TEST_F(PopupSelectorInputTest, EscapeCancelsAndASecondPopupIsRefused) {
   other->dropReference();
 }
 
+// The pop-up's window closed from outside its loop (as closing every window of the desktop
+// does) ends the pop-up, cancelled; its content is the caller's again. The loop that kept
+// running over the closed window ended only when the pop-up ended itself (as Escape does),
+// which closed the window a second time and freed it under the loop.
+TEST_F(PopupSelectorInputTest, ClosingThePopupsWindowFromOutsideEndsItsLoop) {
+  int32 row = -1;
+  bool closed = false;
+  const bool chosen =
+      run(UPoint(300, 300),
+          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+           [&] {
+             closed = UPopupSelector::getOpenWindow()->close();
+             return true;
+           },
+           [&] {
+             if (auto* open = static_cast<UPopupSelectorWindow*>(UPopupSelector::getOpenWindow()))
+               open->end(0);
+             return true;
+           }},
+          row);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(chosen);
+  EXPECT_FALSE(UPopupSelector::isOpen());
+  EXPECT_EQ(rows->getParent(), nullptr);
+  EXPECT_EQ(UDesktop::get().findWindowIf([](UWindow* w) { return w->isTypeOf("UPopupWindow"); }),
+            nullptr);
+}
+
 // While it runs, the pop-up has the controller's mouse-over tracking off (it follows the
 // pointer itself, as the highlight shows); afterwards the tracking is as it was before: on
 // again, or still off when a press had switched it off.

@@ -35,6 +35,11 @@ void moveMouse(int32 x, int32 y);
 void wheel(int32 x, int32 y, int32 notches);
 // Presses the left button at the first point, moves to the second and releases it there.
 void drag(int32 fromX, int32 fromY, int32 toX, int32 toY);
+// Resizes the window as its user does, by the change of its content's size: the system's
+// mouse drags the window's size grip on Windows (the window needs the style kSizeGrip); on
+// the Mac form another X client asks the server for the size, as a window manager's frame
+// does. The caller runs the message loop until the size has come.
+void resizeBy(UWindow* window, int32 dw, int32 dh);
 // Presses and releases a key: a lower-case letter or digit.
 void typeKey(char key);
 // Presses and releases a named key: "Return", "Escape", "Tab", "BackSpace", "Delete",

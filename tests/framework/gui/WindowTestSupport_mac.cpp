@@ -152,6 +152,14 @@ void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
   run("xdotool mouseup 1");
 }
 
+void resizeBy(UWindow* window, int32 dw, int32 dh) {
+  WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
+  if (!w) return;
+  const UPoint size = window->getSize();
+  run("xdotool windowsize " + std::to_string(QxmWindowXID(w)) + " " + std::to_string(size.h + dw) +
+      " " + std::to_string(size.v + dh));
+}
+
 void typeKey(char key) { run(std::string("xdotool key ") + key); }
 
 void pressKey(const char* name) { run(std::string("xdotool key ") + name); }

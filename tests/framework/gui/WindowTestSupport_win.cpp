@@ -151,6 +151,19 @@ void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
   }).detach();
 }
 
+// The frame of a Wine window lies outside what the X server shows of it when no window
+// manager runs: the window's size grip (style kSizeGrip) is dragged instead, which starts
+// the same sizing loop.
+void resizeBy(UWindow* window, int32 dw, int32 dh) {
+  HWND h = static_cast<HWND>(window->getNativeHandle());
+  RECT client;
+  GetClientRect(h, &client);
+  const int32 half = GetSystemMetrics(SM_CXHSCROLL) / 2;
+  POINT corner = {client.right - half, client.bottom - half};
+  ClientToScreen(h, &corner);
+  drag(corner.x, corner.y, corner.x + dw, corner.y + dh);
+}
+
 void pressKey(const char* name) {
   struct Named {
     const char* name;

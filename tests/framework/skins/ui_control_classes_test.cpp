@@ -2,7 +2,6 @@
 // expansion box shows plus at its value's minimum and minus above it (or the sign its style
 // fixes), in its colours, and a real click on a box that shows the state toggles the value.
 #include "DialogDriver.h"
-#include "FInitializer.h"
 #include "IController.h"
 #include "UDocWindow.h"
 #include "UExpansionBox.h"
@@ -23,21 +22,15 @@ public:
   UIntValue value{0, 1};
 };
 
-class ControlClassesTest : public controltest::DialogTest {
+class ControlClassesTest : public controltest::InitializedDialogTest {
 protected:
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
   void SetUp() override {
-    controltest::DialogTest::SetUp();
+    controltest::InitializedDialogTest::SetUp();
     saved_ = UIWizard::setCurrent(&wizard);
   }
   void TearDown() override {
     UIWizard::setCurrent(saved_);
-    controltest::DialogTest::TearDown();
+    controltest::InitializedDialogTest::TearDown();
   }
   // The box of the attributes in a shown window (the window in `window`).
   UExpansionBox* show(const std::string& attributes) {

@@ -84,6 +84,13 @@ const char* const kSkin = R"(<resources>
     <customitem name="tD" title="D" group="col"/>
     <customgroup name="col" style="vertical"/>
   </customsettings>
+  <customsettings name="csBeside" style="extended">
+    <customitem name="tA" title="A" group="main"/>
+    <customitem name="zR" title="R" group="side" style="sizable"/>
+    <customitem name="zQ" title="Q" group="side" style="sizable"/>
+    <customgroup name="main" attach="all"/>
+    <customgroup name="side" parent="main" style="vertical"/>
+  </customsettings>
   <customsettings name="csNoMenu" style="extended|nomenu">
     <customitem name="tA" title="A"/>
   </customsettings>
@@ -96,6 +103,7 @@ const char* const kSkin = R"(<resources>
   <template name="tF" size="0,0,5,5"/>
   <template name="zS" size="0,0,50,20"/>
   <template name="zR" size="0,0,20,8" attach="right|bottom"/>
+  <template name="zQ" size="0,0,20,6" attach="right|bottom"/>
   <template name="tV1" size="0,0,60,12"/>
   <template name="tV2" size="0,0,80,14"/>
 </templates>)";
@@ -166,7 +174,7 @@ protected:
   }
   static constexpr const char* kGroups[] = {"csRow",     "csColumn",  "csExt",    "csVariantsOnly",
                                             "csNoMenu",  "csGrouped", "csGroups", "csCommands",
-                                            "csSizable", "csStretch"};
+                                            "csSizable", "csStretch", "csBeside"};
   UIWizard wizard;
   Controller controller;
   Root parent;
@@ -791,6 +799,43 @@ TEST_F(CustomViewTest, ASizableItemAttachedToTheEdgesHasNoMaximum) {
   EXPECT_EQ(frames(col)[0].substr(4), "40x20");
   EXPECT_EQ(col->takeFromSizableItem(12), 12);
   EXPECT_EQ(col->takeFromSizableItem(1), 0);
+  detach(view);
+}
+} // namespace
+
+namespace {
+TEST_F(CustomViewTest, AResizedGroupGivesTheChangeToItsSizableItemsAndStretchesThemAcross) {
+  UCustomView* view = attach(settings("csBeside"));
+  ASSERT_EQ(view->countSubviews(), 1);
+  auto* main = static_cast<UCustomGroupView*>(view->getSubview(0));
+  ASSERT_EQ(main->countSubviews(), 2);
+  auto* side = static_cast<UCustomGroupView*>(main->getSubview(1));
+  // A beside the column of R over Q; every child of the row as tall as the row.
+  EXPECT_EQ(frames(main), (Strings{"0,0 30x20", "30,0 20x20"}));
+  EXPECT_EQ(frames(side), (Strings{"0,0 20x14", "0,14 20x6"})) << "R fills the column";
+  // The custom view follows its parent as a window's content does, and the row its view.
+  view->setAttachment(static_cast<uint16>(UView::kAttachAll));
+  struct Case {
+    int32 dw, dh;
+    Strings row, column;
+  } const cases[] = {
+      // Wider: the row's change goes to the column (A is fixed), where R and Q stretch
+      // across; taller: every child of the row is as tall, and R takes the column's change.
+      {50, 10, {"0,0 30x30", "30,0 70x30"}, {"0,0 70x24", "0,24 70x6"}},
+      {50, 0, {"0,0 30x20", "30,0 70x20"}, {"0,0 70x14", "0,14 70x6"}},
+      {0, 0, {"0,0 30x20", "30,0 20x20"}, {"0,0 20x14", "0,14 20x6"}},
+  };
+  const URect start = parent.getFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dw) + "x" + std::to_string(c.dh));
+    URect frame = start;
+    frame.right += c.dw;
+    frame.bottom += c.dh;
+    ASSERT_TRUE(parent.setFrame(frame, false));
+    EXPECT_EQ(frames(main), c.row);
+    EXPECT_EQ(frames(side), c.column);
+  }
+  ASSERT_TRUE(parent.setFrame(start, false));
   detach(view);
 }
 } // namespace

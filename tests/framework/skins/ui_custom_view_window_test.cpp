@@ -51,6 +51,17 @@ const char* const kWindowSkin = R"(<resources>
     <customitem name="wA" title="Alpha" group="main" style="hidden"/>
     <customgroup name="main" attach="all"/>
   </customsettings>
+  <customsettings name="csWinBeside" style="extended">
+    <customitem name="wA" title="Alpha" group="main"/>
+    <customitem name="gR" title="Growing" group="side" style="sizable"/>
+    <customitem name="gS" title="Stretching" group="side" style="sizable"/>
+    <customgroup name="main" attach="all"/>
+    <customgroup name="side" parent="main" style="vertical"/>
+  </customsettings>
+  <customsettings name="csFloatButtons" style="extended">
+    <customitem name="wA" title="Alpha"/>
+    <customitem name="fB" title="Buttons" style="floating"/>
+  </customsettings>
   <customsettings name="csSized" style="sizewindow">
     <customitem name="wA" title="Alpha"/>
     <customitem name="wC" title="Gamma"/>
@@ -65,6 +76,11 @@ const char* const kWindowSkin = R"(<resources>
   <template name="wFloat" size="0,0,300,60"><customview name="csFloat" size="10,10,0,0"/></template>
   <template name="wFloatGroups" size="0,0,300,60"><customview name="csFloatGroups" size="10,10,0,0"/></template>
   <template name="gR" size="0,0,90,40" attach="right|bottom"><label size="8,10,74,20" title="Growing"/></template>
+  <template name="gS" size="0,0,90,40" attach="right|bottom"><label size="8,10,74,20" title="Stretching"/></template>
+  <template name="wBeside" size="0,0,300,60"><customview name="csWinBeside" size="10,10,0,0" attach="all"/></template>
+  <template name="fB" size="0,0,120,50"><view name="fBFrame" data="floating" size="0,0,120,50"/></template>
+  <template name="fBFrame" size="0,0,120,50"><switch name="window.close" title="Close" style="push" size="10,10,80,24"/></template>
+  <template name="wFloatButtons" size="0,0,300,60"><customview name="csFloatButtons" size="10,10,0,0"/></template>
   <template name="wGrow" size="0,0,300,60"><customview name="csWinGrow" size="10,10,0,0" attach="all"/></template>
   <template name="wHost" size="0,0,300,60"><customview name="csWindow" size="10,10,0,0"/></template>
   <template name="wGroups" size="0,0,300,120"><customview name="csWinGroups" size="10,10,0,0"/></template>
@@ -90,9 +106,10 @@ protected:
     UIWizard::setCurrent(previous_);
   }
   // The host template in a shown, painted and active window; the custom view in it.
-  // A stretching host follows the window's size.
-  UCustomView* open(const char* host = "wHost", bool stretching = false) {
-    window_ = new UDocWindow(URect(150, 150, 470, 330), UWindow::kResizable, "Custom view");
+  // A stretching host follows the window's size; the window has the style given.
+  UCustomView* open(const char* host = "wHost", bool stretching = false,
+                    uint32 style = UWindow::kResizable) {
+    window_ = new UDocWindow(URect(150, 150, 470, 330), style, "Custom view");
     UView* root = wizard_.createViewFromTemplate(host, &controller_);
     EXPECT_NE(root, nullptr);
     if (!root) return nullptr;
@@ -251,6 +268,44 @@ TEST_F(CustomViewWindowTest, GroupsGiveTheirWindowItsSizeLimitsAndResizeIt) {
   FDefaultPool::get().removeDefaults("csWinGroups", 0);
 }
 
+TEST_F(CustomViewWindowTest, AUserResizeStretchesTheSizableItemsOfGroups) {
+  FDefaultPool::get().removeDefaults("csWinBeside", 0);
+  UCustomView* view = open("wBeside", true, UWindow::kResizable | UWindow::kSizeGrip);
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->countSubviews(), 1);
+  UView* main = view->getSubview(0);
+  ASSERT_EQ(main->countSubviews(), 2);
+  UView* side = main->getSubview(1);
+  ASSERT_EQ(side->countSubviews(), 2);
+  // Alpha beside the column of the two sizable items.
+  EXPECT_EQ(side->getFrame(), URect(90, 0, 180, 80));
+  URect limits;
+  window_->getSizeLimits(limits);
+  EXPECT_EQ(limits.right, UCustomGroupView::kUnlimited) << "the column may grow";
+  windowtest::screenshot(window_, "custom_view_resize_before");
+  const UPoint before = window_->getSize();
+  // Wider by the user's hand, then back: the column's items stretch (they do not move), and
+  // Alpha keeps its place and size.
+  for (int32 dw : {60, -60}) {
+    SCOPED_TRACE(dw);
+    const UPoint want(window_->getSize().h + dw, before.v);
+    windowtest::resizeBy(window_, dw, 0);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return window_->getSize() == want; }, 8000))
+        << window_->getSize().h << "x" << window_->getSize().v;
+    const int32 width = 90 + (want.h - before.h);
+    EXPECT_EQ(main->getSubview(0)->getFrame(), URect(0, 0, 90, 80));
+    EXPECT_EQ(side->getFrame(), URect(90, 0, 90 + width, 80));
+    EXPECT_EQ(side->getSubview(0)->getFrame(), URect(0, 0, width, 40));
+    EXPECT_EQ(side->getSubview(1)->getFrame(), URect(0, 40, width, 80));
+    ASSERT_TRUE(painted(window_));
+    windowtest::runLoopFor(50);
+    if (dw > 0) windowtest::screenshot(window_, "custom_view_resize_wider");
+  }
+  window_->close();
+  window_ = nullptr;
+  FDefaultPool::get().removeDefaults("csWinBeside", 0);
+}
+
 TEST_F(CustomViewWindowTest, FloatingItemsOpenInWindowsOfTheirOwn) {
   FDefaultPool::get().removeDefaults("csFloat", 0);
   FDefaultPool::get().removeDefaults("csFloat\\fP\\Floating", 0);
@@ -319,6 +374,30 @@ TEST_F(CustomViewWindowTest, FloatingItemsOpenInWindowsOfTheirOwn) {
   window_->close();
   window_ = nullptr;
   FDefaultPool::get().removeDefaults("csFloat", 0);
+}
+
+// The window's own controller comes from the window manager above; without it "floating"
+// is the settings' name like any other, and the item's buttons bind to nothing of the
+// window.
+TEST_F(CustomViewWindowTest, WithoutTheWindowManagerAFloatingWindowHasNoControllerOfItsOwn) {
+  ASSERT_EQ(UFloatingItemController::getWindowServices(), nullptr);
+  FDefaultPool::get().removeDefaults("csFloatButtons", 0);
+  FDefaultPool::get().removeDefaults("csFloatButtons\\fB\\Floating", 0);
+  UCustomView* view = open("wFloatButtons");
+  ASSERT_NE(view, nullptr);
+  UWindow* buttons = floatingWindow(view, "fB");
+  ASSERT_NE(buttons, nullptr);
+  IController* floating = buttons->getController();
+  ASSERT_NE(floating, nullptr);
+  EXPECT_EQ(floating->getController("floating"), nullptr);
+  EXPECT_EQ(floating->getValue("window.close"), nullptr);
+  UView* close = controltest::findView(buttons, [](UView* v) { return v->isTypeOf("UControl"); });
+  ASSERT_NE(close, nullptr) << "the button is built all the same";
+  ASSERT_TRUE(painted(buttons));
+  windowtest::screenshot(buttons, "custom_view_floating_buttons_unbound");
+  window_->close();
+  window_ = nullptr;
+  FDefaultPool::get().removeDefaults("csFloatButtons", 0);
 }
 
 TEST_F(CustomViewWindowTest, ClosingAFloatingWindowHidesItsItemAndItsPlaceIsRemembered) {

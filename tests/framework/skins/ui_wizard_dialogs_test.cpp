@@ -4,7 +4,6 @@
 // geometry is checked against the templates' figures and the dialog scheme's metrics
 // (margin 8, button 80 by 22).
 #include "DialogDriver.h"
-#include "FInitializer.h"
 #include "UCursor.h"
 #include "FDefaultPool.h"
 #include "UColumnList.h"
@@ -32,29 +31,13 @@
 using controltest::DialogDriver;
 
 namespace {
+using controltest::buttonTitled;
+using controltest::findView;
 constexpr int32 m = 8, bh = 22, bw = 80;
 
 std::string frameText(const URect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.getWidth()) +
          "x" + std::to_string(r.getHeight());
-}
-
-// The first view below the root (depth first) that the test accepts.
-template <typename Pick>
-UView* findView(UView* root, Pick pick) {
-  if (!root) return nullptr;
-  for (int32 i = 0; i < root->countSubviews(); ++i) {
-    UView* v = root->getSubview(i);
-    if (pick(v)) return v;
-    if (UView* deeper = findView(v, pick)) return deeper;
-  }
-  return nullptr;
-}
-
-UView* buttonTitled(UView* root, const char* title) {
-  return findView(root, [title](UView* v) {
-    return v->isTypeOf("UTextButton") && v->titleString().compare(title, 0) == 0;
-  });
 }
 
 // A view's frame in its window's coordinates.
@@ -76,24 +59,18 @@ DialogDriver::Step clickAt(std::function<UView*(UWindow*)> pick, int32 x = -1, i
   };
 }
 
-class WizardDialogsTest : public controltest::DialogTest {
+// The program's start-up hooks register the control classes ("combobox" among them).
+class WizardDialogsTest : public controltest::InitializedDialogTest {
 protected:
-  // The program's start-up hooks register the control classes ("combobox" among them).
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
   void SetUp() override {
-    controltest::DialogTest::SetUp();
+    controltest::InitializedDialogTest::SetUp();
     saved_ = UIWizard::setCurrent(&wizard_);
     UDialogController::setTemplateSource(UDialogController::getWizardTemplates());
   }
   void TearDown() override {
     UDialogController::setTemplateSource(nullptr);
     UIWizard::setCurrent(saved_);
-    controltest::DialogTest::TearDown();
+    controltest::InitializedDialogTest::TearDown();
   }
   UIWizard wizard_;
   UIWizard* saved_ = nullptr;

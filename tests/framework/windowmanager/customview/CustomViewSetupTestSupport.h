@@ -6,7 +6,6 @@
 #pragma once
 #include "DialogDriver.h"
 #include "FDefaultPool.h"
-#include "FInitializer.h"
 #include "IController.h"
 #include "UDialogController.h"
 #include "UIWizard.h"
@@ -53,16 +52,10 @@ public:
   bool ready = true;
 };
 
-class SetupFixture : public controltest::DialogTest {
+class SetupFixture : public controltest::InitializedDialogTest {
 protected:
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
   void SetUp() override {
-    controltest::DialogTest::SetUp();
+    controltest::InitializedDialogTest::SetUp();
     previous_ = UIWizard::setCurrent(&wizard);
     ASSERT_TRUE(wizard.addDescriptionText(kSkin)) << wizard.getErrorMessage().text();
     UDialogController::setTemplateSource(UDialogController::getWizardTemplates());
@@ -72,7 +65,7 @@ protected:
     FDefaultPool::get().removeDefaults("csSetup", 0);
     UDialogController::setTemplateSource(nullptr);
     UIWizard::setCurrent(previous_);
-    controltest::DialogTest::TearDown();
+    controltest::InitializedDialogTest::TearDown();
   }
   UIWizard wizard;
   Controller controller;

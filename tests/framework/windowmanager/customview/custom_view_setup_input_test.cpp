@@ -20,26 +20,11 @@
 
 namespace {
 using Strings = std::vector<std::string>;
+using controltest::buttonTitled;
 using controltest::DialogDriver;
+using controltest::findView;
 // The menu's "Setup..." entry: six items, a separator, "Show All", "Default", a separator.
 constexpr int32 kSetupEntry = 10;
-
-template <typename Pick>
-UView* findView(UView* root, Pick pick) {
-  if (!root) return nullptr;
-  for (int32 i = 0; i < root->countSubviews(); ++i) {
-    UView* v = root->getSubview(i);
-    if (pick(v)) return v;
-    if (UView* deeper = findView(v, pick)) return deeper;
-  }
-  return nullptr;
-}
-
-UView* buttonTitled(UView* root, const char* title) {
-  return findView(root, [title](UView* v) {
-    return v->isTypeOf("UTextButton") && v->titleString().compare(title, 0) == 0;
-  });
-}
 
 class SetupInputTest : public customviewtest::SetupFixture {
 protected:

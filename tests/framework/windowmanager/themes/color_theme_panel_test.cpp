@@ -5,7 +5,6 @@
 // and the manager's menu commands. Screenshots with QXM_SCREENSHOTS.
 #include "DialogDriver.h"
 #include "FAttributes.h"
-#include "FInitializer.h"
 #include "FMessage.h"
 #include "FPreset.h"
 #include "ISkinDependent.h"
@@ -52,16 +51,10 @@ int32 countPanels() {
   return n;
 }
 
-class ThemePanelTest : public controltest::DialogTest {
+class ThemePanelTest : public controltest::InitializedDialogTest {
 protected:
-  static void SetUpTestSuite() {
-    controltest::DialogTest::SetUpTestSuite();
-    if (!FInitializer::isInitialized()) {
-      ASSERT_TRUE(FInitializer::runAll());
-    }
-  }
   void SetUp() override {
-    controltest::DialogTest::SetUp();
+    controltest::InitializedDialogTest::SetUp();
     UScheme::getDefault()->resetToDefaults();
     // A theme (and so a preset list) of each test's own: the pool keeps its lists.
     themeName =
@@ -82,7 +75,7 @@ protected:
     manager().removeTheme(themeName.c_str());
     manager().removeTheme("OtherTheme");
     UScheme::getDefault()->resetToDefaults();
-    controltest::DialogTest::TearDown();
+    controltest::InitializedDialogTest::TearDown();
   }
   void clearPresets() {
     while (presets->countPresets() > 0) presets->removePreset(0);
