@@ -197,7 +197,8 @@ __attribute__((always_inline)) inline void PeakLimiterEngine::processChunks(
 // pair low, the average pair high) and the release smoother of both channels in a pair:
 // the recursions of a chunk with half the registers, which the 32-bit build's eight do
 // not hold otherwise. The inputs' part of each sum (b0 x + b1 x1 + b2 x2) goes first, over
-// the whole chunk, and the recursive part follows: every lane takes Section::step's
+// the whole chunk, and the recursive part follows frame by frame in the loop that applies
+// the gains, whose work then overlaps the recursions' waits: every lane takes Section::step's
 // operations in its order, so the results are the pair kernel's to the bit. The release
 // smoother's inputs are the peak smoother's outputs, so its input history is the peak
 // smoother's output history (packable() checks that the states say so).
@@ -225,35 +226,34 @@ __attribute__((target("avx"), always_inline)) inline void inputParts(
   }
 }
 
-// The recursions over ff (from inputParts): each frame's slot becomes [envelope, average
-// times halfPi].
-__attribute__((target("avx"), always_inline)) inline void recursions(
-    const doublepair::Section& peak, const doublepair::Section& average,
-    const doublepair::Section& release, double* ff, unsigned n, __m256d& y1, __m256d& y2,
-    __m128d& e1, __m128d& e2, __m128d halfPi) {
-  const __m256d c1 = lanes(peak.c1, average.c1), c2 = lanes(peak.c2, average.c2);
-  const __m128d rb0 = release.b0.v, rb1 = release.b1.v, rb2 = release.b2.v;
-  const __m128d rc1 = release.c1.v, rc2 = release.c2.v;
-  for (unsigned i = 0; i < n; ++i) {
-    const __m256d y = _mm256_add_pd(
-        _mm256_add_pd(_mm256_loadu_pd(ff + 4 * i), _mm256_mul_pd(c1, y1)), _mm256_mul_pd(c2, y2));
-    const __m128d p = _mm256_castpd256_pd128(y);
-    const __m128d p1 = _mm256_castpd256_pd128(y1), p2 = _mm256_castpd256_pd128(y2);
-    const __m128d out = _mm_add_pd(
-        _mm_add_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(rb0, p), _mm_mul_pd(rb1, p1)), _mm_mul_pd(rb2, p2)),
-            _mm_mul_pd(rc1, e1)),
-        _mm_mul_pd(rc2, e2));
+// One frame of the recursions, after inputParts: f the frame's input parts; the states
+// move on, e1 becomes the frame's envelope pair and a its average pair times halfPi. In
+// the compiler's vector notation, so that it inlines into the chunks' per-frame code
+// (which is compiled for any target) and takes the encoding of the kernel that runs it.
+struct Recursions {
+  using Four = __m256d;
+  using Two = __m128d;
+  Four c1, c2;
+  Two rb0, rb1, rb2, rc1, rc2;
+
+  __attribute__((always_inline)) inline void step(const double* f, Four& y1, Four& y2, Two& e1,
+                                                  Two& e2, Two halfPi, Two& a) const {
+    Four in;
+    __builtin_memcpy(&in, f, sizeof in);
+    const Four y = (in + c1 * y1) + c2 * y2;
+    const Two p = __builtin_shufflevector(y, y, 0, 1);
+    const Two p1 = __builtin_shufflevector(y1, y1, 0, 1);
+    const Two p2 = __builtin_shufflevector(y2, y2, 0, 1);
+    const Two out = ((((rb0 * p + rb1 * p1) + rb2 * p2) + rc1 * e1) + rc2 * e2);
     // Instant attack: above the envelope the release smoother takes p as its output.
-    const __m128d e = _mm_blendv_pd(out, p, _mm_cmpgt_pd(p, e1));
-    _mm_storeu_pd(ff + 4 * i, e);
-    _mm_storeu_pd(ff + 4 * i + 2, _mm_mul_pd(_mm256_extractf128_pd(y, 1), halfPi));
+    const Two e = p > e1 ? p : out;
+    a = __builtin_shufflevector(y, y, 2, 3) * halfPi;
     y2 = y1;
     y1 = y;
     e2 = e1;
     e1 = e;
   }
-}
+};
 
 } // namespace packed
 
@@ -275,16 +275,22 @@ __attribute__((target("avx"), always_inline)) inline void PeakLimiterEngine::pro
   __m256d y1 = packed::lanes(peak.y1, average.y1), y2 = packed::lanes(peak.y2, average.y2);
   __m128d e1 = release.y1.v, e2 = release.y2.v;
   const __m128d halfPi = _mm_set1_pd(kHalfPi);
-  // Each frame's four lanes: [peak, average] input parts, then [envelope, average].
+  // Each frame's four lanes: the [peak, average] input parts.
   double ff[4 * kChunk];
+  const packed::Recursions r{packed::lanes(peak.c1, average.c1),
+                             packed::lanes(peak.c2, average.c2),
+                             release.b0.v,
+                             release.b1.v,
+                             release.b2.v,
+                             release.c1.v,
+                             release.c2.v};
   // A call of its own from the chunks' code: that code is compiled for any target.
   auto smoothed = [&](const double* maxima, const double* v, unsigned c)
       __attribute__((target("avx"))) {
     packed::inputParts(peak, average, maxima, v, ff, c, x1, x2);
-    packed::recursions(peak, average, release, ff, c, y1, y2, e1, e2, halfPi);
-    return [&ff](unsigned i, Pair& envelope, Pair& a) __attribute__((always_inline)) {
-      envelope = load(ff + 4 * i);
-      a = load(ff + 4 * i + 2);
+    return [&](unsigned i, Pair& envelope, Pair& a) __attribute__((always_inline)) {
+      r.step(ff + 4 * i, y1, y2, e1, e2, halfPi, a.v);
+      envelope.v = e1;
     };
   };
   chunks(inL, inR, outL, outR, frames, smoothed);
