@@ -9,6 +9,8 @@ add_subdirectory(${QXM_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FRO
 foreach(t gtest gtest_main gmock gmock_main)
   if(TARGET ${t})
     set_target_properties(${t} PROPERTIES COMPILE_OPTIONS "" )
-    target_compile_options(${t} PRIVATE -w)
+    # Unoptimised, as the test code is: optimised, GoogleTest's one large file took longer to
+    # compile than any test program's batch of files.
+    target_compile_options(${t} PRIVATE -w -O0)
   endif()
 endforeach()

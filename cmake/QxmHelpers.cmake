@@ -74,6 +74,16 @@ function(qxm_sanitized_unoptimised target)
   endif()
 endfunction()
 
+# The 32-bit Windows test programs' wait for their threads' start (made on first use).
+function(qxm_thread_starts)
+  if(TARGET qxm_thread_starts)
+    return()
+  endif()
+  add_library(qxm_thread_starts OBJECT ${QXM_SOURCE_ROOT}/tests/support/ThreadStarts_win.cpp)
+  qxm_target_defaults(qxm_thread_starts)
+  qxm_test_code_flags(qxm_thread_starts)
+endfunction()
+
 # The precompiled GoogleTest header the test programs share (made on first use).
 function(qxm_shared_test_pch)
   if(TARGET qxm_test_pch)
@@ -216,12 +226,10 @@ function(qxm_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${A_LIBS} gmock gtest_main)
   # A 32-bit Windows test program waits at its end until its threads have started (the
-  # file says why); the file compiles alone, as it brings the system's headers.
+  # file says why); the file is compiled once, and its object linked into every program.
   if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(thread_starts ${QXM_SOURCE_ROOT}/tests/support/ThreadStarts_win.cpp)
-    target_sources(${name} PRIVATE ${thread_starts})
-    set_source_files_properties(${thread_starts} TARGET_DIRECTORY ${name}
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+    qxm_thread_starts()
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:qxm_thread_starts>)
   endif()
   # Test programs compile in batches too; a test file whose file-local names clash with
   # another's is marked SKIP_UNITY_BUILD_INCLUSION.
