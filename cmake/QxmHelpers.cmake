@@ -74,6 +74,14 @@ function(qxm_sanitized_unoptimised target)
   endif()
 endfunction()
 
+# A library built in a build that does not deliver it, for the tests alone (the framework and
+# Plexcart in win64): its folder's C++ compiles unoptimised, in half the time.
+macro(qxm_tests_only_unoptimised build)
+  if(QXM_BUILD STREQUAL "${build}")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-O0>)
+  endif()
+endmacro()
+
 # The 32-bit Windows test programs' wait for their threads' start (made on first use).
 function(qxm_thread_starts)
   if(TARGET qxm_thread_starts)
