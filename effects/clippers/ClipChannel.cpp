@@ -1,6 +1,7 @@
 #include "ClipChannel.h"
 
 #include "DoublePair.h"
+#include "VectorWidth.h"
 #include "Zindle2Coefficients.h"
 #include "cubicPeak.h"
 
@@ -182,10 +183,40 @@ void ClipChannel::releaseHeld(ClipChannel& a, ClipChannel& b, FirFilter::PairBat
   }
 }
 
-__attribute__((flatten)) void ClipChannel::processLinked(ClipChannel& a, ClipChannel& b,
-                                                         const double* left, const double* right,
-                                                         bool midSide, double* outA, double* outB,
-                                                         size_t n) {
+void ClipChannel::processLinked(ClipChannel& a, ClipChannel& b, const double* left,
+                                const double* right, bool midSide, double* outA, double* outB,
+                                size_t n) {
+#if QXM_WIDE_KERNELS
+  static const LinkedKernel kernel =
+      vectorwidth::choose<LinkedKernel>(linkedSse2, linkedVex, linkedVex);
+#else
+  static const LinkedKernel kernel = linkedSse2;
+#endif
+  kernel(a, b, left, right, midSide, outA, outB, n);
+  vectorwidth::restoreUpperState();
+}
+
+__attribute__((flatten)) void ClipChannel::linkedSse2(ClipChannel& a, ClipChannel& b,
+                                                      const double* left, const double* right,
+                                                      bool midSide, double* outA, double* outB,
+                                                      size_t n) {
+  linkedBody<false>(a, b, left, right, midSide, outA, outB, n);
+}
+
+#if QXM_WIDE_KERNELS
+QXM_WIDE_ENTRY __attribute__((target("avx"), flatten)) void ClipChannel::linkedVex(
+    ClipChannel& a, ClipChannel& b, const double* left, const double* right, bool midSide,
+    double* outA, double* outB, size_t n) {
+  linkedBody<true>(a, b, left, right, midSide, outA, outB, n);
+}
+#endif
+
+template <bool kVex>
+__attribute__((always_inline)) inline void ClipChannel::linkedBody(ClipChannel& a, ClipChannel& b,
+                                                                   const double* left,
+                                                                   const double* right,
+                                                                   bool midSide, double* outA,
+                                                                   double* outB, size_t n) {
   auto inputs = [&](size_t i, double& xa, double& xb) {
     xa = midSide ? (left[i] + right[i]) / 2.0 : left[i];
     xb = midSide ? (left[i] - right[i]) / 2.0 : right[i];
@@ -205,15 +236,15 @@ __attribute__((flatten)) void ClipChannel::processLinked(ClipChannel& a, ClipCha
         decimatePairHeld(a, b, g, g, outA + i + f, outB + i + f, held);
         a.pushLookAhead(ua[f]);
         b.pushLookAhead(ub[f]);
-        a.detect(ua[f], historyA[f]);
-        b.detect(ub[f], historyB[f]);
+        a.detectIn<kVex>(ua[f], historyA[f]);
+        b.detectIn<kVex>(ub[f], historyB[f]);
       }
       i += 2;
     } else {
       a.readGains(g);
       runPairHeld(a, b, xa[0], xb[0], g, g, ua[0], ub[0], outA + i, outB + i, held);
-      a.detect(ua[0]);
-      b.detect(ub[0]);
+      a.detectIn<kVex>(ua[0], a.upsampler_.newest());
+      b.detectIn<kVex>(ub[0], b.upsampler_.newest());
       ++i;
     }
   }
@@ -236,7 +267,11 @@ double ClipChannel::reductionDepth(size_t r, double peak, double limit,
   return k != 0.0 ? (peak - limit) / k : 1.0 - std::abs(limit / peak);
 }
 
-void ClipChannel::detect(const double u[4], const float* history) {
+void ClipChannel::detect(const double u[4], const float* history) { detectIn<false>(u, history); }
+
+template <bool kVex>
+__attribute__((always_inline)) inline void ClipChannel::detectIn(const double u[4],
+                                                                 const float* history) {
   if (ownsCurve()) curve_->pushRepeated(1.0, 4);
 
   double p = doublepair::numberOrZero(std::abs(u[0]));
@@ -249,10 +284,31 @@ void ClipChannel::detect(const double u[4], const float* history) {
     p = a > p ? a : p;
     r ^= (r ^ i) & (0 - larger);
   }
-  if (p > threshold_) reducePeak(u, r, history);
+  if (p > threshold_) {
+    if constexpr (kVex)
+      reducePeakVex(u, r, history);
+    else
+      reducePeak(u, r, history);
+  }
 }
 
 void ClipChannel::reducePeak(const double u[4], size_t r, const float* history) {
+  reducePeakBody(u, r, history);
+}
+
+#if QXM_WIDE_KERNELS
+QXM_WIDE_ENTRY __attribute__((target("avx"), noinline, flatten)) void ClipChannel::reducePeakVex(
+    const double u[4], size_t r, const float* history) {
+  reducePeakBody(u, r, history);
+}
+#else
+void ClipChannel::reducePeakVex(const double u[4], size_t r, const float* history) {
+  reducePeakBody(u, r, history);
+}
+#endif
+
+__attribute__((always_inline)) inline void ClipChannel::reducePeakBody(const double u[4], size_t r,
+                                                                       const float* history) {
   const double q = cubicPeak(u[0], u[1], u[2], u[3]);
   const double s = u[r] >= 0.0 ? 1.0 : -1.0;
   const double depth = reductionDepth(r, s * q, s * threshold_, history);

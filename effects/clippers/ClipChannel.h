@@ -97,11 +97,29 @@ public:
   static constexpr int kLatencyOversampled = 399;
 
 private:
+  // processLinked's work, in the SSE2 encoding and, where the machine has AVX, in the VEX
+  // encoding, which the code between the wide FIR kernels needs in the 32-bit build (see
+  // vectorwidth::restoreUpperState); every step the same operation.
+  using LinkedKernel = void (*)(ClipChannel&, ClipChannel&, const double*, const double*, bool,
+                                double*, double*, size_t);
+  static void linkedSse2(ClipChannel& a, ClipChannel& b, const double* left, const double* right,
+                         bool midSide, double* outA, double* outB, size_t n);
+  static void linkedVex(ClipChannel& a, ClipChannel& b, const double* left, const double* right,
+                        bool midSide, double* outA, double* outB, size_t n);
+  template <bool kVex>
+  static void linkedBody(ClipChannel& a, ClipChannel& b, const double* left, const double* right,
+                         bool midSide, double* outA, double* outB, size_t n);
+  // detect, its reductions in the VEX encoding where kVex is set.
+  template <bool kVex>
+  void detectIn(const double u[4], const float* history);
+
   double reductionDepth(size_t r, double peak, double limit, const float* history) const;
   // The reduction of a detected peak at sub-sample r into the gain curve. A call of its own,
   // so that detection below the threshold saves none of the registers that the 64-bit
-  // Windows calling convention keeps across calls.
+  // Windows calling convention keeps across calls; reducePeakVex is its VEX form.
   __attribute__((noinline)) void reducePeak(const double u[4], size_t r, const float* history);
+  void reducePeakVex(const double u[4], size_t r, const float* history);
+  void reducePeakBody(const double u[4], size_t r, const float* history);
   // The decimators' products of a linked pair for the gains, the first of them pushed.
   static void pushFirstProducts(ClipChannel& a, ClipChannel& b, const double ga[4],
                                 const double gb[4], double pa[4], double pb[4]);

@@ -1,5 +1,7 @@
 #include "ClipStereoPair.h"
 
+#include "VectorWidth.h"
+
 ClipStereoPair::ClipStereoPair() { channels_[1].useCurveOf(&channels_[0]); }
 
 void ClipStereoPair::reset() {
@@ -131,6 +133,8 @@ void ClipStereoPair::processBlock(const double* left, const double* right, doubl
                                   double* outRight, size_t n) {
   if (mode_ != kStereo && mode_ != kMidSide) {
     for (size_t i = 0; i < n; ++i) process(left[i], right[i], outLeft[i], outRight[i]);
+    // The host's code after the block runs at full speed (see restoreUpperState).
+    vectorwidth::restoreUpperState();
     return;
   }
   // Mid and side go through the channels into the output arrays, then become left/right.
