@@ -17,6 +17,7 @@ def main():
     parser.add_argument("--blocks", type=int, default=1000)
     parser.add_argument("--cpu", default="1")
     parser.add_argument("--signal", choices=["noise", "silence", "both"], default="both")
+    parser.add_argument("--widths", default="", metavar="W[,W...]")
     a = parser.parse_args()
     if a.reps < 1 or a.blocks < 1:
         parser.error("--reps and --blocks take a positive count")
@@ -24,6 +25,12 @@ def main():
         index, eq, value = s.partition("=")
         if not eq or not index.isdigit():
             parser.error("--set takes INDEX=VALUE, not " + s)
+    # Each folder's DLL runs at each width in turn (widest, avx, sse2: QXM_VECTOR_WIDTH as
+    # the DLL reads it when opened); without --widths, at the width the environment gives.
+    widths = a.widths.split(",") if a.widths else [None]
+    for w in widths:
+        if w not in (None, "widest", "avx", "sse2"):
+            parser.error("--widths takes widest, avx or sse2, not " + w)
     folders = [os.path.abspath(f) for f in a.folders]
     for f in folders:
         if not os.path.isfile(os.path.join(f, a.name + ".dll")):
@@ -50,7 +57,9 @@ def main():
     try:
         for _ in range(a.reps):
             for signal in signals:
-                for f in folders:
+                for f, w in [(f, w) for f in folders for w in widths]:
+                    if w is not None:
+                        ask("env", "QXM_VECTOR_WIDTH", *([] if w == "widest" else [w]))
                     answer = ask("open", "Z:" + f + "/", a.name, signal, *a.set)
                     if answer != "ok":
                         sys.exit("bench-dlls: %s: %s" % (f, answer))
@@ -60,16 +69,18 @@ def main():
                         sys.exit("bench-dlls: %s: %s" % (f, answer))
                     ns = float(answer.split()[1]) / (a.blocks * 512)
                     ask("close")
-                    key = (signal, f)
+                    key = (signal, f, w)
                     best[key] = min(best.get(key, ns), ns)
     finally:
         host.stdin.close()
         host.wait()
-    width = max(len(f) for f in a.folders)
+    rows = [(shown + ("" if w is None else " " + w), f, w) for shown, f in zip(a.folders, folders)
+            for w in widths]
+    width = max(len(r[0]) for r in rows)
     print("%-*s  %s" % (width, "ns per frame, best of %d" % a.reps, "  ".join(
         "%9s" % s for s in signals)))
-    for shown, f in zip(a.folders, folders):
-        print("%-*s  %s" % (width, shown, "  ".join("%9.1f" % best[(s, f)] for s in signals)))
+    for shown, f, w in rows:
+        print("%-*s  %s" % (width, shown, "  ".join("%9.1f" % best[(s, f, w)] for s in signals)))
 
 
 if __name__ == "__main__":

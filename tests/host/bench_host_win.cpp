@@ -6,6 +6,9 @@
 //   open FOLDER NAME noise|silence [INDEX=VALUE ...]  ->  ok | error TEXT
 //   run BLOCKS                                          ->  ns NANOSECONDS
 //   close                                               ->  ok
+//   env NAME [VALUE]                                    ->  ok
+// env sets (or, without a value, clears) a variable of the host's environment, which a DLL
+// opened afterwards reads as its own (QXM_VECTOR_WIDTH, to compare kernel widths in one run).
 // FOLDER ends in a separator; NAME has no extension. One effect is open at a time. The
 // host ends at the end of its input.
 #include "BenchLoop.h"
@@ -96,6 +99,12 @@ int main() {
       reply(open(current, f));
     } else if (f[0] == "run") {
       reply(run(current, f));
+    } else if (f[0] == "env" && f.size() >= 2 && !f[1].empty() &&
+               f[1].find('=') == std::string::npos) {
+      // The C runtime's copy, which getenv reads, and the system's.
+      _putenv((f[1] + "=" + (f.size() > 2 ? f[2] : std::string())).c_str());
+      SetEnvironmentVariableA(f[1].c_str(), f.size() > 2 ? f[2].c_str() : nullptr);
+      reply("ok");
     } else if (f[0] == "close") {
       current.run.reset();
       current.library.reset();
