@@ -239,8 +239,11 @@ function(qxm_test name)
     qxm_thread_starts()
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:qxm_thread_starts>)
   endif()
-  # Test programs compile in batches too; a test file whose file-local names clash with
-  # another's is marked SKIP_UNITY_BUILD_INCLUSION.
+  # Test programs compile in batches too, so the files of a program keep their file-local
+  # names apart (in a batch, one file's helper would clash with, overload or hide another's;
+  # helpers several files share live in their test-support headers). A file whose macros or
+  # platform headers would change the files after it is marked SKIP_UNITY_BUILD_INCLUSION, as
+  # is one whose tests must run before the program's others (a file compiled alone links first).
   if(QXM_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     # In a batch every file but the first is an included file, where GCC reports file-local

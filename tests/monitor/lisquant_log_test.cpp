@@ -11,7 +11,7 @@ namespace {
 
 using V = LisquantLogValue;
 
-std::string textOf(const V& value) {
+std::string logTextOf(const V& value) {
   char text[V::kTextSize];
   LisquantLog::formatValue(value, text, sizeof(text));
   return text;
@@ -76,7 +76,7 @@ TEST(LisquantLog, ValueTexts) {
     log.append("x", 0, c.kind, data);
     ASSERT_NE(log.first(), nullptr);
     ASSERT_EQ(log.first()->argumentCount, 1);
-    EXPECT_EQ(textOf(*log.first()->arguments), c.expected);
+    EXPECT_EQ(logTextOf(*log.first()->arguments), c.expected);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(LisquantLog, TextsAreCutToTheirLimits) {
              text.c_str());
   const LisquantLogEntry& e = *log.first();
   EXPECT_EQ(std::string(e.name), std::string(63, 'n'));
-  EXPECT_EQ(textOf(*e.arguments), std::string(63, 't'));
+  EXPECT_EQ(logTextOf(*e.arguments), std::string(63, 't'));
   std::string line = lineOf(e, 0x1);
   EXPECT_EQ(line.size(), 255u);
   EXPECT_EQ(line.substr(0, 8 + 63), "0 :     " + std::string(63, 'n'));

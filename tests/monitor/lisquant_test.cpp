@@ -16,7 +16,7 @@ using monitortest::LoadedMonitor;
 using monitortest::numbered;
 using monitortest::TempFolder;
 
-constexpr int32_t kPPar = QXM_FOURCC('p', 'P', 'a', 'r');
+constexpr int32_t kParamChunkId = QXM_FOURCC('p', 'P', 'a', 'r');
 
 TEST(Lisquant, Identity) {
   TempFolder folder;
@@ -206,7 +206,7 @@ TEST(Lisquant, TestCallsAskTheHostAndLogItsAnswers) {
     size_t before = m.entryCount();
     std::string previous = m.lastLine(kAll);
     int32_t number = m.monitor().getLog().counter();
-    EXPECT_EQ(m.host.dispatch(qxmOpVendorSpecific, kPPar, 50008, nullptr, c.number), 1);
+    EXPECT_EQ(m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50008, nullptr, c.number), 1);
     if (c.opcode >= 0) {
       EXPECT_EQ(m.host.countCalls(c.opcode), 1u);
     }
@@ -374,14 +374,14 @@ TEST(Lisquant, EditorRequestsChangeTheOptions) {
   m.freshLog();
   Lisquant& q = m.monitor();
   EXPECT_EQ(q.getOptions(), 0x7bu);
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50005, nullptr, 0.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50005, nullptr, 0.0f);
   EXPECT_EQ(q.getOptions(), 0x3u);
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50005, nullptr, 1.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50005, nullptr, 1.0f);
   EXPECT_EQ(q.getOptions(), 0xbu);
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50001, nullptr, 0.0f);
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50001, nullptr, 0.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50001, nullptr, 0.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50001, nullptr, 0.0f);
   EXPECT_EQ(q.getOptions(), 0xau);
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50007, nullptr, 1.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50007, nullptr, 1.0f);
   EXPECT_TRUE(q.getAutoRefresh());
   // A getProgramNameIndexed entry, hidden by its number and shown again by its name.
   char buffer[64] = "";
@@ -396,7 +396,7 @@ TEST(Lisquant, EditorRequestsChangeTheOptions) {
   std::vector<std::string> all = m.lines(kAll);
   ASSERT_EQ(all.size(), 1u);
   // Clearing starts the numbers again at 0.
-  m.host.dispatch(qxmOpVendorSpecific, kPPar, 50006, nullptr, 1.0f);
+  m.host.dispatch(qxmOpVendorSpecific, kParamChunkId, 50006, nullptr, 1.0f);
   EXPECT_EQ(m.entryCount(), 0u);
   m.host.dispatch(qxmOpGetProgram);
   EXPECT_EQ(m.lines(kAll)[0], "0 :     Host to Plug, getProgram  returned : 0 ");

@@ -10,7 +10,7 @@
 namespace qxmtest {
 namespace {
 
-struct Delegate : IColorChooserDelegate {
+struct ColorDelegate : IColorChooserDelegate {
   void colorChanged(CColorChooser*, const CColor& c) override { colors.push_back(c); }
   std::vector<CColor> colors;
 };
@@ -34,7 +34,7 @@ struct TextDrag : CDragContainer {
 };
 
 struct ChooserTest : ::testing::Test {
-  Delegate delegate;
+  ColorDelegate delegate;
   FrameFixture f{CRect(0, 0, 400, 400)};
   CColorChooser* chooser = nullptr;
   void SetUp() override {

@@ -6,7 +6,7 @@
 namespace qxmtest {
 namespace {
 
-struct Delegate : IDataBrowser {
+struct BrowserDelegate : IDataBrowser {
   int32_t dbGetNumRows(CDataBrowser*) override { return rows; }
   int32_t dbGetNumColumns(CDataBrowser*) override { return 2; }
   bool dbGetColumnDescription(int32_t c, CCoord& mn, CCoord& mx, CDataBrowser*) override {
@@ -50,7 +50,7 @@ struct Delegate : IDataBrowser {
 };
 
 struct BrowserTest : ::testing::Test {
-  Delegate delegate; // outlives the frame, which tells it of the removal
+  BrowserDelegate delegate; // outlives the frame, which tells it of the removal
   FrameFixture f{CRect(0, 0, 400, 400)};
   CDataBrowser* browser(int32_t style) {
     auto* b = new CDataBrowser(CRect(0, 0, 200, 60), f.frame, &delegate,

@@ -10,7 +10,7 @@
 namespace qxmtest {
 namespace {
 
-struct Delegate : IFontChooserDelegate {
+struct FontDelegate : IFontChooserDelegate {
   void fontChanged(CFontChooser*, CFontDesc* font) override {
     names.push_back(font->getName() ? font->getName() : "");
     sizes.push_back(font->getSize());
@@ -22,7 +22,7 @@ struct Delegate : IFontChooserDelegate {
 };
 
 struct FontChooserTest : ::testing::Test {
-  Delegate delegate;
+  FontDelegate delegate;
   FrameFixture f{CRect(0, 0, 600, 600)};
   CFontDesc* callerFont = new CFontDesc("Arial", 14, kItalicFace);
   CFontChooser* chooser = nullptr;

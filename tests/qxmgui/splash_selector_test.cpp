@@ -38,7 +38,7 @@ private:
   }
 };
 
-struct Delegate : CBaseObject {
+struct SelectorDelegate : CBaseObject {
   CMessageResult notify(CBaseObject*, CMessage message) override {
     if (message == CNewFileSelector::kSelectEndMessage) {
       ends++;
@@ -74,7 +74,7 @@ TEST(FileSelector, ExtensionsAndDefault) {
 // A cancelled second run used to report the first run's paths.
 TEST(FileSelector, ResultsBelongToOneRun) {
   auto* selector = new ScriptedSelector();
-  Delegate delegate;
+  SelectorDelegate delegate;
   EXPECT_FALSE(selector->run(nullptr));
   selector->nextPaths = {"/a", "/b"};
   EXPECT_TRUE(selector->run(&delegate));

@@ -8,7 +8,7 @@ namespace {
 
 using namespace cliptest;
 
-enum { kGain, kClip, kOversample, kShape, kStereoMode };
+enum { kZindle2Gain, kZindle2Clip, kZindle2Oversample, kZindle2Shape, kZindle2StereoMode };
 const float kStereoModes[] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}; // M, S, M/S, Mono, 2Mono, Stereo
 const double kGainOffset = std::pow(10.0, -0.005);
 
@@ -23,19 +23,19 @@ TEST(Zindle2, ParameterTexts) {
     const char* display;
   };
   const Case cases[] = {
-      {"gain default", kGain, -1, "Gain", "0.00"},
-      {"clip default", kClip, -1, "Clip", "-0.30"},
-      {"oversample default", kOversample, -1, "Oversamp", "Off"},
-      {"shape default", kShape, -1, "GR.Shape", "A"},
-      {"stereo mode default", kStereoMode, -1, "St.Mode", "Stereo"},
-      {"oversample 0.99 stays off", kOversample, 0.99f, "Oversamp", "Off"},
-      {"oversample 1 is on", kOversample, 1.0f, "Oversamp", "On"},
-      {"shape 0.5 is B", kShape, 0.5f, "GR.Shape", "B"},
-      {"shape 0.49 is A", kShape, 0.49f, "GR.Shape", "A"},
-      {"shape 1 is C", kShape, 1.0f, "GR.Shape", "C"},
-      {"stereo mode 0 is M", kStereoMode, 0.0f, "St.Mode", "M"},
-      {"stereo mode 0.4 is M/S", kStereoMode, 0.4f, "St.Mode", "M/S"},
-      {"stereo mode 0.8 is 2Mono", kStereoMode, 0.8f, "St.Mode", "2Mono"},
+      {"gain default", kZindle2Gain, -1, "Gain", "0.00"},
+      {"clip default", kZindle2Clip, -1, "Clip", "-0.30"},
+      {"oversample default", kZindle2Oversample, -1, "Oversamp", "Off"},
+      {"shape default", kZindle2Shape, -1, "GR.Shape", "A"},
+      {"stereo mode default", kZindle2StereoMode, -1, "St.Mode", "Stereo"},
+      {"oversample 0.99 stays off", kZindle2Oversample, 0.99f, "Oversamp", "Off"},
+      {"oversample 1 is on", kZindle2Oversample, 1.0f, "Oversamp", "On"},
+      {"shape 0.5 is B", kZindle2Shape, 0.5f, "GR.Shape", "B"},
+      {"shape 0.49 is A", kZindle2Shape, 0.49f, "GR.Shape", "A"},
+      {"shape 1 is C", kZindle2Shape, 1.0f, "GR.Shape", "C"},
+      {"stereo mode 0 is M", kZindle2StereoMode, 0.0f, "St.Mode", "M"},
+      {"stereo mode 0.4 is M/S", kZindle2StereoMode, 0.4f, "St.Mode", "M/S"},
+      {"stereo mode 0.8 is 2Mono", kZindle2StereoMode, 0.8f, "St.Mode", "2Mono"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +66,8 @@ TEST(Zindle2, QuietSignalPassesDelayedByTheLatency) {
     SCOPED_TRACE(c.name);
     Running z("Zindle2");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kOversample, c.oversample);
-    z.host.setParameter(kGain, c.gain);
+    z.host.setParameter(kZindle2Oversample, c.oversample);
+    z.host.setParameter(kZindle2Gain, c.gain);
     const double f = 500.0 / 44100.0;
     auto x = [&](double n) { return n < 0 ? 0.0 : 0.2 * std::sin(2 * pi * f * n); };
     const Signal in = makeSignal(
@@ -90,7 +90,7 @@ TEST(Zindle2, LoudSineIsHeldUnderTheClip) {
     SCOPED_TRACE(oversample);
     Running z("Zindle2");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kOversample, oversample);
+    z.host.setParameter(kZindle2Oversample, oversample);
     const Signal in = makeSignal(
         8000, [](size_t i) { return sine(2.0, 200.0, 44100.0, i); },
         [](size_t i) { return sine(2.0, 200.0, 44100.0, i); });
@@ -127,8 +127,8 @@ TEST(Zindle2, StereoModesRouteTheReduction) {
     SCOPED_TRACE(c.name);
     Running z("Zindle2");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kOversample, 1.0f);
-    z.host.setParameter(kStereoMode, c.mode);
+    z.host.setParameter(kZindle2Oversample, 1.0f);
+    z.host.setParameter(kZindle2StereoMode, c.mode);
     const Signal in = makeSignal(
         8000, [&](size_t i) { return sine(c.leftAmplitude, 200.0, 44100.0, i); },
         [&](size_t i) { return sine(c.rightAmplitude, 200.0, 44100.0, i); });
@@ -143,8 +143,8 @@ TEST(Zindle2, StereoModesRouteTheReduction) {
 TEST(Zindle2, MonoOutputsTheSameMidOnBothChannels) {
   Running z("Zindle2");
   ASSERT_NE(z.fx, nullptr);
-  z.host.setParameter(kStereoMode, kStereoModes[3]);
-  z.host.setParameter(kGain, 1.0f);
+  z.host.setParameter(kZindle2StereoMode, kStereoModes[3]);
+  z.host.setParameter(kZindle2Gain, 1.0f);
   const Signal in = makeSignal(
       3000, [](size_t i) { return sine(0.9, 300.0, 44100.0, i); },
       [](size_t i) { return sine(0.5, 1700.0, 44100.0, i); });
@@ -171,7 +171,7 @@ TEST(Zindle2, ModeGroupChangeResetsTheChannels) {
         [](size_t i) { return sine(0.3, 300.0, 44100.0, i); });
     Signal out;
     z.host.process(in, out, 512);
-    z.host.setParameter(kStereoMode, c.to);
+    z.host.setParameter(kZindle2StereoMode, c.to);
     z.host.process(in, out, 512);
     // After a reset the first 257 outputs come from zeroed histories.
     const double early = peak(std::vector<double>(out[0].begin(), out[0].begin() + 250));
@@ -187,7 +187,7 @@ TEST(Zindle2, SilenceGivesAtMostTheNoise) {
     SCOPED_TRACE(oversample);
     Running z("Zindle2");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kOversample, oversample);
+    z.host.setParameter(kZindle2Oversample, oversample);
     const Signal in = makeSignal(
         2000, [](size_t) { return 0.0; }, [](size_t) { return 0.0; });
     Signal out;

@@ -8,22 +8,22 @@ namespace {
 
 using namespace cliptest;
 
-enum { kGain, kThreshold, kShape, kHardclip, kMode };
+enum { kZindle3Gain, kZindle3Threshold, kZindle3Shape, kZindle3Hardclip, kZindle3Mode };
 
 TEST(Zindle3, ParameterTexts) {
   Running z("Zindle3");
   ASSERT_NE(z.fx, nullptr);
   const ParameterTextCase cases[] = {
-      {"gain default", kGain, -1, "Gain", "dB", "0.00"},
-      {"threshold default", kThreshold, -1, "Thresh.", "dB", "-0.30"},
-      {"shape default", kShape, -1, "Shape", "", "A"},
-      {"hardclip default", kHardclip, -1, "Hardclip", "", "-0dbFS"},
-      {"mode default", kMode, -1, "Ovr.mode", "", "GR"},
-      {"hardclip off", kHardclip, 0.0f, "Hardclip", "", "Off"},
-      {"hardclip thresh+", kHardclip, 0.5f, "Hardclip", "", "Thresh+"},
-      {"shape C", kShape, 1.0f, "Shape", "", "C"},
-      {"mode signal", kMode, 0.0f, "Ovr.mode", "", "Signal"},
-      {"threshold bottom", kThreshold, 0.0f, "Thresh.", "dB", "-12.30"},
+      {"gain default", kZindle3Gain, -1, "Gain", "dB", "0.00"},
+      {"threshold default", kZindle3Threshold, -1, "Thresh.", "dB", "-0.30"},
+      {"shape default", kZindle3Shape, -1, "Shape", "", "A"},
+      {"hardclip default", kZindle3Hardclip, -1, "Hardclip", "", "-0dbFS"},
+      {"mode default", kZindle3Mode, -1, "Ovr.mode", "", "GR"},
+      {"hardclip off", kZindle3Hardclip, 0.0f, "Hardclip", "", "Off"},
+      {"hardclip thresh+", kZindle3Hardclip, 0.5f, "Hardclip", "", "Thresh+"},
+      {"shape C", kZindle3Shape, 1.0f, "Shape", "", "C"},
+      {"mode signal", kZindle3Mode, 0.0f, "Ovr.mode", "", "Signal"},
+      {"threshold bottom", kZindle3Threshold, 0.0f, "Thresh.", "dB", "-12.30"},
   };
   expectParameterTexts(z, cases);
 }
@@ -34,7 +34,7 @@ TEST(Zindle3, QuietSignalIsDelayedByTheReportedLatency) {
     SCOPED_TRACE(mode);
     Running z("Zindle3");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kMode, mode);
+    z.host.setParameter(kZindle3Mode, mode);
     const double delay = z.fx->initialDelay;
     auto x = [&](double n) { return n < 0 ? 0.0 : 0.3 * std::sin(2 * pi * 300.0 / 44100.0 * n); };
     const Signal in = makeSignal(
@@ -98,8 +98,8 @@ TEST(Zindle3, KneeOfEachShapeInGainReductionMode) {
     if (c.level < 0) expected = ceiling + 0.00488 * width;
     Running z("Zindle3");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kShape, c.shape);
-    z.host.setParameter(kHardclip, 0.0f);
+    z.host.setParameter(kZindle3Shape, c.shape);
+    z.host.setParameter(kZindle3Hardclip, 0.0f);
     const Signal in = makeSignal(
         3000, [&](size_t) { return level; }, [&](size_t) { return level; });
     Signal out;
@@ -114,8 +114,8 @@ TEST(Zindle3, KneeOfEachShapeInGainReductionMode) {
 TEST(Zindle3, SignalModeSquareWavePeaksNearTheCeiling) {
   Running z("Zindle3");
   ASSERT_NE(z.fx, nullptr);
-  z.host.setParameter(kMode, 0.0f);
-  z.host.setParameter(kHardclip, 0.0f);
+  z.host.setParameter(kZindle3Mode, 0.0f);
+  z.host.setParameter(kZindle3Hardclip, 0.0f);
   // A full-scale square of about 1 kHz at 44.1 kHz: 22 samples up, 22 down.
   const Signal in = makeSignal(
       8820, [](size_t i) { return (i / 22) % 2 == 0 ? 1.0 : -1.0; },
@@ -145,10 +145,10 @@ TEST(Zindle3, HardClipLevels) {
     SCOPED_TRACE(c.name);
     Running z("Zindle3");
     ASSERT_NE(z.fx, nullptr);
-    z.host.setParameter(kMode, 0.0f);
-    z.host.setParameter(kGain, 1.0f);
-    z.host.setParameter(kThreshold, c.threshold);
-    z.host.setParameter(kHardclip, c.hardclip);
+    z.host.setParameter(kZindle3Mode, 0.0f);
+    z.host.setParameter(kZindle3Gain, 1.0f);
+    z.host.setParameter(kZindle3Threshold, c.threshold);
+    z.host.setParameter(kZindle3Hardclip, c.hardclip);
     const Signal in = makeSignal(
         8820, [](size_t i) { return (i / 40) % 2 == 0 ? 1.0 : -1.0; },
         [](size_t i) { return (i / 40) % 2 == 0 ? 1.0 : -1.0; });

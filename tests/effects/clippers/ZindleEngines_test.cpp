@@ -1,5 +1,6 @@
 #include "ButterworthLP8.h"
 #include "ClipStereoPair.h"
+#include "MathConstants.h"
 #include "Noise.h"
 #include "OversamplingClipChannel.h"
 #include "OversampledClipper.h"
@@ -15,10 +16,10 @@
 
 namespace {
 
-const double pi = std::acos(-1.0);
+using mathconstants::kPi;
 
 double magnitudeDb(const ButterworthLP8& f, double frequency) {
-  const std::complex<double> z1 = std::polar(1.0, -2.0 * pi * frequency);
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * frequency);
   std::complex<double> h = 1.0;
   for (int j = 0; j < 4; ++j) {
     const Filter2& s = f.section(j);
@@ -33,7 +34,7 @@ TEST(ButterworthLP8, MatchesTheBilinearButterworthMagnitude) {
   for (double frequency : {0.0, 0.01, 0.03, fc, 0.04, 0.0625, 0.2, 0.45}) {
     SCOPED_TRACE(frequency);
     // |H|^2 = 1 / (1 + (tan(pi f) / tan(pi fc))^16).
-    const double ratio = std::tan(pi * frequency) / std::tan(pi * fc);
+    const double ratio = std::tan(kPi * frequency) / std::tan(kPi * fc);
     const double expected = -10.0 * std::log10(1.0 + std::pow(ratio, 16));
     EXPECT_NEAR(magnitudeDb(f, frequency), expected, 1e-6 + 1e-6 * std::fabs(expected));
   }

@@ -5,7 +5,7 @@ using namespace limitertest;
 
 namespace {
 
-const char* kName = "5vex";
+const char* kFiveVex = "5vex";
 
 TEST(FiveVex, ParameterTexts) {
   const ParameterTextCase cases[] = {
@@ -22,7 +22,7 @@ TEST(FiveVex, ParameterTexts) {
       {"lookahead just under 1", 6, 0.99f, "Lookahd.", "", "Off"},
       {"out of range", 7, -1, "", "", ""},
   };
-  expectParameterTexts(kName, cases);
+  expectParameterTexts(kFiveVex, cases);
 }
 
 TEST(FiveVex, LookaheadDelay) {
@@ -39,7 +39,7 @@ TEST(FiveVex, LookaheadDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName, c.rate);
+    auto p = load(kFiveVex, c.rate);
     p->host.setParameter(6, c.lookahead);
     p->host.resume();
     EXPECT_EQ(p->fx->initialDelay, c.latency);
@@ -50,7 +50,7 @@ TEST(FiveVex, LookaheadDelay) {
 }
 
 TEST(FiveVex, LookaheadChangeIsReported) {
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->host.setParameter(6, 0.0f);
   EXPECT_EQ(p->fx->initialDelay, 0);
   EXPECT_EQ(p->host.countCalls(qxmHostIoChanged), 1u);
@@ -75,7 +75,7 @@ TEST(FiveVex, QuietSignalsPassUnreduced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kFiveVex);
     if (c.threshold >= 0) p->host.setParameter(1, c.threshold);
     p->host.resume();
     const Stereo in = sine(30000, c.amplitude, 1000.0, 44100.0, c.amplitude);
@@ -96,7 +96,7 @@ TEST(FiveVex, LoudSineSettlesAtTheThreshold) {
       {"-20 dB", 0.5f, -20.0, 0.4}, {"-10 dB", 1.0f, -10.0, 0.8}, {"-15 dB", 0.75f, -15.0, 0.6}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kFiveVex);
     p->host.setParameter(1, c.threshold);
     p->host.setParameter(2, 0.0f); // attack 0.05 s
     p->host.setParameter(3, 0.0f); // release off
@@ -119,7 +119,7 @@ TEST(FiveVex, SideChainIsThreeDecibelsDownAtItsFrequency) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto gainFor = [&](double hz, double amplitude) {
-      auto p = load(kName);
+      auto p = load(kFiveVex);
       p->host.setParameter(1, 0.0f); // -30 dB
       p->host.setParameter(3, 0.0f); // release off
       p->host.setParameter(4, c.sideChain);
@@ -137,7 +137,7 @@ TEST(FiveVex, SideChainIsThreeDecibelsDownAtItsFrequency) {
 }
 
 TEST(FiveVex, FullDryMixIsTheDelayedInput) {
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->host.setParameter(0, 0.5f); // 10 dB input gain: the dry part comes back at input level
   p->host.setParameter(5, 1.0f); // 100 % dry
   p->host.resume();
@@ -151,7 +151,7 @@ TEST(FiveVex, FullDryMixIsTheDelayedInput) {
 // new gain's inverse then brought out up to 20 dB too loud after a gain change.
 TEST(FiveVex, GainChangesKeepTheFullDryMixTheDelayedInput) {
   const float gains[] = {1.0f, 0.0f, 0.37f, 1.0f, 0.5f, 0.0f};
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->host.setParameter(5, 1.0f); // 100 % dry
   p->host.resume();
   const Stereo in = noise(6 * 2000, 0.9);
@@ -172,7 +172,7 @@ TEST(FiveVex, GainChangesKeepTheFullDryMixTheDelayedInput) {
 // Regression: the reset zeroed the release filter while the smoothed gain stayed at 1,
 // so every resume faded the output in over seconds.
 TEST(FiveVex, NoFadeInAfterResume) {
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->host.setParameter(6, 0.0f); // no lookahead
   p->host.resume();
   const Stereo in = sine(4410, 0.01, 1000.0, 44100.0, 0.01);
@@ -182,7 +182,7 @@ TEST(FiveVex, NoFadeInAfterResume) {
 
 // Regression: resume kept 10 ms of old audio in the lookahead delay and played it again.
 TEST(FiveVex, ResumeDropsOldAudio) {
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->run(constant(1000, 0.5, 0.5));
   p->host.suspend();
   p->host.resume();
@@ -192,7 +192,7 @@ TEST(FiveVex, ResumeDropsOldAudio) {
 
 // Regression: an attack change zeroed the linked gain smoother: a short dropout.
 TEST(FiveVex, AttackChangeDoesNotDropOut) {
-  auto p = load(kName);
+  auto p = load(kFiveVex);
   p->host.setParameter(6, 0.0f);
   p->host.resume();
   const Stereo in = constant(200, 0.01, 0.01);
@@ -209,7 +209,8 @@ TEST(FiveVex, GainSwitchingWithTheDryMixStaysWithinTheSettledOutput) {
   const SwitchCase cases[] = {
       {"Gain 0/20 dB, DryMix 100 %", {{5, 1.0f}}, 0, 0.0f, 1.0f, 3},
   };
-  for (const SwitchCase& c : cases) expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+  for (const SwitchCase& c : cases)
+    expectSwitchingStaysWithinSettled(kFiveVex, 44100.0f, c, 0.7, 1.1);
 }
 
 } // namespace

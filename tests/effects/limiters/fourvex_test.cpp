@@ -5,7 +5,7 @@ using namespace limitertest;
 
 namespace {
 
-const char* kName = "4vex";
+const char* kFourVex = "4vex";
 const double kCeiling = std::pow(10.0, -0.015); // -0.3 dB
 
 double decibels(double ratio) { return 20.0 * std::log10(ratio); }
@@ -34,7 +34,7 @@ TEST(FourVex, ParameterTexts) {
       {"makeup on", 3, 1.0f, "Makeup", "", "On"},
       {"out of range", 4, -1, "", "", ""},
   };
-  expectParameterTexts(kName, cases);
+  expectParameterTexts(kFourVex, cases);
 }
 
 TEST(FourVex, LatencyByRateAndRelease) {
@@ -51,7 +51,7 @@ TEST(FourVex, LatencyByRateAndRelease) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName, c.rate);
+    auto p = load(kFourVex, c.rate);
     p->host.setParameter(1, c.release);
     EXPECT_EQ(p->fx->initialDelay, c.latency);
     p->host.resume();
@@ -63,7 +63,7 @@ TEST(FourVex, LatencyByRateAndRelease) {
 
 // Regression: a "Release" change altered the delay without telling the host.
 TEST(FourVex, ReleaseChangeReportsTheNewLatency) {
-  auto p = load(kName, 48000.0f);
+  auto p = load(kFourVex, 48000.0f);
   const size_t before = p->host.countCalls(qxmHostIoChanged);
   p->host.setParameter(1, 0.0f); // A: 7
   EXPECT_EQ(p->fx->initialDelay, 7);
@@ -77,7 +77,7 @@ TEST(FourVex, ReleaseChangeReportsTheNewLatency) {
 
 // Regression: processing before the first sample rate read rings without slots.
 TEST(FourVex, ProcessesBeforeASampleRateIsSet) {
-  auto p = load(kName, 0);
+  auto p = load(kFourVex, 0);
   p->host.open();
   const Stereo out = p->run(impulse(400, 20, 0.01));
   EXPECT_TRUE(allFinite(out));
@@ -98,7 +98,7 @@ TEST(FourVex, DefaultKneeLowersLevelsByThePrintedAmounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kFourVex);
     const Stereo out = p->run(rampThenHold(6000, c.level));
     EXPECT_NEAR(decibels(out[0].back() / c.level), c.expectedDb, c.tolerance);
     EXPECT_NEAR(decibels(out[1].back() / c.level), c.expectedDb, c.tolerance);
@@ -108,7 +108,7 @@ TEST(FourVex, DefaultKneeLowersLevelsByThePrintedAmounts) {
 TEST(FourVex, SilenceStaysSilentAndFinite) {
   // Silence in "C" (knee from 0) has gain 1: a quiet signal right after it passes at
   // its own level from its first sample (a knee gain of 0.01 is 1 - 2e-9).
-  auto p = load(kName);
+  auto p = load(kFourVex);
   const int32_t delay = p->fx->initialDelay;
   Stereo in = constant(5000, 0.0, 0.0);
   for (size_t n = 4000; n < in[0].size(); ++n) in[0][n] = in[1][n] = 0.01;
@@ -137,7 +137,7 @@ TEST(FourVex, MakeupDecidesWhetherTheInputGainStays) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kFourVex);
     p->host.setParameter(0, 0.6f); // 12 dB
     p->host.setParameter(2, c.mode);
     p->host.setParameter(3, c.makeup);
@@ -148,7 +148,7 @@ TEST(FourVex, MakeupDecidesWhetherTheInputGainStays) {
 }
 
 TEST(FourVex, HfModeLimitsOnlyTheHighBand) {
-  auto p = load(kName);
+  auto p = load(kFourVex);
   p->host.setParameter(2, 1.0f); // HF
   p->host.resume();
   const int32_t delay = p->fx->initialDelay;
@@ -183,7 +183,7 @@ TEST(FourVex, HfModeNeverRaisesTheLowBand) {
         for (double amplitude : {0.7, 2.5}) {
           SCOPED_TRACE(testing::Message() << r.rate << " Hz, release " << release
                                           << (makeup ? ", makeup" : "") << ", " << amplitude);
-          auto p = load(kName, r.rate);
+          auto p = load(kFourVex, r.rate);
           p->host.setParameter(0, 1.0f); // +20 dB
           p->host.setParameter(1, release);
           p->host.setParameter(2, 1.0f); // HF
@@ -201,7 +201,7 @@ TEST(FourVex, HfModeNeverRaisesTheLowBand) {
 // within the loudest setting's bound above (+20 dB, "HF" with makeup: 7.53 for 0.7-peak
 // noise).
 TEST(FourVex, RandomAutomationAtALowRateStaysWithinTheLoudestSetting) {
-  auto p = load(kName, 11025.0f, 1);
+  auto p = load(kFourVex, 11025.0f, 1);
   p->host.resume();
   testsupport::Noise pick(77);
   const Stereo out = p->runChanging(noise(11025, 0.7), 1, [&](size_t) {
@@ -215,7 +215,7 @@ TEST(FourVex, RandomAutomationAtALowRateStaysWithinTheLoudestSetting) {
 
 TEST(FourVex, ModeSwitchToMidSideResetsLooseOnlyRedesigns) {
   auto run = [](float mode) {
-    auto p = load(kName);
+    auto p = load(kFourVex);
     Stereo first = p->run(constant(300, 0.3, 0.3));
     p->host.setParameter(2, mode);
     return p->run(constant(300, 0.3, 0.3));
@@ -236,7 +236,8 @@ TEST(FourVex, SwitchingWhileProcessingStaysWithinTheSettledOutput) {
       {"Gain 0/20 dB in Norm.", {{1, releaseB}}, 0, 0.0f, 1.0f, 1},
       {"Mode M/S / HF", {{1, releaseB}}, 2, 0.7f, hf, 2},
   };
-  for (const SwitchCase& c : cases) expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+  for (const SwitchCase& c : cases)
+    expectSwitchingStaysWithinSettled(kFourVex, 44100.0f, c, 0.7, 1.1);
 }
 
 // The smoothing low-pass of the limiter blocks at the normalised frequency x, from its
@@ -264,7 +265,7 @@ double besselStep(double x, double from, double to, size_t steps) {
 // the left is limited by its own gain; swapped links would leave the right untouched.
 TEST(FourVex, LoudChannelSlowlyPullsTheQuietOneDown) {
   const double fs = 11025.0;
-  auto p = load(kName, static_cast<float>(fs));
+  auto p = load(kFourVex, static_cast<float>(fs));
   p->host.setParameter(1, 0.0f); // "A": instant, knee end 1.448 x 0.966 below the level 2
   p->host.resume();
   const size_t frames = static_cast<size_t>(3.0 * fs);
@@ -284,7 +285,7 @@ TEST(FourVex, LoudChannelSlowlyPullsTheQuietOneDown) {
 TEST(FourVex, ReleaseBIsTheSmoothedReleaseWithTheMinusThreeDecibelKnee) {
   for (float normalised : {0.5f, 0.75f}) {
     SCOPED_TRACE(normalised);
-    auto p = load(kName);
+    auto p = load(kFourVex);
     p->host.setParameter(1, normalised);
     p->host.resume();
     EXPECT_EQ(p->host.parameterDisplay(1), "B");

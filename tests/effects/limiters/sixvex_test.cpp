@@ -5,7 +5,7 @@ using namespace limitertest;
 
 namespace {
 
-const char* kName = "6vex";
+const char* kSixVex = "6vex";
 const double kDefaultT = std::pow(10.0, -0.015) * std::pow(10.0, -0.1); // about 0.76736
 
 TEST(SixVex, ParameterTexts) {
@@ -30,7 +30,7 @@ TEST(SixVex, ParameterTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kSixVex);
     if (c.normalised >= 0) {
       p->host.setParameter(c.index, c.normalised);
       EXPECT_FLOAT_EQ(p->host.getParameter(c.index), c.normalised);
@@ -39,13 +39,13 @@ TEST(SixVex, ParameterTexts) {
     EXPECT_EQ(p->host.parameterLabel(c.index), c.label);
     EXPECT_EQ(p->host.parameterDisplay(c.index), c.display);
   }
-  auto p = load(kName);
+  auto p = load(kSixVex);
   EXPECT_FLOAT_EQ(p->host.getParameter(1), 11.7f / 12.0f);
   EXPECT_EQ(p->host.getParameter(3), 0.0f);
 }
 
 TEST(SixVex, SteadyInputBelowTheThresholdPassesUnchanged) {
-  auto p = load(kName);
+  auto p = load(kSixVex);
   const Stereo in = sine(20000, 0.7, 997.0, 44100.0, -0.7);
   const Stereo out = p->run(in);
   for (int c = 0; c < 2; ++c)
@@ -57,7 +57,7 @@ TEST(SixVex, SteadyInputBelowTheThresholdPassesUnchanged) {
 }
 
 TEST(SixVex, FullScaleSineSettlesAtTheThreshold) {
-  auto p = load(kName);
+  auto p = load(kSixVex);
   const Stereo out = p->run(sine(88200, 1.0, 441.0, 44100.0, 1.0));
   EXPECT_NEAR(peak(out[0], 66150), kDefaultT, 0.02);
   EXPECT_NEAR(peak(out[1], 66150), kDefaultT, 0.02);
@@ -65,14 +65,14 @@ TEST(SixVex, FullScaleSineSettlesAtTheThreshold) {
 
 // Regression: processing before the first sample rate read windows without slots.
 TEST(SixVex, ProcessesBeforeASampleRateIsSetAsAtTheDefaultRate) {
-  auto early = load(kName, 0);
-  auto normal = load(kName, 44100.0f);
+  auto early = load(kSixVex, 0);
+  auto normal = load(kSixVex, 44100.0f);
   const Stereo in = sine(20000, 1.0, 441.0, 44100.0, 0.5);
   EXPECT_EQ(early->run(in), normal->run(in));
 }
 
 TEST(SixVex, GainIsSharedByBothChannels) {
-  auto p = load(kName);
+  auto p = load(kSixVex);
   Stereo in = constant(20000, 0.0, 0.3);
   for (size_t n = 5000; n < 15000; ++n) in[0][n] = (n % 50) < 25 ? 1.0 : -1.0;
   const Stereo out = p->run(in);
@@ -96,7 +96,7 @@ TEST(SixVex, SoftClipFigures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kSixVex);
     p->host.setParameter(1, 1.0f);  // 0 dB
     p->host.setParameter(2, 0.75f); // softclip
     const Stereo out = p->run(impulse(64, 10, c.r * t));
@@ -106,7 +106,7 @@ TEST(SixVex, SoftClipFigures) {
 }
 
 TEST(SixVex, HardClipAtMinusSixDecibels) {
-  auto p = load(kName);
+  auto p = load(kSixVex);
   p->host.setParameter(1, 0.5f); // -6 dB
   p->host.setParameter(2, 1.0f); // hardclip
   const Stereo out = p->run(impulse(64, 10, 0.9));
@@ -116,7 +116,7 @@ TEST(SixVex, HardClipAtMinusSixDecibels) {
 }
 
 TEST(SixVex, InputGainDrivesTheLimiter) {
-  auto p = load(kName);
+  auto p = load(kSixVex);
   p->host.setParameter(0, 1.0f); // 12 dB
   const Stereo out = p->run(impulse(64, 10, 0.1));
   EXPECT_NEAR(out[0][10], 0.1 * std::pow(10.0, 0.6), 1e-9);

@@ -5,7 +5,7 @@ using namespace limitertest;
 
 namespace {
 
-const char* kName = "vexhf";
+const char* kVexHf = "vexhf";
 
 // Magnitude of the first-order bilinear high-pass with its corner at fc.
 double highPassMagnitude(double hz, double fc, double fs) {
@@ -24,7 +24,7 @@ TEST(VexHf, LatencyFollowsTheRate) {
       {"44.1 kHz", 44100, 6}, {"48 kHz", 48000, 7}, {"96 kHz", 96000, 13}, {"8 kHz", 8000, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName, c.rate);
+    auto p = load(kVexHf, c.rate);
     EXPECT_EQ(p->fx->initialDelay, c.latency);
     for (float release : {0.0f, 1.0f}) {
       p->host.setParameter(4, release);
@@ -37,7 +37,7 @@ TEST(VexHf, LatencyFollowsTheRate) {
 }
 
 TEST(VexHf, UnchangedLatencyIsNotReported) {
-  auto p = load(kName);
+  auto p = load(kVexHf);
   p->host.suspend();
   p->host.setSampleRate(48000);
   p->host.resume();
@@ -60,11 +60,11 @@ TEST(VexHf, ParameterTexts) {
       {"release B", 4, 1.0f, "Release", "", "B"},
       {"out of range", 5, -1, "", "", ""},
   };
-  expectParameterTexts(kName, cases);
+  expectParameterTexts(kVexHf, cases);
 }
 
 TEST(VexHf, LowToneAtFullScalePassesDelayed) {
-  auto p = load(kName);
+  auto p = load(kVexHf);
   const Stereo in = sine(20000, 1.0, 100.0, 44100.0, 1.0);
   const Stereo out = p->run(in);
   for (int c = 0; c < 2; ++c)
@@ -72,7 +72,7 @@ TEST(VexHf, LowToneAtFullScalePassesDelayed) {
 }
 
 TEST(VexHf, HighToneIsLimitedLowToneIsNot) {
-  auto p = load(kName);
+  auto p = load(kVexHf);
   p->host.setParameter(1, 0.25f); // Stereo
   p->host.setParameter(3, 1.0f);  // Listen: the limited high band alone
   const double fs = 44100.0;
@@ -96,7 +96,7 @@ TEST(VexHf, ListenInBypassGivesTheHighBandDelayed) {
   const double fs = 44100.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto p = load(kName);
+    auto p = load(kVexHf);
     p->host.setParameter(1, 0.0f); // Bypass
     p->host.setParameter(3, 1.0f); // Listen
     const Stereo out = p->run(sine(20000, 0.9, c.hz, fs, 0.9));
@@ -106,7 +106,7 @@ TEST(VexHf, ListenInBypassGivesTheHighBandDelayed) {
 
 TEST(VexHf, CrossoverAtAQuarterOfTheRateIsTheTwoTapAverage) {
   // 11.25 kHz is a quarter of 45 kHz: high band = (x - previous x) / 2, 7 samples late.
-  auto p = load(kName, 45000.0f);
+  auto p = load(kVexHf, 45000.0f);
   p->host.setParameter(1, 0.0f);
   p->host.setParameter(3, 1.0f);
   const Stereo in = noise(4000, 0.5);
@@ -116,7 +116,7 @@ TEST(VexHf, CrossoverAtAQuarterOfTheRateIsTheTwoTapAverage) {
 }
 
 TEST(VexHf, MidModeLeavesASideSignalUnlimited) {
-  auto p = load(kName);
+  auto p = load(kVexHf);
   p->host.setParameter(1, 0.5f); // M
   const Stereo in = sine(20000, 0.9, 15000.0, 44100.0, -0.9);
   const Stereo out = p->run(in);
@@ -126,7 +126,7 @@ TEST(VexHf, MidModeLeavesASideSignalUnlimited) {
 
 TEST(VexHf, ReleaseBKeepsWorkingAfterARateChange) {
   auto run = [](float release) {
-    auto p = load(kName, 48000.0f);
+    auto p = load(kVexHf, 48000.0f);
     p->host.setParameter(1, 0.25f); // Stereo
     p->host.setParameter(4, release);
     p->host.suspend();
@@ -158,7 +158,8 @@ TEST(VexHf, SwitchingWhileProcessingStaysWithinTheSettledOutput) {
       {"Thresh. 0/-24 dB in B", {{4, releaseB}}, 0, 1.0f, 0.0f, 1},
       {"Mode Stereo/M/S in B", {{4, releaseB}, {0, 0.5f}}, 1, stereo, midSide, 1},
   };
-  for (const SwitchCase& c : cases) expectSwitchingStaysWithinSettled(kName, 44100.0f, c, 0.7, 1.1);
+  for (const SwitchCase& c : cases)
+    expectSwitchingStaysWithinSettled(kVexHf, 44100.0f, c, 0.7, 1.1);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using mathconstants::kPi;
 
-double signal(int n) { return 0.4 * std::sin(0.021 * n) + 0.3 * std::sin(0.77 * n + 1.0); }
+double effectSignal(int n) { return 0.4 * std::sin(0.021 * n) + 0.3 * std::sin(0.77 * n + 1.0); }
 
 struct Models {
   int delay = 0;
@@ -70,9 +70,9 @@ TEST(VicinorEffect, WithoutDelayModelEveryDistanceIsDelayedByTheLatency) {
     for (int n = 0; n < 3000; ++n) {
       double l = 0.0;
       double r = 0.0;
-      fx.processSample(signal(n), -signal(n + 5), l, r);
-      ASSERT_EQ(l, n >= latency ? signal(n - latency) : 0.0) << n;
-      ASSERT_EQ(r, n >= latency ? -signal(n + 5 - latency) : 0.0) << n;
+      fx.processSample(effectSignal(n), -effectSignal(n + 5), l, r);
+      ASSERT_EQ(l, n >= latency ? effectSignal(n - latency) : 0.0) << n;
+      ASSERT_EQ(r, n >= latency ? -effectSignal(n + 5 - latency) : 0.0) << n;
     }
   }
 }
@@ -111,11 +111,11 @@ TEST(VicinorEffect, ModelsAtTheReferenceDistanceLeaveTheSignal) {
     for (int n = 0; n < 20000; ++n) {
       double l = 0.0;
       double r = 0.0;
-      fx.processSample(signal(n), signal(n + 100), l, r);
+      fx.processSample(effectSignal(n), effectSignal(n + 100), l, r);
       // After the distance has glided from 1 m to the reference.
       if (n > 10000) {
-        worst = std::max(worst, std::fabs(l - signal(n - latency)));
-        worst = std::max(worst, std::fabs(r - signal(n + 100 - latency)));
+        worst = std::max(worst, std::fabs(l - effectSignal(n - latency)));
+        worst = std::max(worst, std::fabs(r - effectSignal(n + 100 - latency)));
       }
     }
     EXPECT_LT(worst, c.tolerance);
@@ -179,7 +179,7 @@ TEST(VicinorEffect, DistanceNeverBelowAMillimetre) {
   for (int n = 0; n < 44100; ++n) {
     double l = 0.0;
     double r = 0.0;
-    fx.processSample(signal(n), signal(n), l, r);
+    fx.processSample(effectSignal(n), effectSignal(n), l, r);
     ASSERT_TRUE(std::isfinite(l) && std::isfinite(r)) << n;
   }
   EXPECT_NEAR(fx.getLastDistance(), 0.001, 2e-4);
@@ -214,10 +214,10 @@ TEST(VicinorEffect, MonoModeKeepsTheOtherChannelAsDelayedInput) {
     for (int n = 0; n < 5000; ++n) {
       double l = 0.0;
       double r = 0.0;
-      fx.processSample(signal(n), signal(n + 9), l, r);
+      fx.processSample(effectSignal(n), effectSignal(n + 9), l, r);
       const double untouched = c.mode == 1 ? l : r;
-      const double input = c.mode == 1 ? (n >= latency ? signal(n - latency) : 0.0)
-                                       : (n >= latency ? signal(n + 9 - latency) : 0.0);
+      const double input = c.mode == 1 ? (n >= latency ? effectSignal(n - latency) : 0.0)
+                                       : (n >= latency ? effectSignal(n + 9 - latency) : 0.0);
       ASSERT_EQ(untouched, input) << n;
     }
   }
@@ -272,8 +272,8 @@ TEST(VicinorEffect, InverseDistanceLawMovesBetweenDirectSoundAndReflections) {
       double r1 = 0.0;
       double l2 = 0.0;
       double r2 = 0.0;
-      withGain.processSample(signal(n), signal(n + 3), l1, r1);
-      withoutGain.processSample(signal(n), signal(n + 3), l2, r2);
+      withGain.processSample(effectSignal(n), effectSignal(n + 3), l1, r1);
+      withoutGain.processSample(effectSignal(n), effectSignal(n + 3), l2, r2);
       if (n > 50000) {
         worst = std::max(worst, std::fabs(l2 - 4.0 * l1));
         level = std::max(level, std::fabs(l2));

@@ -81,7 +81,7 @@ CmObject* newCountedObject() {
 CM_DEFINE_CLASS(CountedObject, CmObject, newCountedObject, 0)
 
 namespace {
-std::string readText(const std::string& path) {
+std::string readDocumentText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -174,7 +174,7 @@ TEST_F(DocumentApplicationTest, SavedDocumentsOpenAgainUnmodifiedAndOnceUnlessFr
   save.setInt("Tag", 4);
   EXPECT_EQ(app.handleMessage(save), 1);
   EXPECT_FALSE(doc->isModified());
-  EXPECT_NE(readText(path).find("second words"), std::string::npos);
+  EXPECT_NE(readDocumentText(path).find("second words"), std::string::npos);
   EXPECT_FALSE(exists(path + FSafeFile::kTemporarySuffix));
 }
 
@@ -198,7 +198,7 @@ TEST_F(DocumentApplicationTest, FilesThatHoldNoAcceptableDocumentOpenNothing) {
   std::ofstream(empty, std::ios::binary).close();
   const std::string cut = file("cut.note");
   {
-    const std::string whole = readText(refusing);
+    const std::string whole = readDocumentText(refusing);
     std::ofstream out(cut, std::ios::binary);
     out.write(whole.data(), static_cast<std::streamsize>(whole.size() - 3));
   }
@@ -291,7 +291,7 @@ TEST_F(DocumentApplicationTest, StoredObjectsOfAnotherClassAreNotBuiltFromTheDef
   FDefaultPool::get().finishLoad();
   ASSERT_TRUE(FDefaultPool::get().save(false));
   const std::string defaults = folder + "/Defaults.xml";
-  std::string xml = readText(defaults);
+  std::string xml = readDocumentText(defaults);
   const size_t at = xml.find("GRecentDocumentPaths");
   ASSERT_NE(at, std::string::npos) << xml;
   xml.replace(at, std::strlen("GRecentDocumentPaths"), "CountedObject");
@@ -768,7 +768,7 @@ TEST_F(DocumentApplicationTest, ApplicationPreferencesRoundTripThroughTheDefault
     app.setUsageProfiling(true);
     ASSERT_TRUE(FDefaultPool::get().save(true));
   }
-  const std::string text = readText(file("Defaults.xml"));
+  const std::string text = readDocumentText(file("Defaults.xml"));
   for (const char* key :
        {"Knob Mode", "Slider Mode", "Show Tips", "Drag Delay", "Maximum Undo", "Usage Profile"})
     EXPECT_NE(text.find(key), std::string::npos) << key;
@@ -817,7 +817,7 @@ void fillProfile(GApplication& app, const std::string& path, int32 records, int3
   for (int32 i = 0; i < records; ++i)
     source.countUsage("GCommandFire-Edit", ("Command " + std::to_string(i)).c_str(), each);
   ASSERT_TRUE(source.saveUsageProfile(path.c_str(), "Notes", "1"));
-  std::string xml = readText(path);
+  std::string xml = readDocumentText(path);
   for (int32 i = zeroFrom; i < records; ++i) {
     const std::string one = "-//A//-Command " + std::to_string(i) + "-//B//-1";
     const size_t at = xml.find(one);
@@ -875,7 +875,7 @@ TEST_F(DocumentApplicationTest, TheUsageProfileIsSentOnlyWithEnoughActionsAndAnA
       EXPECT_TRUE(app.alerts.empty());
     }
     EXPECT_FALSE(exists(file("Usage Profile.xml")));
-    const std::string sentText = readText(file("Sent Usage Profile.xml"));
+    const std::string sentText = readDocumentText(file("Sent Usage Profile.xml"));
     if (c.sent) {
       EXPECT_EQ(app.getUsageProfiles().count(), 0);
       EXPECT_EQ(gSent.recipient, "report@example.invalid");
@@ -1208,17 +1208,17 @@ TEST_F(DocumentCommandTest, SaveNewVersionSavesUnderTheNextVersionName) {
     if (!c.expected) {
       EXPECT_TRUE(note.getPath()->equals(path));
       EXPECT_TRUE(note.isModified());
-      EXPECT_EQ(readText(native(where + "/" + documentName)), "earlier");
+      EXPECT_EQ(readDocumentText(native(where + "/" + documentName)), "earlier");
       continue;
     }
     const std::string saved = native(where + "/" + c.expected);
     EXPECT_STREQ(note.getPath()->getNativePath().text(), saved.c_str());
     EXPECT_FALSE(note.isModified());
-    EXPECT_NE(readText(saved).find("newest"), std::string::npos);
+    EXPECT_NE(readDocumentText(saved).find("newest"), std::string::npos);
     // Every earlier file is as it was.
     for (const std::string& name : c.existing) {
       if (name == c.expected) continue;
-      EXPECT_EQ(readText(native(where + "/" + name)), "earlier") << name;
+      EXPECT_EQ(readDocumentText(native(where + "/" + name)), "earlier") << name;
     }
     ASSERT_GT(app.getRecentDocuments().count(), 0);
     EXPECT_TRUE(app.getRecentDocuments().at(0)->isEqual(note.getPath()));
@@ -1239,7 +1239,7 @@ TEST_F(DocumentCommandTest, SaveNewVersionSavesUnderTheNextVersionName) {
     EXPECT_STREQ(note.getPath()->name().text(), expected);
     EXPECT_TRUE(exists(native(keyed + "/" + expected)));
   }
-  EXPECT_EQ(readText(native(keyed + "/Mix.note")), "earlier");
+  EXPECT_EQ(readDocumentText(native(keyed + "/Mix.note")), "earlier");
   // Plain Save keeps the name.
   note.setModified(true);
   EXPECT_TRUE(app.handleKey(UKeyCode('s', 0, 4)));

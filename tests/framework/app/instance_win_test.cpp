@@ -20,7 +20,7 @@
 namespace {
 const char* kChildVariable = "QXM_SHELL_SECOND_INSTANCE";
 
-bool writeRecord(const void* data, DWORD size) {
+bool writeInstanceRecord(const void* data, DWORD size) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, qxmapp::applicationKey().c_str(), 0, nullptr, 0, KEY_WRITE,
                       nullptr, &key, nullptr) != ERROR_SUCCESS)
@@ -47,7 +47,7 @@ std::vector<BYTE> readRecord() {
   return data;
 }
 
-void deleteRecord() {
+void deleteInstanceRecord() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, qxmapp::applicationKey().c_str(), 0, KEY_WRITE, &key) ==
       ERROR_SUCCESS) {
@@ -114,7 +114,7 @@ void runFor(uint32 ms) {
 } // namespace
 
 TEST(FramePlacementTest, TheRecordIsTwentyBytesAndOnlyThatCounts) {
-  deleteRecord();
+  deleteInstanceRecord();
   // Without a record: the default rectangle, written back as 20 bytes at the end.
   qxmapp::FramePlacement d = qxmapp::readFramePlacement();
   EXPECT_EQ(d.left, 0);
@@ -148,7 +148,7 @@ TEST(FramePlacementTest, TheRecordIsTwentyBytesAndOnlyThatCounts) {
       {"beyond the right", {0, 30000, 100, 300, 200, 0}, 20, 0, 0, 300, 200},
   };
   for (const Case& k : cases) {
-    ASSERT_TRUE(writeRecord(k.values, k.size)) << k.name;
+    ASSERT_TRUE(writeInstanceRecord(k.values, k.size)) << k.name;
     const qxmapp::FramePlacement p = qxmapp::readFramePlacement();
     EXPECT_EQ(p.left, k.left) << k.name;
     EXPECT_EQ(p.top, k.top) << k.name;
@@ -156,9 +156,9 @@ TEST(FramePlacementTest, TheRecordIsTwentyBytesAndOnlyThatCounts) {
     EXPECT_EQ(p.height, k.height) << k.name;
   }
   const int32 maximised[5] = {1, 10, 10, 400, 300};
-  writeRecord(maximised, 20);
+  writeInstanceRecord(maximised, 20);
   EXPECT_EQ(qxmapp::readFramePlacement().maximized, 1);
-  deleteRecord();
+  deleteInstanceRecord();
 }
 
 // Runs only in the second process that the hand-over test starts.

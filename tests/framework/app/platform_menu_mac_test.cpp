@@ -93,7 +93,7 @@ TEST(MacMenus, AnUntitledMenuIsMadeAndGetsAnId) {
   EXPECT_NE(refOf(menu), nullptr);
 }
 
-class Target : public CmObject {
+class MacMenuTarget : public CmObject {
 public:
   std::vector<int64> executed;
   int32 handleMessage(FMessage& m) override {
@@ -104,7 +104,7 @@ public:
 };
 
 TEST(MacMenus, CommandsAreDispatchedByMenuIdAndCommandId) {
-  Target target;
+  MacMenuTarget target;
   UMenuBar bar;
   UMenu* edit = new UMenu("Edit");
   UMenuItem* other = edit->addCommandItem("Other", 30, &target);

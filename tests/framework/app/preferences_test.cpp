@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
+std::string readPreferencesText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -106,7 +106,7 @@ TEST_F(PreferencesTest, RoundTripThroughTheDefaultsFile) {
   s.tips->getValue()->getInterface()->setValue(1);
   EXPECT_TRUE(tips) << "the variable follows the value";
   saveAndRestart();
-  const std::string xml = readText(file());
+  const std::string xml = readPreferencesText(file());
   for (const char* group : {"Prefs", "Other Prefs"})
     EXPECT_NE(xml.find(group), std::string::npos) << group;
 
@@ -131,7 +131,7 @@ TEST_F(PreferencesTest, AGroupUnderAnotherVersionStartsOver) {
   manager->loadAll();
   EXPECT_EQ(level->getValue()->getValue(), 12) << "the version-4 value is not taken";
   saveAndRestart();
-  EXPECT_EQ(readText(file()).find("999"), std::string::npos);
+  EXPECT_EQ(readPreferencesText(file()).find("999"), std::string::npos);
   FDefaults* g = pool().findDefaults("Prefs", 0, false);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->getInt("Level"), 12);
@@ -157,7 +157,7 @@ TEST_F(PreferencesTest, PasswordsNeverReachAFile) {
   ASSERT_TRUE(manager->addPreference(preset, kGeneral, nullptr));
   static_cast<UStringValue*>(preset->getValue())->setText("preset-pw");
   ASSERT_TRUE(pool().save(true));
-  const std::string xml = readText(file());
+  const std::string xml = readPreferencesText(file());
   EXPECT_EQ(xml.find("s3cr3t-pw"), std::string::npos);
   EXPECT_EQ(xml.find("old-secret"), std::string::npos);
   FAttributes presets;
@@ -213,7 +213,7 @@ TEST_F(PreferencesTest, StorageKeysArePresetsOnly) {
   p->getValue()->setValue(9);
   manager->saveAll();
   ASSERT_TRUE(pool().save(false));
-  EXPECT_EQ(readText(file()).find("Zoom"), std::string::npos);
+  EXPECT_EQ(readPreferencesText(file()).find("Zoom"), std::string::npos);
   FAttributes presets;
   manager->storeAttributes(presets);
   ASSERT_TRUE(presets.contains("Zoom"));

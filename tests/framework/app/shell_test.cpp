@@ -194,7 +194,7 @@ TEST_F(ShellTest, ModalProgressDropsOtherClicksAndTheIdlePassDoesNotNest) {
   EXPECT_TRUE(c.isModal());
   // The idle handler sees how deep the stack is at each call: with the idle pass nesting
   // one level deeper at every tick, the depth would keep growing.
-  struct Depth : IIdleHandler {
+  struct NestingProbe : IIdleHandler {
     void onIdle() override {
       // The frame's address, not a local's: with the sanitizer's check of returned frames a
       // local whose address is taken lives on a separate heap stack, where two calls at the

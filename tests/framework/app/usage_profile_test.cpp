@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
+std::string readProfileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -96,7 +96,7 @@ TEST(UsageProfileTest, StoredFormAndFileRoundTrip) {
   testsupport::TempFolder folder("usage");
   const std::string path = folder.file("profile.xml");
   ASSERT_TRUE(list.saveUsageProfile(path.c_str(), "Plexcart", "1.2"));
-  const std::string xml = readText(path);
+  const std::string xml = readProfileText(path);
   EXPECT_NE(xml.find("GCommandFire-Edit-//A//-Copy-//B//-4"), std::string::npos);
   EXPECT_NE(xml.find("Total Actions"), std::string::npos);
   UsageProfileList back;

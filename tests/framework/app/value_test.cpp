@@ -287,7 +287,7 @@ TEST(NotificationTest, AnOwnedCommandIsReleasedOnce) {
   command->dropReference();
 }
 
-class Target : public IValueTarget {
+class ValueTarget : public IValueTarget {
 public:
   tresult queryInterface(const TUID, void**) override { return kNoInterface; }
   int32 addRef() override { return 1; }
@@ -303,7 +303,7 @@ public:
 
 TEST(ValueInterfaceTest, OutsideTargetsAndInterfaceIds) {
   UIntValue* v = new UIntValue(0, 10);
-  Target target;
+  ValueTarget target;
   v->getInterface()->setTarget(&target, 33);
   v->getInterface()->setValue(4);
   EXPECT_EQ(target.calls, 1);

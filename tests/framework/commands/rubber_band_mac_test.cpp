@@ -8,13 +8,13 @@
 #include "URubberBand.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kGreen = 0x00FF00;
 
 class RubberBandMacTest : public ::testing::Test {
 protected:

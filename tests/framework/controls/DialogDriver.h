@@ -20,6 +20,9 @@
 #include <vector>
 
 namespace controltest {
+// The dialog scheme's metrics the dialogs' layouts are checked against, in pixels.
+constexpr int32 kDialogMargin = 8, kDialogButtonHeight = 22, kDialogButtonWidth = 80;
+
 class DialogDriver : public TimerSteps {
 public:
   using TimerSteps::TimerSteps;

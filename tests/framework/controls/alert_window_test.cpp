@@ -32,9 +32,12 @@
 #include <thread>
 
 using controltest::DialogDriver;
+using controltest::kDialogButtonHeight;
+using controltest::kDialogButtonWidth;
+using controltest::kDialogMargin;
 
 namespace {
-constexpr int32 m = 8, bh = 22, bw = 80, checkBoxHeight = 20, icon = 48;
+constexpr int32 checkBoxHeight = 20, icon = 48;
 
 class AlertTest : public controltest::DialogTest {
 protected:
@@ -78,9 +81,9 @@ protected:
 
 TEST_F(AlertTest, SchemeHoldsTheLayoutMetrics) {
   UScheme* s = UModalDialog::getDialogScheme();
-  EXPECT_EQ(s->getMetric(UModalDialog::kMetricMargin), m);
-  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonHeight), bh);
-  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonWidth), bw);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricMargin), kDialogMargin);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonHeight), kDialogButtonHeight);
+  EXPECT_EQ(s->getMetric(UModalDialog::kMetricButtonWidth), kDialogButtonWidth);
   EXPECT_EQ(s->getMetric(UModalDialog::kMetricCheckBoxHeight), checkBoxHeight);
 }
 
@@ -104,8 +107,8 @@ TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
       {"no button text gives OK", "Saved.", nullptr, nullptr, nullptr, false, 0, 94, 0, "OK"},
       {"check box adds its height", "Go?", "Yes", "No", "Cancel", true, 312, 94 + 4 + 20, 240,
        "Yes"},
-      {"long line is 450 wide", longLine, "OK", nullptr, nullptr, false, 450 + 3 * m + icon, 0, 450,
-       "OK"},
+      {"long line is 450 wide", longLine, "OK", nullptr, nullptr, false,
+       450 + 3 * kDialogMargin + icon, 0, 450, "OK"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +122,11 @@ TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
     if (c.height) {
       EXPECT_EQ(alert->getHeight(), c.height);
     }
-    EXPECT_GE(alert->getHeight(), icon + bh + 3 * m);
+    EXPECT_GE(alert->getHeight(), icon + kDialogButtonHeight + 3 * kDialogMargin);
     ASSERT_NE(alert->getTextFrame(), nullptr);
     const URect text = alert->getTextFrame()->getFrame();
-    EXPECT_EQ(text.left, 2 * m + icon);
-    EXPECT_EQ(text.top, m);
+    EXPECT_EQ(text.left, 2 * kDialogMargin + icon);
+    EXPECT_EQ(text.top, kDialogMargin);
     if (c.textWidth) {
       EXPECT_EQ(text.getWidth(), c.textWidth);
     }
@@ -136,17 +139,17 @@ TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
       UView* b = alert->getButton(i);
       if (!b) continue;
       const URect f = b->getFrame();
-      EXPECT_EQ(f.top, alert->getHeight() - m - bh);
-      EXPECT_EQ(f.bottom, alert->getHeight() - m);
-      EXPECT_EQ(f.getWidth(), bw);
+      EXPECT_EQ(f.top, alert->getHeight() - kDialogMargin - kDialogButtonHeight);
+      EXPECT_EQ(f.bottom, alert->getHeight() - kDialogMargin);
+      EXPECT_EQ(f.getWidth(), kDialogButtonWidth);
       if (right >= 0) {
-        EXPECT_EQ(f.left, right + m);
+        EXPECT_EQ(f.left, right + kDialogMargin);
       }
       right = f.right;
       last = b;
     }
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(right, alert->getWidth() - m);
+    EXPECT_EQ(right, alert->getWidth() - kDialogMargin);
     EXPECT_EQ(alert->getDefaultButton(), alert->getButton(0));
     alert->dropReference();
   }
@@ -164,7 +167,7 @@ TEST_F(AlertTest, TheCheckBoxTitleFitsAShortAlert) {
   auto* probe = new UCheckBox(URect(0, 0, 10, 20), nullptr, "Do not show this message again");
   ASSERT_TRUE(probe->sizeToFit(0, 0));
   EXPECT_GE(box->getFrame().getWidth(), probe->getFrame().getWidth());
-  EXPECT_LE(box->getFrame().right, alert->getWidth() - m);
+  EXPECT_LE(box->getFrame().right, alert->getWidth() - kDialogMargin);
   probe->dropReference();
   alert->dropReference();
 }
@@ -194,9 +197,9 @@ int32 inkLines(UAlert* alert, int32* lowestInk) {
   int32 lines = 0;
   bool inLine = false;
   *lowestInk = -1;
-  for (int32 y = f.top + m; y < f.bottom - m / 2; ++y) {
+  for (int32 y = f.top + kDialogMargin; y < f.bottom - kDialogMargin / 2; ++y) {
     bool ink = false;
-    for (int32 x = f.left + m; x < f.left + m + 12 && !ink; ++x) {
+    for (int32 x = f.left + kDialogMargin; x < f.left + kDialogMargin + 12 && !ink; ++x) {
       const uint32 p = windowtest::clientPixel(alert, x, y);
       ink = ((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80;
     }
@@ -246,14 +249,14 @@ TEST_F(AlertTest, ALongPathIsBrokenIntoLinesThatAllShow) {
   const URect frame = alert->getTextFrame()->getFrame();
   EXPECT_EQ(frame.getWidth(), 450);
   const UFont& font = UModalDialog::getDialogScheme()->getFont(0);
-  const int32 inner = frame.getWidth() - m - m / 2;
+  const int32 inner = frame.getWidth() - kDialogMargin - kDialogMargin / 2;
   const int32 pathWidth = UFont::getStringWidth(font, ("'" + path + "'").c_str());
   ASSERT_GT(pathWidth, 2 * inner) << "the path must need three lines";
   int32 lowest = -1;
   ASSERT_TRUE(showPainted(alert, "alert_long_path", &lowest));
   // At least the lines the path needs (the words after it may share its last line).
   EXPECT_GE(inkLines(alert, &lowest), (pathWidth + inner - 1) / inner);
-  EXPECT_LT(lowest, frame.bottom - m / 2);
+  EXPECT_LT(lowest, frame.bottom - kDialogMargin / 2);
 
   alert->UWindow::hide();
   alert->dropReference();
@@ -274,14 +277,15 @@ TEST_F(AlertTest, TheTextIsDrawnInTheFontItWasMeasuredIn) {
   ASSERT_TRUE(showPainted(alert, "alert_one_line", &lowest));
   // The rightmost column with ink, from the frame's inner edge leftwards.
   int32 rightmost = -1;
-  for (int32 x = f.right - m / 2 - 1; x > f.left + m && rightmost < 0; --x)
-    for (int32 y = f.top + m; y <= lowest && rightmost < 0; ++y) {
+  for (int32 x = f.right - kDialogMargin / 2 - 1; x > f.left + kDialogMargin && rightmost < 0; --x)
+    for (int32 y = f.top + kDialogMargin; y <= lowest && rightmost < 0; ++y) {
       const uint32 p = windowtest::clientPixel(alert, x, y);
       if (((p >> 16) & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && (p & 0xFF) < 0x80) rightmost = x;
     }
   EXPECT_EQ(inkLines(alert, &lowest), 1);
-  EXPECT_LE(rightmost, f.left + m + measured + 1);
-  EXPECT_LT(rightmost, f.right - m / 2 - m) << "the text reaches the frame's edge";
+  EXPECT_LE(rightmost, f.left + kDialogMargin + measured + 1);
+  EXPECT_LT(rightmost, f.right - kDialogMargin / 2 - kDialogMargin)
+      << "the text reaches the frame's edge";
   alert->UWindow::hide();
   alert->dropReference();
 }
@@ -293,10 +297,10 @@ TEST_F(AlertTest, WideButtonCaptionsRoundToTheMargin) {
   UPoint size;
   getTextExtent(caption, UModalDialog::getDialogScheme()->getFont(1), &size);
   const int32 w = alert->getButtonWidth(0);
-  EXPECT_EQ(w % m, 0);
+  EXPECT_EQ(w % kDialogMargin, 0);
   EXPECT_GE(w, size.h + 20);
-  EXPECT_LT(w, size.h + 20 + m);
-  EXPECT_EQ(alert->getButtonWidth(1), bw);
+  EXPECT_LT(w, size.h + 20 + kDialogMargin);
+  EXPECT_EQ(alert->getButtonWidth(1), kDialogButtonWidth);
   EXPECT_EQ(alert->getButtonWidth(2), 0);
   alert->dropReference();
 }
@@ -525,11 +529,11 @@ TEST_F(AlertTest, CustomViewSitsBelowTheText) {
     EXPECT_EQ(view->getFrame().getHeight(), 30);
     EXPECT_EQ(plain->getTextFrame()->isVisible(), c.textShown);
     const URect yes = plain->getButton(0)->getFrame();
-    EXPECT_EQ(yes.top, yesBefore.top + 30 + m);
-    EXPECT_EQ(yes.getWidth(), bw);
+    EXPECT_EQ(yes.top, yesBefore.top + 30 + kDialogMargin);
+    EXPECT_EQ(yes.getWidth(), kDialogButtonWidth);
     // The alert fits its views with the margin.
-    EXPECT_EQ(plain->getHeight(), yes.bottom + m);
-    EXPECT_GE(plain->getWidth(), view->getFrame().right + m);
+    EXPECT_EQ(plain->getHeight(), yes.bottom + kDialogMargin);
+    EXPECT_GE(plain->getWidth(), view->getFrame().right + kDialogMargin);
     plain->dropReference();
   }
 }

@@ -293,8 +293,8 @@ TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
   ASSERT_EQ(HIViewFindByID(HIViewGetRoot(host.window), kHIViewWindowContentID, &content), noErr);
   const int32 windowsBefore = static_cast<int32>(UDesktop::get().getWindows().size());
   auto* child = new UChildWindow(host.window, URect(100, 50, 300, 200), 0, "Child");
-  constexpr int32 kGreen = 0x30A050;
-  auto* view = new PressView(URect(20, 10, 120, 70), kGreen);
+  constexpr int32 kPanelGreen = 0x30A050;
+  auto* view = new PressView(URect(20, 10, 120, 70), kPanelGreen);
   child->addView(view);
   child->show();
   EXPECT_TRUE(child->isEmbedded());
@@ -322,16 +322,16 @@ TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
                         {"the host left of the child", UPoint(origin.h + 50, origin.v + 20), kHost},
                         {"the host right of the child", at(200, 100), kHost},
                         {"the host below the child", at(30, 150), kHost}};
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == uint32(kGreen); }));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == uint32(kPanelGreen); }));
   for (const Spot& s : spots) {
     SCOPED_TRACE(s.name);
     const uint32 seen = pixel(s.screen);
     if (s.shows == kView) {
-      EXPECT_EQ(seen, uint32(kGreen));
+      EXPECT_EQ(seen, uint32(kPanelGreen));
     } else if (s.shows == kHost) {
       EXPECT_EQ(seen, kHostColour);
     } else {
-      EXPECT_NE(seen, uint32(kGreen));
+      EXPECT_NE(seen, uint32(kPanelGreen));
       EXPECT_NE(seen, kHostColour);
     }
   }
@@ -354,7 +354,7 @@ TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
   EXPECT_EQ(child->getChildOrigin(), UPoint(150, 80));
   EXPECT_EQ(child->getClientOrigin(), UPoint(origin.h + 150, origin.v + 80));
   const UPoint moved(origin.h + 150 + 30, origin.v + 80 + 20);
-  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kGreen); }));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kPanelGreen); }));
   // The view's old place (130, 70) left of the child's new one: the host's again.
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == kHostColour; }));
   windowtest::click(moved.h, moved.v);
@@ -379,7 +379,7 @@ TEST_F(MacChildWindowTest, AChildInAForeignWindowIsPartOfItsContentView) {
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return host.presses == 2; }));
   EXPECT_EQ(view->presses.size(), 2u);
   child->show();
-  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kGreen); }));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return pixel(moved) == uint32(kPanelGreen); }));
 
   // A second child in the same host draws in a window of its own.
   auto* second = new UChildWindow(host.window, URect(10, 200, 110, 280), 0, "Second");
@@ -554,8 +554,8 @@ TEST_F(MacChildWindowTest, AChildInAHostThatDoesNotCompositeIsPartOfItsRootContr
   ControlRef root = nullptr;
   EXPECT_EQ(GetRootControl(host.window, &root), errNoRootControl);
   auto* child = new UChildWindow(host.window, URect(100, 50, 300, 200), 0, "Child");
-  constexpr int32 kBlue = 0x3050B0;
-  auto* view = new PressView(URect(20, 10, 120, 70), kBlue);
+  constexpr int32 kPanelBlue = 0x3050B0;
+  auto* view = new PressView(URect(20, 10, 120, 70), kPanelBlue);
   child->addView(view);
   child->show();
   ASSERT_TRUE(child->isEmbedded());
@@ -567,8 +567,8 @@ TEST_F(MacChildWindowTest, AChildInAHostThatDoesNotCompositeIsPartOfItsRootContr
   const UPoint origin = host.contentOrigin();
   auto at = [&](int32 x, int32 y) { return UPoint(origin.h + 100 + x, origin.v + 50 + y); };
   auto pixel = [](const UPoint& p) { return windowtest::screenPixel(p.h, p.v); };
-  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == uint32(kBlue); }));
-  EXPECT_EQ(pixel(at(119, 69)), uint32(kBlue));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return pixel(at(30, 20)) == uint32(kPanelBlue); }));
+  EXPECT_EQ(pixel(at(119, 69)), uint32(kPanelBlue));
   EXPECT_EQ(pixel(at(200, 100)), kHostColour);
   EXPECT_EQ(pixel(UPoint(origin.h + 50, origin.v + 20)), kHostColour);
   windowtest::screenshotScreen(URect(origin.h, origin.v, origin.h + 400, origin.v + 300),

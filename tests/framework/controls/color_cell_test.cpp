@@ -19,14 +19,14 @@ uint32 standard(int32 i) { return static_cast<uint32>(UColor::standard(i).getRGB
 constexpr uint32 kCellColour = 0x20C040;
 constexpr uint32 kDialogBack = 0x336699;
 // Marks a ring colour the test table gives by meaning rather than by index.
-constexpr int32 kCell = -1, kBack = -2;
+constexpr int32 kCellValue = -1, kBackValue = -2;
 
 struct LookCase {
   const char* name;
   int32 style;
   bool selected;
   // From the outside in: the colour of ring 0 (top-left pixel of each ring), 1, 2 and 3,
-  // as standard colour indexes or kCell / kBack; and the bottom-right pixel of ring 0 and 1.
+  // as standard colour indexes or kCellValue / kBackValue; and the bottom-right pixel of ring 0 and 1.
   int32 rings[4];
   int32 bottomRight[2];
 };
@@ -46,7 +46,7 @@ TEST_P(ColorCellLookTest, DrawsTheRingsOfTheStyle) {
   closeWindow();
   canvas->finish();
   auto colourOf = [](int32 v) {
-    return v == kCell ? kCellColour : v == kBack ? kDialogBack : standard(v);
+    return v == kCellValue ? kCellColour : v == kBackValue ? kDialogBack : standard(v);
   };
   for (int32 ring = 0; ring < 4; ++ring) {
     SCOPED_TRACE(ring);
@@ -64,23 +64,37 @@ using C = UColorCell;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ColorCellLookTest,
     ::testing::Values(
-        LookCase{"Plain", 0, false, {kCell, kCell, kCell, kCell}, {kCell, kCell}},
-        LookCase{"Border", C::kBorder, false, {9, 11, kCell, kCell}, {1, 5}},
-        LookCase{"Outline", C::kOutline, false, {0, kCell, kCell, kCell}, {0, kCell}},
-        LookCase{"BorderAndOutline", C::kBorder | C::kOutline, false, {9, 11, 0, kCell}, {1, 5}},
+        LookCase{"Plain",
+                 0,
+                 false,
+                 {kCellValue, kCellValue, kCellValue, kCellValue},
+                 {kCellValue, kCellValue}},
+        LookCase{"Border", C::kBorder, false, {9, 11, kCellValue, kCellValue}, {1, 5}},
+        LookCase{"Outline",
+                 C::kOutline,
+                 false,
+                 {0, kCellValue, kCellValue, kCellValue},
+                 {0, kCellValue}},
+        LookCase{
+            "BorderAndOutline", C::kBorder | C::kOutline, false, {9, 11, 0, kCellValue}, {1, 5}},
         LookCase{"SelectionStyleNotSelected",
                  C::kSelection,
                  false,
-                 {kBack, 6, kCell, kCell},
-                 {kBack, 6}},
-        LookCase{"SelectionStyleSelected", C::kSelection, true, {0, 6, kCell, kCell}, {0, 6}},
-        LookCase{"SelectedWithBorder", C::kSelection | C::kBorder, true, {0, 9, 11, kCell}, {0, 1}},
+                 {kBackValue, 6, kCellValue, kCellValue},
+                 {kBackValue, 6}},
         LookCase{
-            "SelectedWithoutSelectionStyle", 0, true, {kCell, kCell, kCell, kCell}, {kCell, kCell}},
+            "SelectionStyleSelected", C::kSelection, true, {0, 6, kCellValue, kCellValue}, {0, 6}},
+        LookCase{
+            "SelectedWithBorder", C::kSelection | C::kBorder, true, {0, 9, 11, kCellValue}, {0, 1}},
+        LookCase{"SelectedWithoutSelectionStyle",
+                 0,
+                 true,
+                 {kCellValue, kCellValue, kCellValue, kCellValue},
+                 {kCellValue, kCellValue}},
         LookCase{"OffscreenLooksTheSame",
                  C::kOffscreen | C::kBorder,
                  false,
-                 {9, 11, kCell, kCell},
+                 {9, 11, kCellValue, kCellValue},
                  {1, 5}}),
     [](const ::testing::TestParamInfo<LookCase>& p) { return std::string(p.param.name); });
 

@@ -15,6 +15,7 @@
 #include "USwitch.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -29,11 +30,7 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kGreen = 0x00FF00;
-constexpr uint32 kBlue = 0x0000FF;
 constexpr uint32 kYellow = 0xFFFF00;
-constexpr uint32 kGrey = 0x808080;
 
 // A bitmap of horizontal bands, from the top: (height, 0xRRGGBB) each.
 UBitmap* bands(int32 width, const std::vector<std::pair<int32, uint32>>& parts) {

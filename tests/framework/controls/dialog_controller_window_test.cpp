@@ -23,9 +23,11 @@
 #include <string>
 
 using controltest::DialogDriver;
+using controltest::kDialogButtonHeight;
+using controltest::kDialogButtonWidth;
+using controltest::kDialogMargin;
 
 namespace {
-constexpr int32 m = 8, bh = 22, bw = 80;
 
 // Templates of a test description: a root view of a size, with a push button tagged 7.
 struct TestTemplate {
@@ -102,7 +104,7 @@ protected:
   TestTemplates templates_;
 };
 
-struct Seen {
+struct DialogLook {
   UPoint size;
   int32 buttons = 0;
   int32 defaultTag = 0;
@@ -111,8 +113,8 @@ struct Seen {
 };
 
 // The dialog as it runs: its client size, its OK/Cancel buttons and the default button.
-Seen look(UDialogController& controller) {
-  Seen s;
+DialogLook look(UDialogController& controller) {
+  DialogLook s;
   UModalDialog* d = controller.getDialog();
   if (!d) return s;
   s.size = d->getSize();
@@ -139,23 +141,32 @@ TEST_F(DialogControllerTest, TemplateButtonsSizeTheDialog) {
   };
   const Case cases[] = {
       // No button row: the template's size plus the margins.
-      {"no buttons", "Plain", 1, UPoint(200 + 2 * m, 100 + 2 * m), 0, 0, "Escape", 0},
+      {"no buttons", "Plain", 1, UPoint(200 + 2 * kDialogMargin, 100 + 2 * kDialogMargin), 0, 0,
+       "Escape", 0},
       // Cancel is added only together with OK, but the row is still made.
       {"cancel alone gives no buttons", "Cancel only", 1,
-       UPoint(200 + 2 * m, 100 + 2 * m + bh + 2 * m), 0, 0, "Escape", 0},
+       UPoint(200 + 2 * kDialogMargin,
+              100 + 2 * kDialogMargin + kDialogButtonHeight + 2 * kDialogMargin),
+       0, 0, "Escape", 0},
       // Two buttons need 2 bw + 3 m = 184, wider than the view's 100 + 2 m.
       {"OK and Cancel widen the dialog", "OK and Cancel", 1,
-       UPoint(2 * bw + 3 * m, 40 + 2 * m + bh + 2 * m), 2, 1, "Return", 1},
+       UPoint(2 * kDialogButtonWidth + 3 * kDialogMargin,
+              40 + 2 * kDialogMargin + kDialogButtonHeight + 2 * kDialogMargin),
+       2, 1, "Return", 1},
       // A help topic counts for the row's width even where no help system shows its button.
       {"help counts for the width", "OK and help", 1,
-       UPoint(2 * bw + 3 * m, 40 + 2 * m + bh + 2 * m), 1, 1, "Return", 1},
-      {"another default tag", "OK wide", 7, UPoint(300 + 2 * m, 60 + 2 * m + bh + 2 * m), 1, 7,
-       nullptr, 7},
+       UPoint(2 * kDialogButtonWidth + 3 * kDialogMargin,
+              40 + 2 * kDialogMargin + kDialogButtonHeight + 2 * kDialogMargin),
+       1, 1, "Return", 1},
+      {"another default tag", "OK wide", 7,
+       UPoint(300 + 2 * kDialogMargin,
+              60 + 2 * kDialogMargin + kDialogButtonHeight + 2 * kDialogMargin),
+       1, 7, nullptr, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingController controller(c.templateName, c.defaultTag);
-    Seen seen;
+    DialogLook seen;
     EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
                        [&] {
                          seen = look(controller);
@@ -180,7 +191,7 @@ TEST_F(DialogControllerTest, TemplateButtonsSizeTheDialog) {
 
 TEST_F(DialogControllerTest, TitleDefaultsToTheTemplateName) {
   RecordingController controller("Plain", 1);
-  Seen seen;
+  DialogLook seen;
   EXPECT_TRUE(drive({DialogDriver::waitForDialog(),
                      [&] {
                        seen = look(controller);

@@ -117,7 +117,7 @@ public:
   std::vector<int32> keys;
 };
 
-const char* hostClass() {
+const char* modesHostClass() {
   static bool registered = false;
   if (!registered) {
     WNDCLASSA c{};
@@ -174,8 +174,8 @@ TEST_F(WinDialogModeTest, EmbeddedWindowsTranslateTheKeysOfTheHostsLoop) {
     KeyChild* child = nullptr;
     KeyView* view = nullptr;
     if (k.kind == Kind::child) {
-      host = CreateWindowExA(0, hostClass(), "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 150,
-                             400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+      host = CreateWindowExA(0, modesHostClass(), "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
+                             150, 400, 300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
       ASSERT_NE(host, nullptr);
       child = new KeyChild(host, URect(20, 20, 220, 170));
       window = child;

@@ -63,7 +63,9 @@ CmLinkedList* makeTypes(const std::vector<const char*>& extensions) {
 
 bool navState(QxmNavDialogState& state) { return QxmRunningNavDialog(&state); }
 
-void clickRect(const Rect& r) { windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+void clickSelectorRect(const Rect& r) {
+  windowtest::click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 // The screen rectangle of the listed entry, false when it is not listed.
 bool rowOf(const QxmNavDialogState& state, const std::string& name, Rect& out) {
@@ -105,7 +107,7 @@ Step clickPopup() {
   return [] {
     QxmNavDialogState s;
     if (!navState(s) || s.popup.empty()) return false;
-    clickRect(s.popupBounds);
+    clickSelectorRect(s.popupBounds);
     return true;
   };
 }

@@ -14,9 +14,9 @@
 #include <string>
 
 using controltest::DialogDriver;
+using controltest::kDialogMargin;
 
 namespace {
-constexpr int32 m = 8; // the dialog scheme's margin
 
 // A handler whose settings view and write outcome each case chooses.
 class OptionsHandler : public UGraphicFileHandler {
@@ -148,7 +148,9 @@ TEST_F(GraphicWriteDialogTest, TheOptionsDialogAndTheErrorAlertAnswerRealInput) 
     EXPECT_EQ(h.viewsAsked, c.interactive ? 1 : 0) << "only interactive writes ask for the view";
     if (c.act == kOk || c.act == kCancel || c.act == kEscape) {
       EXPECT_EQ(title, "Image Options");
-      EXPECT_EQ(viewFrame, URect(m, m, m + 200, m + 70)) << "the view framed by the margin";
+      EXPECT_EQ(viewFrame,
+                URect(kDialogMargin, kDialogMargin, kDialogMargin + 200, kDialogMargin + 70))
+          << "the view framed by the margin";
     }
     if (c.alertText) {
       EXPECT_EQ(alertText, c.alertText);

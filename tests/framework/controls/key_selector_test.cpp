@@ -13,7 +13,7 @@ namespace {
 using ListTarget = controltest::EntryList;
 using controltest::ClockedSelector;
 
-constexpr uint8 kShift = 1, kAlt = 2, kCtrl = 4;
+constexpr uint8 kSelectorShift = 1, kSelectorAlt = 2, kSelectorCtrl = 4;
 
 UKeyCode typed(char c, uint8 modifiers = 0) { return UKeyCode(c, 0, modifiers); }
 
@@ -79,11 +79,13 @@ TEST_F(KeySelectorTest, TypingSelectsTheNextMatchingEntry) {
       {"shift ends the search and selects nothing",
        abb,
        0,
-       {{'b', 0, 0, true, "Beta"}, {'B', kShift, 10, false, "Beta"}, {'b', 0, 10, true, "Bravo"}}},
+       {{'b', 0, 0, true, "Beta"},
+        {'B', kSelectorShift, 10, false, "Beta"},
+        {'b', 0, 10, true, "Bravo"}}},
       {"ctrl and alt do the same",
        abb,
        0,
-       {{'b', kCtrl, 0, false, "Alpha"}, {'b', kAlt, 0, false, "Alpha"}}},
+       {{'b', kSelectorCtrl, 0, false, "Alpha"}, {'b', kSelectorAlt, 0, false, "Alpha"}}},
       {"a non-printable key ends the search",
        abb,
        0,

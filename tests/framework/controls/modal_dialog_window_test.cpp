@@ -22,9 +22,11 @@
 #include <thread>
 
 using controltest::DialogDriver;
+using controltest::kDialogButtonHeight;
+using controltest::kDialogButtonWidth;
+using controltest::kDialogMargin;
 
 namespace {
-constexpr int32 m = 8, bh = 22, bw = 80;
 
 class ModalDialogTest : public controltest::DialogTest {};
 
@@ -74,18 +76,23 @@ TEST_F(ModalDialogTest, OkAndCancelStandAtTheBottomRight) {
     EXPECT_EQ(d->addOkCancelButtons(1, c.cancelTag, &okCorner), &okCorner);
     const int32 w = d->getWidth(), h = d->getHeight();
     const bool withCancel = c.cancelTag != UModalDialog::kNoCancel;
-    const int32 okRight = w - m - c.shift - (withCancel ? bw + m : 0);
+    const int32 okRight =
+        w - kDialogMargin - c.shift - (withCancel ? kDialogButtonWidth + kDialogMargin : 0);
     UView* ok = buttonWithTag(d, 1);
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->getFrame(), URect(okRight - bw, h - m - bh, okRight, h - m));
-    EXPECT_EQ(okCorner, UPoint(okRight - bw, h - m - bh));
+    EXPECT_EQ(ok->getFrame(),
+              URect(okRight - kDialogButtonWidth, h - kDialogMargin - kDialogButtonHeight, okRight,
+                    h - kDialogMargin));
+    EXPECT_EQ(okCorner,
+              UPoint(okRight - kDialogButtonWidth, h - kDialogMargin - kDialogButtonHeight));
     EXPECT_EQ(d->getDefaultButton(), ok);
     EXPECT_TRUE(static_cast<UTextButton*>(ok)->hasDefaultLook());
     UView* cancel = withCancel ? buttonWithTag(d, c.cancelTag) : nullptr;
     EXPECT_EQ(cancel != nullptr, withCancel);
     if (cancel) {
-      EXPECT_EQ(cancel->getFrame(),
-                URect(w - m - c.shift - bw, h - m - bh, w - m - c.shift, h - m));
+      EXPECT_EQ(cancel->getFrame(), URect(w - kDialogMargin - c.shift - kDialogButtonWidth,
+                                          h - kDialogMargin - kDialogButtonHeight,
+                                          w - kDialogMargin - c.shift, h - kDialogMargin));
     }
     EXPECT_EQ(d->countSubviews(), withCancel ? 2 : 1);
     d->dropReference();
@@ -227,8 +234,8 @@ TEST_F(ModalDialogTest, StandardDialogIsWideEnoughForItsButtons) {
   auto* content = new UView(URect(0, 0, 20, 20), "Small");
   auto* d = new UStandardDialog(content, 0, true, nullptr, nullptr, nullptr);
   // Two buttons: 2 * bw + 3 * m.
-  EXPECT_GE(d->getWidth(), 2 * bw + 3 * m);
-  EXPECT_EQ(content->getFrame().getTopLeft(), UPoint(m, m));
+  EXPECT_GE(d->getWidth(), 2 * kDialogButtonWidth + 3 * kDialogMargin);
+  EXPECT_EQ(content->getFrame().getTopLeft(), UPoint(kDialogMargin, kDialogMargin));
   EXPECT_STREQ(d->titleString().text(), "Small");
   EXPECT_TRUE(d->isCancelled());
   d->dropReference();

@@ -17,6 +17,7 @@
 #include "UValueBox.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -32,10 +33,8 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kBlue = 0x0000FF;
 
-UBitmap* solid(int32 width, int32 height, uint32 rgb) {
+UBitmap* solidBitmap(int32 width, int32 height, uint32 rgb) {
   UBitmap* b = new UBitmap(width, height);
   b->fill(UColor(static_cast<int32>(rgb)));
   return b;
@@ -44,8 +43,9 @@ UBitmap* solid(int32 width, int32 height, uint32 rgb) {
 // The factory hook's slider: a red handle of 16 pixels on a blue track.
 UView* bitmapSlider(const URect& r, UValue* value, int32 flags) {
   const bool vertical = (flags & UPopupSlider::kVertical) != 0;
-  UBitmap* handle = vertical ? solid(r.getWidth(), 16, kRed) : solid(16, r.getHeight(), kRed);
-  UBitmap* track = solid(r.getWidth(), r.getHeight(), kBlue);
+  UBitmap* handle =
+      vertical ? solidBitmap(r.getWidth(), 16, kRed) : solidBitmap(16, r.getHeight(), kRed);
+  UBitmap* track = solidBitmap(r.getWidth(), r.getHeight(), kBlue);
   auto* s = new UBitmapSlider(r, flags, value, handle, track, UPoint(0, 0));
   handle->dropReference();
   track->dropReference();

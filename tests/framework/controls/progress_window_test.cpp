@@ -16,9 +16,10 @@
 #include <thread>
 
 using controltest::DialogDriver;
+using controltest::kDialogButtonHeight;
+using controltest::kDialogMargin;
 
 namespace {
-constexpr int32 m = 8, bh = 22;
 
 class ProgressWindowTest : public progresstest::ProgressFixture {
 protected:
@@ -38,13 +39,15 @@ TEST_F(ProgressWindowTest, AbortButtonStopsTheOperation) {
   const int32 w = d->getWidth(), h = d->getHeight();
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 140);
-  EXPECT_EQ(d->getTextView()->getFrame(), URect(m, 30, w - m, 50));
-  EXPECT_EQ(d->getBar()->getFrame(), URect(m, 50, w - m, 75));
+  EXPECT_EQ(d->getTextView()->getFrame(), URect(kDialogMargin, 30, w - kDialogMargin, 50));
+  EXPECT_EQ(d->getBar()->getFrame(), URect(kDialogMargin, 50, w - kDialogMargin, 75));
   ASSERT_NE(d->getTimeView(), nullptr);
-  EXPECT_EQ(d->getTimeView()->getFrame(), URect(m, 85, w - m, 105));
+  EXPECT_EQ(d->getTimeView()->getFrame(), URect(kDialogMargin, 85, w - kDialogMargin, 105));
   UView* abortButton = UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag);
   ASSERT_NE(abortButton, nullptr);
-  EXPECT_EQ(abortButton->getFrame(), URect(w - m - 100, h - m - bh, w - m, h - m));
+  EXPECT_EQ(abortButton->getFrame(),
+            URect(w - kDialogMargin - 100, h - kDialogMargin - kDialogButtonHeight,
+                  w - kDialogMargin, h - kDialogMargin));
   EXPECT_EQ(d->getBar()->getMaximum(), 100);
   EXPECT_TRUE(d->getBar()->getStyle() & UProgressBar::kFramed);
 
@@ -82,8 +85,8 @@ TEST_F(ProgressWindowTest, MultiStepLayoutAndFractionDone) {
   EXPECT_STREQ(d->titleString().text(), "Progress");
   EXPECT_TRUE(d->isTypeOf("UProgressDialog"));
   EXPECT_EQ(d->getTextView()->getTextFlags(), 0x2000);
-  EXPECT_EQ(d->getStepTextView()->getFrame(), URect(m, 110, w - m, 130));
-  EXPECT_EQ(d->getStepBar()->getFrame(), URect(m, 130, w - m, 155));
+  EXPECT_EQ(d->getStepTextView()->getFrame(), URect(kDialogMargin, 110, w - kDialogMargin, 130));
+  EXPECT_EQ(d->getStepBar()->getFrame(), URect(kDialogMargin, 130, w - kDialogMargin, 155));
   EXPECT_EQ(UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag), nullptr);
   struct Case {
     const char* name;

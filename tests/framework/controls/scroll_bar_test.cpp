@@ -21,7 +21,7 @@ UScrollValue* scrollValue(int32 min, int32 max, int32 value, int32 visible, int3
   return v;
 }
 
-int32 wheel(UScrollBar& bar, int32 distance) {
+int32 wheelBar(UScrollBar& bar, int32 distance) {
   FMessage m("Wheel");
   m.setInt("Distance", distance);
   return bar.handleMessage(m);
@@ -134,7 +134,7 @@ TEST(ScrollBar, TheWheelStepsSmallRangesAndMovesWideOnesByAHundredth) {
     if (c.style) v->setStyle(c.style);
     UScrollBar bar(URect(0, 0, 100, 100), c.orientation, v);
     v->dropReference();
-    EXPECT_EQ(wheel(bar, c.distance), 1) << c.name;
+    EXPECT_EQ(wheelBar(bar, c.distance), 1) << c.name;
     EXPECT_EQ(v->getValue(), c.expected) << c.name;
   }
 }
@@ -145,11 +145,11 @@ TEST(ScrollBar, TheWheelOverADisabledOrToggleBarIsSwallowed) {
   UScrollBar bar(URect(0, 0, 100, 16), UScrollBar::kHorizontal, v);
   v->dropReference();
   v->setEnabled(false);
-  EXPECT_EQ(wheel(bar, 1), 1);
+  EXPECT_EQ(wheelBar(bar, 1), 1);
   EXPECT_EQ(v->getValue(), 50);
   v->setEnabled(true);
   v->setStyle(UValue::kToggle);
-  EXPECT_EQ(wheel(bar, 1), 1);
+  EXPECT_EQ(wheelBar(bar, 1), 1);
   EXPECT_EQ(v->getValue(), 50);
 }
 
@@ -157,7 +157,7 @@ TEST(ScrollBar, AZeroRangeTakesTheWheelWithoutADivisionByIt) {
   auto* v = new UIntValue(5, 5);
   UScrollBar bar(URect(0, 0, 100, 16), UScrollBar::kHorizontal, v);
   v->dropReference();
-  EXPECT_EQ(wheel(bar, 1), 1);
+  EXPECT_EQ(wheelBar(bar, 1), 1);
   EXPECT_EQ(v->getValue(), 5);
   EXPECT_EQ(bar.positionForCode(UScrollBar::kPageDown, 0), 10);
 }

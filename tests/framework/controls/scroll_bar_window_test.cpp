@@ -15,9 +15,10 @@ using windowtest::runLoopUntil;
 
 namespace {
 // A window that records the scroll messages its bars send.
-class RecordingWindow : public UDocWindow {
+class ScrollBarRecordingWindow : public UDocWindow {
 public:
-  RecordingWindow() : UDocWindow(URect(120, 120, 420, 420), UWindow::kResizable, "scroll bars") {}
+  ScrollBarRecordingWindow()
+      : UDocWindow(URect(120, 120, 420, 420), UWindow::kResizable, "scroll bars") {}
   int32 handleMessage(FMessage& m) override {
     for (const char* name : {"VerticalScroll", "HorizontalScroll", "ScrollDone"})
       if (m.isMessage(name)) messages.push_back(name);
@@ -39,7 +40,7 @@ protected:
   void SetUp() override {
     UController::get().reset();
     ASSERT_TRUE(UController::get().initPlatform());
-    window = new RecordingWindow;
+    window = new ScrollBarRecordingWindow;
     value = new UScrollValue;
     value->setMax(100);
     value->setVisibleSize(10);
@@ -79,7 +80,7 @@ protected:
     return out;
   }
 
-  RecordingWindow* window = nullptr;
+  ScrollBarRecordingWindow* window = nullptr;
   UScrollValue* value = nullptr;
   UScrollBar* bar = nullptr;
   CountingCommand command;

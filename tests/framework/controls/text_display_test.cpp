@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WidthCase{"GivenWidth", 300, 0, "Gain", 60, 60, 0}),
     [](const ::testing::TestParamInfo<WidthCase>& p) { return std::string(p.param.name); });
 
-struct LayoutCase {
+struct TextDisplayLayoutCase {
   const char* name;
   int32 style;
   int32 valueWidth;
@@ -52,27 +52,29 @@ struct LayoutCase {
 };
 
 class TextDisplayLayoutTest : public TextDisplayTest,
-                              public ::testing::WithParamInterface<LayoutCase> {};
+                              public ::testing::WithParamInterface<TextDisplayLayoutCase> {};
 
 TEST_P(TextDisplayLayoutTest, PlacesTheField) {
-  const LayoutCase& k = GetParam();
+  const TextDisplayLayoutCase& k = GetParam();
   UTextDisplay d(URect(10, 10, 210, 40), k.style, nullptr, "Title", k.valueWidth);
   EXPECT_EQ(d.getBounds(), k.expected());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextDisplayLayoutTest,
-    ::testing::Values(LayoutCase{"Plain", 0, 80, [] { return URect(0, 0, 80, 30); }},
-                      LayoutCase{"WholeViewWithoutWidth", UTextDisplay::kNoTitle, 0,
-                                 [] { return URect(0, 0, 200, 30); }},
-                      LayoutCase{
+    ::testing::Values(TextDisplayLayoutCase{"Plain", 0, 80, [] { return URect(0, 0, 80, 30); }},
+                      TextDisplayLayoutCase{"WholeViewWithoutWidth", UTextDisplay::kNoTitle, 0,
+                                            [] { return URect(0, 0, 200, 30); }},
+                      TextDisplayLayoutCase{
                           "Border", UTextDisplay::kBorder, 80,
                           [] { return URect(border(), border(), border() + 80, 30 - border()); }},
-                      LayoutCase{"LedBorder", UTextDisplay::kBorder | UTextDisplay::kLed, 80,
-                                 [] { return URect(0, 0, 80, 29); }},
-                      LayoutCase{"TitleRight", UTextDisplay::kTitleRight, 80,
-                                 [] { return URect(120, 0, 200, 30); }}),
-    [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
+                      TextDisplayLayoutCase{"LedBorder", UTextDisplay::kBorder | UTextDisplay::kLed,
+                                            80, [] { return URect(0, 0, 80, 29); }},
+                      TextDisplayLayoutCase{"TitleRight", UTextDisplay::kTitleRight, 80,
+                                            [] { return URect(120, 0, 200, 30); }}),
+    [](const ::testing::TestParamInfo<TextDisplayLayoutCase>& p) {
+      return std::string(p.param.name);
+    });
 
 TEST_F(TextDisplayTest, TheTextCarriesTheUnitUnlessHidden) {
   UStringValue* value = new UStringValue("12");

@@ -13,22 +13,22 @@
 #include <vector>
 
 namespace {
-using Bytes = std::vector<uint8>;
+using BufferBytes = std::vector<uint8>;
 
-Bytes written(const CmObject& object) {
+BufferBytes written(const CmObject& object) {
   FMemoryStream stream;
   FArchive archive(&stream, true);
   EXPECT_TRUE(object.writeTo(archive));
   const uint8* p = reinterpret_cast<const uint8*>(stream.getData());
-  return Bytes(p, p + stream.getSize());
+  return BufferBytes(p, p + stream.getSize());
 }
 
-uint32 wordAt(const Bytes& b, size_t at) {
+uint32 wordAt(const BufferBytes& b, size_t at) {
   return static_cast<uint32>(b[at]) | (static_cast<uint32>(b[at + 1]) << 8) |
          (static_cast<uint32>(b[at + 2]) << 16) | (static_cast<uint32>(b[at + 3]) << 24);
 }
 
-std::string textOf(const UTextEditorBuffer& b) {
+std::string bufferTextOf(const UTextEditorBuffer& b) {
   FString t;
   b.getText(t);
   return t.text();
@@ -38,7 +38,7 @@ TEST(TextEditorBufferTest, TheBinaryRecordIsTheBlockThenTheCursorAndTwoZeros) {
   UTextEditorBuffer buffer;
   ASSERT_TRUE(buffer.setText("ab\ncd"));
   buffer.setCursor(3);
-  const Bytes b = written(buffer);
+  const BufferBytes b = written(buffer);
   // Size (the text and its terminator), used size (the text), the block, three words.
   ASSERT_EQ(b.size(), 4u + 4u + 6u + 12u);
   EXPECT_EQ(wordAt(b, 0), 6u);
@@ -52,7 +52,7 @@ TEST(TextEditorBufferTest, TheBinaryRecordIsTheBlockThenTheCursorAndTwoZeros) {
   FMemoryStream stream(const_cast<uint8*>(b.data()), static_cast<int64>(b.size()));
   FArchive archive(&stream, false);
   ASSERT_TRUE(back.readFrom(archive));
-  EXPECT_EQ(textOf(back), "ab\ncd");
+  EXPECT_EQ(bufferTextOf(back), "ab\ncd");
   EXPECT_EQ(back.getCursor(), 3);
   // A record cut short is refused and leaves the buffer as it was.
   FMemoryStream shortStream(const_cast<uint8*>(b.data()), static_cast<int64>(b.size() - 4));
@@ -60,7 +60,7 @@ TEST(TextEditorBufferTest, TheBinaryRecordIsTheBlockThenTheCursorAndTwoZeros) {
   UTextEditorBuffer untouched;
   untouched.setText("kept");
   EXPECT_FALSE(untouched.readFrom(shortArchive));
-  EXPECT_EQ(textOf(untouched), "kept");
+  EXPECT_EQ(bufferTextOf(untouched), "kept");
   EXPECT_EQ(untouched.getCursor(), 0);
 }
 
@@ -79,7 +79,7 @@ TEST(TextEditorBufferTest, TheAttributesAreDataAndCursor) {
   other.setBinary("Data", "xyz", 3, true);
   other.setInt("Cursor", 1);
   ASSERT_TRUE(buffer.loadAttributes(other));
-  EXPECT_EQ(textOf(buffer), "xyz");
+  EXPECT_EQ(bufferTextOf(buffer), "xyz");
   EXPECT_EQ(buffer.getTextLength(), 3);
   EXPECT_EQ(buffer.getCursor(), 1);
 }
@@ -103,7 +103,7 @@ TEST(TextEditorBufferTest, ClassTestsAndCopies) {
   CmObject* copy = buffer.clone();
   ASSERT_NE(copy, nullptr);
   auto* b = static_cast<UTextEditorBuffer*>(copy);
-  EXPECT_EQ(textOf(*b), "copy me");
+  EXPECT_EQ(bufferTextOf(*b), "copy me");
   EXPECT_EQ(b->getCursor(), 4);
   copy->dropReference();
   UTextEditorValue value;
@@ -165,7 +165,7 @@ TEST(TextEditorBufferTest, AViewWithoutAWindowKeepsItsBuffer) {
     EXPECT_EQ(view->getNativeControl(), nullptr);
     // No native control: storing leaves the buffer's text alone; every query answers 0.
     view->storeToValue();
-    EXPECT_EQ(textOf(*buffer), "kept");
+    EXPECT_EQ(bufferTextOf(*buffer), "kept");
     EXPECT_EQ(view->getTextLength(), 0);
     EXPECT_EQ(view->getCaretPosition(), 0);
     EXPECT_FALSE(view->findText("kept", 0));

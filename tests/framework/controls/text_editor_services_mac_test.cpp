@@ -17,7 +17,7 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-std::string textOf(UTextEditorView* view) {
+std::string serviceTextOf(UTextEditorView* view) {
   CmBuffer b;
   view->getText(b, true);
   return b.getFillSize() ? std::string(b.data(), b.getFillSize()) : std::string();
@@ -107,11 +107,11 @@ TEST_F(TextEditorServicesTest, AnEditorWhoseTextViewCannotBeMadeFailsItsAttach) 
   QxmFailNextTextViewCreate();
   window->addView(editor);
   EXPECT_EQ(editor->getTextLength(), 0);
-  EXPECT_EQ(textOf(editor), "");
+  EXPECT_EQ(serviceTextOf(editor), "");
   QxmFailNextTextViewCreate();
   EXPECT_FALSE(editor->onAttached(window));
   EXPECT_TRUE(editor->onAttached(window));
-  EXPECT_EQ(textOf(editor), "kept");
+  EXPECT_EQ(serviceTextOf(editor), "kept");
 }
 
 TEST_F(TextEditorServicesTest, TheTypesOfferUnicodeTextForCopyingOnlyWhileTextIsSelected) {
@@ -149,14 +149,14 @@ TEST_F(TextEditorServicesTest, CopyPutsTheSelectionIntoTheServicesScrap) {
   ScrapRef current = nullptr;
   ASSERT_EQ(GetCurrentScrap(&current), noErr);
   EXPECT_EQ(unicodeFlavor(current), u"world");
-  EXPECT_EQ(textOf(view), "hello world");
+  EXPECT_EQ(serviceTextOf(view), "hello world");
 }
 
 TEST_F(TextEditorServicesTest, PasteReplacesTheSelectionWithTheServicesText) {
   // A scrap without text: nothing is pasted.
   view->setSelection(6, 11);
   EXPECT_EQ(send(kEventServicePaste), noErr);
-  EXPECT_EQ(textOf(view), "hello world");
+  EXPECT_EQ(serviceTextOf(view), "hello world");
   const std::u16string there = u"there, \u00e9t\u00e9";
   ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypeUnicode, kScrapFlavorMaskNone,
                            static_cast<Size>(there.size() * 2), there.data()),
@@ -164,7 +164,7 @@ TEST_F(TextEditorServicesTest, PasteReplacesTheSelectionWithTheServicesText) {
   view->setSelection(6, 11);
   EXPECT_EQ(send(kEventServicePaste), noErr);
   // The framework's text is in its default encoding (Mac Roman: e acute is 0x8E).
-  EXPECT_EQ(textOf(view), "hello there, \x8Et\x8E");
+  EXPECT_EQ(serviceTextOf(view), "hello there, \x8Et\x8E");
 }
 
 TEST_F(TextEditorServicesTest, WithoutTheFocusTheWindowDoesNotAnswerForTheEditor) {

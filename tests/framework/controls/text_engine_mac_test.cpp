@@ -33,7 +33,7 @@ OSStatus markKeys(EventHandlerCallRef, EventRef event, void*) {
   return eventNotHandledErr;
 }
 
-std::u16string textOf(TXNObject object) {
+std::u16string engineTextOf(TXNObject object) {
   Handle h = nullptr;
   if (TXNGetDataEncoded(object, kTXNStartOffset, kTXNEndOffset, &h, kTXNUnicodeTextData) != noErr ||
       !h)
@@ -143,8 +143,8 @@ TEST_F(TextEngineTest, TypingAndReturnMakeLinesAndTheArrowsMoveTheCaret) {
   type("one");
   windowtest::pressKey("Return");
   type("two");
-  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntwo"; }))
-      << narrow(textOf(object));
+  ASSERT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one\ntwo"; }))
+      << narrow(engineTextOf(object));
   EXPECT_EQ(TXNDataSize(object), 14u); // seven UTF-16 units
   EXPECT_EQ(QxmTextViewLineCount(view), 2);
   struct Step {
@@ -172,10 +172,10 @@ TEST_F(TextEngineTest, TypingAndReturnMakeLinesAndTheArrowsMoveTheCaret) {
     }));
   }
   windowtest::pressKey("BackSpace");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntw"; }));
+  EXPECT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one\ntw"; }));
   // Undo brings the character back.
   windowtest::typeShortcut('z');
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntwo"; }));
+  EXPECT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one\ntwo"; }));
 }
 
 // The keys of every script type their characters; a character beyond the first 65536 code
@@ -191,7 +191,8 @@ TEST_F(TextEngineTest, KeysOfEveryScriptTypeTheirCharacters) {
   // GREEK SMALL LETTER ALPHA U+03B1, CYRILLIC SMALL LETTER YA U+044F, GOTHIC LETTER HWAIR
   // U+10348 (UTF-16 D800 DF48).
   const std::u16string typed = u"a\u03B1\u044F\xD800\xDF48";
-  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == typed; })) << narrow(textOf(object));
+  ASSERT_TRUE(runLoopUntil([&] { return engineTextOf(object) == typed; }))
+      << narrow(engineTextOf(object));
   struct Step {
     const char* name;
     const char* key;
@@ -210,7 +211,7 @@ TEST_F(TextEngineTest, KeysOfEveryScriptTypeTheirCharacters) {
     EXPECT_TRUE(runLoopUntil([&] {
       TXNOffset a = 99, b = 99;
       TXNGetSelection(object, &a, &b);
-      return textOf(object) == s.text && a == s.caret && b == s.caret;
+      return engineTextOf(object) == s.text && a == s.caret && b == s.caret;
     }));
   }
 }
@@ -228,8 +229,9 @@ TEST_F(TextEngineTest, AClickPlacesTheCaretInItsLine) {
     return a == 11 && b == 11;
   }));
   type("X");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"first line\nXsecond line\nthird"; }))
-      << narrow(textOf(object));
+  EXPECT_TRUE(runLoopUntil([&] {
+    return engineTextOf(object) == u"first line\nXsecond line\nthird";
+  })) << narrow(engineTextOf(object));
 }
 
 TEST_F(TextEngineTest, TheViewScrollsToKeepTheCaretInView) {
@@ -425,15 +427,15 @@ TEST_F(TextEngineTest, UndoGoesBackFiveHundredStepsAndRedoForwardAgain) {
     TXNSetSelection(object, 0, 1);
     ASSERT_EQ(TXNClear(object), noErr);
   }
-  ASSERT_EQ(textOf(object), text.substr(510));
+  ASSERT_EQ(engineTextOf(object), text.substr(510));
   for (int i = 0; i < 501; ++i) TXNUndo(object);
-  EXPECT_EQ(textOf(object), text.substr(10));
+  EXPECT_EQ(engineTextOf(object), text.substr(10));
   for (int i = 0; i < 501; ++i) TXNRedo(object);
-  EXPECT_EQ(textOf(object), text.substr(510));
+  EXPECT_EQ(engineTextOf(object), text.substr(510));
   // New data starts the history afresh.
   setText(object, u"fresh");
   TXNUndo(object);
-  EXPECT_EQ(textOf(object), u"fresh");
+  EXPECT_EQ(engineTextOf(object), u"fresh");
 }
 
 // Typing is one step until the caret moves another way, and so is a run of Backspace; the
@@ -443,12 +445,13 @@ TEST_F(TextEngineTest, ARunOfTypingOrDeletingIsOneStepOfTheUndoKeys) {
   type("one");
   windowtest::pressKey("space");
   type("two");
-  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one two"; }));
+  ASSERT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one two"; }));
   windowtest::pressKey("Left");
   type("x");
   windowtest::pressKey("End");
   windowtest::pressKey("BackSpace BackSpace");
-  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"one tw"; })) << narrow(textOf(object));
+  ASSERT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one tw"; }))
+      << narrow(engineTextOf(object));
   struct Step {
     const char* name;
     const char* key;
@@ -465,13 +468,14 @@ TEST_F(TextEngineTest, ARunOfTypingOrDeletingIsOneStepOfTheUndoKeys) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     windowtest::pressKey(s.key);
-    EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == s.text; })) << narrow(textOf(object));
+    EXPECT_TRUE(runLoopUntil([&] { return engineTextOf(object) == s.text; }))
+        << narrow(engineTextOf(object));
   }
   // A new edit drops what could be redone.
   type("q");
   windowtest::pressKey("super+shift+z");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one twxqo"; }))
-      << narrow(textOf(object));
+  EXPECT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one twxqo"; }))
+      << narrow(engineTextOf(object));
 }
 
 TEST_F(TextEngineTest, WordsParagraphsAndPagesMoveTheCaret) {
@@ -520,8 +524,9 @@ TEST_F(TextEngineTest, WordsParagraphsAndPagesMoveTheCaret) {
   // Option and Backspace take the word before the caret.
   TXNSetSelection(object, 12, 12);
   windowtest::pressKey("alt+BackSpace");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object).substr(0, 14) == u"alpha , gamma\n"; }))
-      << narrow(textOf(object).substr(0, 14));
+  EXPECT_TRUE(runLoopUntil([&] {
+    return engineTextOf(object).substr(0, 14) == u"alpha , gamma\n";
+  })) << narrow(engineTextOf(object).substr(0, 14));
 }
 
 TEST_F(TextEngineTest, DoubleAndTripleClicksSelectAWordAndAParagraph) {
@@ -608,7 +613,7 @@ TEST_F(TextEngineTest, RandomEditsKeepTheTextAndItsLinesWhole) {
     TXNSetData(object, kTXNUnicodeTextData, with.data(), with.size() * 2, static_cast<TXNOffset>(a),
                static_cast<TXNOffset>(b));
     model.replace(a, b - a, with);
-    ASSERT_EQ(textOf(object), model) << "round " << round;
+    ASSERT_EQ(engineTextOf(object), model) << "round " << round;
     ASSERT_EQ(QxmTextViewLineCount(view), lines(model)) << "round " << round;
   }
   const std::u16string needle = u"ab";
@@ -634,7 +639,7 @@ TEST_F(TextEngineTest, CopyAndPasteGoThroughTheSystemClipboardWhole) {
   // Cut empties the clipboard first and leaves the selection there.
   TXNSetSelection(object, 0, 4);
   windowtest::typeShortcut('x');
-  ASSERT_TRUE(runLoopUntil([&] { return textOf(object) == u"two\nthree"; }));
+  ASSERT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"two\nthree"; }));
   EXPECT_EQ(xclippeer::xclipOut(folder, pump), "one\n");
   // Another program's text, line breaks and all, however long.
   std::string large;
@@ -646,7 +651,7 @@ TEST_F(TextEngineTest, CopyAndPasteGoThroughTheSystemClipboardWhole) {
     EXPECT_TRUE(runLoopUntil([&] { return TXNDataSize(object) == large.size() * 2; }, 5000))
         << TXNDataSize(object);
   }
-  EXPECT_EQ(narrow(textOf(object)), large);
+  EXPECT_EQ(narrow(engineTextOf(object)), large);
   EXPECT_EQ(QxmTextViewLineCount(view), 4001);
 }
 
@@ -690,8 +695,8 @@ TEST_F(TextEngineTest, ShiftWithTheCaretKeysMovesOnlyTheSelectionsMovingEnd) {
   controltest::pressShifted("Right");
   controltest::pressShifted("Right");
   type("x");
-  EXPECT_TRUE(runLoopUntil([&] { return textOf(object) == u"one\ntx\nthree"; }))
-      << narrow(textOf(object));
+  EXPECT_TRUE(runLoopUntil([&] { return engineTextOf(object) == u"one\ntx\nthree"; }))
+      << narrow(engineTextOf(object));
 }
 
 TEST_F(TextEngineTest, AShiftClickExtendsTheSelectionFromItsAnchor) {

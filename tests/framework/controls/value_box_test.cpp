@@ -28,7 +28,7 @@ protected:
   static int32 metric() { return UScheme::getCurrent()->getMetric(5); }
 };
 
-constexpr int32 kCtrl = 4;
+constexpr int32 kValueBoxCtrl = 4;
 
 // The values a command is told of, in order.
 class RecordingCounter : public CmObject {
@@ -141,8 +141,8 @@ TEST_F(ValueBoxTest, KeysStepByTheValuesOwnStep) {
                         {"Down", UView::makeKey(14), true, 499},
                         {"Page Up", UView::makeKey(15), true, 510},
                         {"Page Down", UView::makeKey(16), true, 490},
-                        {"Ctrl +", UView::makeKey(0, kCtrl) | '+', true, 501},
-                        {"Ctrl -", UView::makeKey(0, kCtrl) | '-', true, 499}};
+                        {"Ctrl +", UView::makeKey(0, kValueBoxCtrl) | '+', true, 501},
+                        {"Ctrl -", UView::makeKey(0, kValueBoxCtrl) | '-', true, 499}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // A wide range: the keys still use increment and decrement, not 1 % steps.

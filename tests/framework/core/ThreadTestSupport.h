@@ -4,6 +4,15 @@
 #include "FThread.h"
 #include <string>
 
+// How long a test waits for a thread before it fails (far longer than any passing wait).
+constexpr int32 kHangGuardMs = 20000;
+
+// Waits up to kHangGuardMs for the threads to end; true when no thread is listed then.
+inline bool noThreadListed() {
+  for (int i = 0; i < kHangGuardMs && FThread::countThreads() > 0; ++i) FThread::sleep(1);
+  return FThread::countThreads() == 0;
+}
+
 // The priority the platform reports for a started thread, in the Windows numbering of
 // the priority table (the Mac reports its (policy, priority) pair mapped back to a level
 // and that level's entry in the normal row).

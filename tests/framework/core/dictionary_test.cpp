@@ -10,11 +10,11 @@
 #include <vector>
 
 namespace {
-struct Kind {
+struct DictionaryKind {
   const char* name;
   std::function<CmContainer*()> make;
 };
-std::vector<Kind> kinds() {
+std::vector<DictionaryKind> dictionaryKinds() {
   return {{"CmDictionary", [] { return new CmDictionary; }},
           {"CmBTreeDictionary", [] { return new CmBTreeDictionary; }},
           {"CmHashDictionary", [] { return new CmHashDictionary; }}};
@@ -41,7 +41,7 @@ struct Ops {
 } // namespace
 
 TEST(Dictionaries, DuplicateKeysAndLookups) {
-  for (const Kind& k : kinds()) {
+  for (const DictionaryKind& k : dictionaryKinds()) {
     SCOPED_TRACE(k.name);
     CmContainer* c = k.make();
     Ops d{c};
@@ -65,7 +65,7 @@ TEST(Dictionaries, DuplicateKeysAndLookups) {
 }
 
 TEST(Dictionaries, OwnershipOverLifetimes) {
-  for (const Kind& k : kinds()) {
+  for (const DictionaryKind& k : dictionaryKinds()) {
     for (int16 mode = 0; mode <= 2; ++mode) {
       SCOPED_TRACE(std::string(k.name) + " mode " + std::to_string(mode));
       int liveBefore = ContainerTestItem::live();

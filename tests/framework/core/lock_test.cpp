@@ -6,6 +6,7 @@
 #include "FRecursiveLock.h"
 #include "FSemaphore.h"
 #include "FThread.h"
+#include "ThreadTestSupport.h"
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <vector>
 
 namespace {
-constexpr int32 kHangGuardMs = 20000;
 
 // Runs a function on a framework thread.
 class FunctionThread : public FThread {

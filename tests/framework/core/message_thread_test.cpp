@@ -5,13 +5,13 @@
 #include "FMessenger.h"
 #include "FNotifiyInThread.h"
 #include "FThread.h"
+#include "ThreadTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr int32 kHangGuardMs = 20000;
 
 // Set on the thread that runs the test body.
 thread_local bool tMainThread = false;
@@ -36,10 +36,6 @@ public:
   std::vector<Seen> seen;
 };
 
-bool noThreadListed() {
-  for (int i = 0; i < kHangGuardMs && FThread::countThreads() > 0; ++i) FThread::sleep(1);
-  return FThread::countThreads() == 0;
-}
 } // namespace
 
 TEST(NotifierMessages, EntryIsSentOnTheThreadAndFinishedIsPostedForTheMainThread) {

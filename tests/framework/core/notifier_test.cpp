@@ -1,13 +1,13 @@
 #include "FEvent.h"
 #include "FLock.h"
 #include "FNotifiyInThread.h"
+#include "ThreadTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr int32 kHangGuardMs = 20000;
 
 struct Delivery {
   std::string how;
@@ -31,10 +31,6 @@ const FNotifiyInThread::MessageHooks kHooks = {
     }};
 
 // Waits until the notifier's thread object has left the thread list.
-bool noThreadListed() {
-  for (int i = 0; i < kHangGuardMs && FThread::countThreads() > 0; ++i) FThread::sleep(1);
-  return FThread::countThreads() == 0;
-}
 
 class Target : public CmObject {};
 } // namespace

@@ -11,7 +11,7 @@
 namespace {
 // The documented walk, written out plainly: recursive backtracking that turns the star into
 // a question mark while it tries each text position. A trailing backslash stands for itself.
-bool walk(std::string& pat, const char* text, size_t p, bool exact) {
+bool walkPattern(std::string& pat, const char* text, size_t p, bool exact) {
   auto same = [exact](char a, char b) {
     return exact ? a == b
                  : std::tolower(static_cast<unsigned char>(a)) ==
@@ -23,22 +23,23 @@ bool walk(std::string& pat, const char* text, size_t p, bool exact) {
     if (*text == '\0') return p == pat.size() - 1;
     for (const char* t = text; *t; ++t) {
       pat[p] = '?';
-      const bool ok = walk(pat, t, p, exact);
+      const bool ok = walkPattern(pat, t, p, exact);
       pat[p] = '*';
       if (ok) return true;
     }
     return false;
   }
   if (c == '?')
-    return walk(pat, text, p + 1, exact) || (*text && walk(pat, text + 1, p + 1, exact));
+    return walkPattern(pat, text, p + 1, exact) ||
+           (*text && walkPattern(pat, text + 1, p + 1, exact));
   if (c == '\\' && p + 1 < pat.size())
-    return *text && same(pat[p + 1], *text) && walk(pat, text + 1, p + 2, exact);
-  return *text && same(c, *text) && walk(pat, text + 1, p + 1, exact);
+    return *text && same(pat[p + 1], *text) && walkPattern(pat, text + 1, p + 2, exact);
+  return *text && same(c, *text) && walkPattern(pat, text + 1, p + 1, exact);
 }
 
 bool reference(const char* pattern, const char* text, bool exact) {
   std::string pat(pattern);
-  return walk(pat, text, 0, exact);
+  return walkPattern(pat, text, 0, exact);
 }
 } // namespace
 

@@ -23,7 +23,7 @@ std::vector<std::string> texts(const CmContainer& c) {
   return out;
 }
 // The documented hash (32-bit arithmetic), written out by hand.
-int32 referenceHash(const char* text, int32 size) {
+int32 referenceStringHash(const char* text, int32 size) {
   uint32 h = 0;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
     h = static_cast<uint32>(*p + h * 64u) % static_cast<uint32>(size);
@@ -68,7 +68,7 @@ TEST(CmString, EqualityOrderAndHash) {
     SCOPED_TRACE(size);
     EXPECT_EQ(empty.hash(size), 0);
     for (const char* t : {"a", "Hello, world", "\xff\xfe long text with high bytes"})
-      EXPECT_EQ(CmString(t).hash(size), referenceHash(t, size));
+      EXPECT_EQ(CmString(t).hash(size), referenceStringHash(t, size));
   }
   EXPECT_EQ(CmString("ab").hash(1000), 306) << "(98 + 64 * 97) mod 1000";
   // Texts as keys of a hash table and members of an ordered search.

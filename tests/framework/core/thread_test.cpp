@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int32 kHangGuardMs = 20000;
 
 // A thread that waits for a go signal before it ends, so that tests can look at a
 // started thread; its run answers a fixed code.

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace {
-std::string text(void (*format)(char*, int32), int32 value) {
+std::string formatted(void (*format)(char*, int32), int32 value) {
   char buffer[kValueTextSize];
   format(buffer, value);
   return buffer;
@@ -18,13 +18,13 @@ TEST(ValueText, NumberTexts) {
   EXPECT_STREQ(buffer, "44.100 kHz");
   FormatSampleRate(buffer, 96000.0f);
   EXPECT_STREQ(buffer, "96.000 kHz");
-  EXPECT_EQ(text(FormatBitDepth, 24), "24 bit");
-  EXPECT_EQ(text(FormatBitDepth, 32), "32 bit float");
-  EXPECT_EQ(text(FormatBitRate, 128000), "128 kBit/s");
-  EXPECT_EQ(text(FormatBitRate, 128999), "128 kBit/s");
-  EXPECT_EQ(text(FormatChannels, 1), "Mono");
-  EXPECT_EQ(text(FormatChannels, 2), "Stereo");
-  EXPECT_EQ(text(FormatChannels, 6), "6 Channels");
+  EXPECT_EQ(formatted(FormatBitDepth, 24), "24 bit");
+  EXPECT_EQ(formatted(FormatBitDepth, 32), "32 bit float");
+  EXPECT_EQ(formatted(FormatBitRate, 128000), "128 kBit/s");
+  EXPECT_EQ(formatted(FormatBitRate, 128999), "128 kBit/s");
+  EXPECT_EQ(formatted(FormatChannels, 1), "Mono");
+  EXPECT_EQ(formatted(FormatChannels, 2), "Stereo");
+  EXPECT_EQ(formatted(FormatChannels, 6), "6 Channels");
 }
 
 TEST(ValueText, ByteSizes) {

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-CmVariant text(const char* t) { return CmVariant(t); }
+CmVariant textVariant(const char* t) { return CmVariant(t); }
 CmVariant nullText() {
   CmVariant v;
   v.setString(nullptr, false);
@@ -46,15 +46,15 @@ TEST(CmVariant, Equality) {
       {"empty and empty", CmVariant(), CmVariant(), true},
       {"integer 0 and empty", CmVariant(0), CmVariant(), false},
       {"empty and integer 0", CmVariant(), CmVariant(0), false},
-      {"integer 2 and text 2.0", CmVariant(2), text("2.0"), true},
+      {"integer 2 and text 2.0", CmVariant(2), textVariant("2.0"), true},
       {"integer 1 and double 1.0", CmVariant(1), CmVariant(1.0), true},
-      {"double 1.0 and text 1", CmVariant(1.0), text("1"), true},
+      {"double 1.0 and text 1", CmVariant(1.0), textVariant("1"), true},
       {"equal integers", CmVariant(int64(1) << 40), CmVariant(int64(1) << 40), true},
       {"different integers", CmVariant(3), CmVariant(4), false},
-      {"equal texts", text("abc"), text("abc"), true},
-      {"texts differ in case", text("abc"), text("ABC"), false},
-      {"null text and empty text", nullText(), text(""), true},
-      {"null text and text", nullText(), text("a"), false},
+      {"equal texts", textVariant("abc"), textVariant("abc"), true},
+      {"texts differ in case", textVariant("abc"), textVariant("ABC"), false},
+      {"null text and empty text", nullText(), textVariant(""), true},
+      {"null text and text", nullText(), textVariant("a"), false},
       {"two null objects", nullObject(), nullObject(), false},
   };
   for (const Case& c : cases) {
@@ -88,11 +88,11 @@ TEST(CmVariant, Ordering) {
   const Case cases[] = {
       {"integer 2 and double 3.5", CmVariant(2), CmVariant(3.5), -1},
       {"double and integer", CmVariant(3.5), CmVariant(2), 1},
-      {"texts bytewise", text("abc"), text("abd"), -1},
-      {"texts as unsigned bytes", text("\xe4"), text("z"), 1},
-      {"equal texts", text("q"), text("q"), 0},
-      {"text read as number", text("10"), CmVariant(9), 1},
-      {"null text against text reads numbers", nullText(), text("5"), -1},
+      {"texts bytewise", textVariant("abc"), textVariant("abd"), -1},
+      {"texts as unsigned bytes", textVariant("\xe4"), textVariant("z"), 1},
+      {"equal texts", textVariant("q"), textVariant("q"), 0},
+      {"text read as number", textVariant("10"), CmVariant(9), 1},
+      {"null text against text reads numbers", nullText(), textVariant("5"), -1},
       {"empty against empty", CmVariant(), CmVariant(), 0},
   };
   for (const Case& c : cases) {
@@ -113,10 +113,10 @@ TEST(CmVariant, Reading) {
   const Case cases[] = {
       {"double -2.7", CmVariant(-2.7), -2, -2.7},
       {"double 2.7", CmVariant(2.7), 2, 2.7},
-      {"text x", text("x"), 0, 0.0},
-      {"text 42", text("42"), 42, 42.0},
-      {"text with blanks and tail", text("  -7abc"), -7, -7.0},
-      {"text 2.5", text("2.5"), 2, 2.5},
+      {"text x", textVariant("x"), 0, 0.0},
+      {"text 42", textVariant("42"), 42, 42.0},
+      {"text with blanks and tail", textVariant("  -7abc"), -7, -7.0},
+      {"text 2.5", textVariant("2.5"), 2, 2.5},
       {"big integer", CmVariant(int64(1) << 53), int64(1) << 53, 9007199254740992.0},
       {"empty", CmVariant(), 0, 0.0},
       {"null text", nullText(), 0, 0.0},
@@ -144,7 +144,7 @@ TEST(CmVariant, ToString) {
   const Case cases[] = {
       {"double 1", CmVariant(1.0), true, "1.00"},
       {"integer", CmVariant(int64(-1234567890123)), true, "-1234567890123"},
-      {"text", text("hi"), true, "hi"},
+      {"text", textVariant("hi"), true, "hi"},
       {"null text", nullText(), true, ""},
       {"empty", CmVariant(), false, "unchanged"},
       {"null object", nullObject(), false, "unchanged"},
@@ -329,11 +329,11 @@ TEST(CmVariant, Arithmetic) {
     double expected;
   };
   const Case cases[] = {
-      {"plus", 1, CmVariant(2), text("0.5"), 2.5},
+      {"plus", 1, CmVariant(2), textVariant("0.5"), 2.5},
       {"minus", 2, CmVariant(2), CmVariant(3.5), -1.5},
-      {"times", 3, text("3"), text("4"), 12.0},
+      {"times", 3, textVariant("3"), textVariant("4"), 12.0},
       {"divide", 4, CmVariant(7), CmVariant(2), 3.5},
-      {"divide by zero", 4, CmVariant(7), text("x"), 0.0},
+      {"divide by zero", 4, CmVariant(7), textVariant("x"), 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,7 +342,7 @@ TEST(CmVariant, Arithmetic) {
     EXPECT_DOUBLE_EQ(r.getFloat(), c.expected);
   }
   EXPECT_EQ((CmVariant(2) && CmVariant(0)).getInt64(), 0);
-  EXPECT_EQ((CmVariant(2) && text("1")).getInt64(), 1);
+  EXPECT_EQ((CmVariant(2) && textVariant("1")).getInt64(), 1);
   EXPECT_EQ((CmVariant(0) || CmVariant(0.5)).getInt64(), 0); // 0.5 reads as the integer 0
   EXPECT_EQ((CmVariant(0) || CmVariant(3)).getInt64(), 1);
   EXPECT_TRUE(CmVariant::apply(13, CmVariant(1), CmVariant(1)).isEmpty());
@@ -356,12 +356,12 @@ TEST(CmVariant, MatchAndConcatenation) {
     int64 expected;
   };
   const Case cases[] = {
-      {"wildcard match", text("abc"), text("a*"), 1},
-      {"ignores case", text("ABC"), text("a?c"), 1},
-      {"no match", text("abc"), text("b*"), 0},
-      {"number on the left is the empty text", CmVariant(5), text("*"), 1},
-      {"number as pattern is the empty pattern", text(""), CmVariant(5), 1},
-      {"number as pattern against text", text("5"), CmVariant(5), 0},
+      {"wildcard match", textVariant("abc"), textVariant("a*"), 1},
+      {"ignores case", textVariant("ABC"), textVariant("a?c"), 1},
+      {"no match", textVariant("abc"), textVariant("b*"), 0},
+      {"number on the left is the empty text", CmVariant(5), textVariant("*"), 1},
+      {"number as pattern is the empty pattern", textVariant(""), CmVariant(5), 1},
+      {"number as pattern against text", textVariant("5"), CmVariant(5), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,7 +369,7 @@ TEST(CmVariant, MatchAndConcatenation) {
     EXPECT_EQ(r.getType(), CmVariant::kInteger);
     EXPECT_EQ(r.getInt64(), c.expected);
   }
-  const CmVariant joined = CmVariant::apply(12, text("ab"), text("cd"));
+  const CmVariant joined = CmVariant::apply(12, textVariant("ab"), textVariant("cd"));
   EXPECT_EQ(joined.getTypeBits(), CmVariant::kText | CmVariant::kOwned);
   EXPECT_STREQ(joined.getString(), "abcd");
   EXPECT_STREQ(CmVariant::apply(12, CmVariant(1.5), CmVariant()).getString(), "1.50");
@@ -385,7 +385,7 @@ TEST(CmVariant, AttributeForms) {
       {"empty", CmVariant(), "lValue"},
       {"integer", CmVariant(int64(-5)), "lValue"},
       {"double", CmVariant(0.25), "fValue"},
-      {"text", text("words"), "str"},
+      {"text", textVariant("words"), "str"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -517,13 +517,14 @@ TEST(CmVariantOperation, EvaluatesEveryKindRightOperandFirst) {
     const char* text; // the result's text form; null when it has none
   };
   const Case cases[] = {
-      {"sum", 1, text("2"), CmVariant(3), CmVariant::kFloat, "5.00"},
-      {"texts compare byte by byte", 5, text("10"), text("9"), CmVariant::kInteger, "0"},
-      {"and", 9, CmVariant(1), text("x"), CmVariant::kInteger, "0"},
-      {"wildcard match", 11, text("abc"), text("a*"), CmVariant::kInteger, "1"},
-      {"match ignores case", 11, text("ABC"), text("a?c"), CmVariant::kInteger, "1"},
-      {"concatenation", 12, text("ab"), text("cd"), CmVariant::kText, "abcd"},
-      {"a double joins with two decimals", 12, CmVariant(1.0), text("x"), CmVariant::kText,
+      {"sum", 1, textVariant("2"), CmVariant(3), CmVariant::kFloat, "5.00"},
+      {"texts compare byte by byte", 5, textVariant("10"), textVariant("9"), CmVariant::kInteger,
+       "0"},
+      {"and", 9, CmVariant(1), textVariant("x"), CmVariant::kInteger, "0"},
+      {"wildcard match", 11, textVariant("abc"), textVariant("a*"), CmVariant::kInteger, "1"},
+      {"match ignores case", 11, textVariant("ABC"), textVariant("a?c"), CmVariant::kInteger, "1"},
+      {"concatenation", 12, textVariant("ab"), textVariant("cd"), CmVariant::kText, "abcd"},
+      {"a double joins with two decimals", 12, CmVariant(1.0), textVariant("x"), CmVariant::kText,
        "1.00x"},
       {"kind 0", 0, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
       {"unknown kind", 13, CmVariant(1), CmVariant(1), CmVariant::kEmpty, nullptr},
@@ -548,13 +549,13 @@ TEST(CmVariantOperation, EvaluatesEveryKindRightOperandFirst) {
 
 TEST(CmVariantOperation, MissingOperandsCopiesAndThePlainNode) {
   CmVariantOperation lonely(12);
-  lonely.setLeft(new FDataNode<CmVariant>(text("a")));
+  lonely.setLeft(new FDataNode<CmVariant>(textVariant("a")));
   CmVariant result(int32(7));
   lonely.evaluate(result, nullptr);
   EXPECT_TRUE(result.isEmpty());
 
   // Made over constants; its clone is a variant operation too, so it still joins.
-  CmVariantOperation join(text("ab"), 12, text("cd"));
+  CmVariantOperation join(textVariant("ab"), 12, textVariant("cd"));
   std::unique_ptr<FExpressionNode<CmVariant>> copy(join.clone());
   ASSERT_NE(copy, nullptr);
   copy->evaluate(result, nullptr);
@@ -564,7 +565,7 @@ TEST(CmVariantOperation, MissingOperandsCopiesAndThePlainNode) {
   EXPECT_STREQ(op.text(), "");
 
   // The plain operation node knows only the kinds 1 to 10.
-  FOperationNode<CmVariant> plain(text("ab"), 12, text("cd"));
+  FOperationNode<CmVariant> plain(textVariant("ab"), 12, textVariant("cd"));
   plain.evaluate(result, nullptr);
   EXPECT_TRUE(result.isEmpty());
   std::unique_ptr<CmVariantOperation> made(CmVariantOperation::create(3));

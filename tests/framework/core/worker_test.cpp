@@ -11,7 +11,6 @@
 #include <vector>
 
 namespace {
-constexpr int32 kHangGuardMs = 20000;
 
 // What the jobs did, in order, from whichever thread.
 class JobLog {

@@ -1,6 +1,7 @@
 #include "archive_test_objects.h"
 #include "CmContainer.h"
 #include "FArchive.h"
+#include "FMemoryStream.h"
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -78,6 +79,11 @@ bool ArcItem::readFrom(FArchive& archive) {
   setChild(child);
   if (!child && archive.getStatus() != before) return false;
   return value_ != kFailRead;
+}
+
+std::vector<uint8> bytesOf(const FMemoryStream& stream) {
+  const uint8* p = reinterpret_cast<const uint8*>(stream.getData());
+  return std::vector<uint8>(p, p + stream.getSize());
 }
 
 std::string hexOf(const std::vector<uint8>& bytes) {

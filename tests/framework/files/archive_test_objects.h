@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class FMemoryStream;
+
 class ArcItem : public CmObject {
   CM_DECLARE_CLASS
 public:
@@ -105,3 +107,10 @@ void releaseGraph(CmObject* root);
 
 // Hex dump for failure messages.
 std::string hexOf(const std::vector<uint8>& bytes);
+
+// The bytes a memory stream holds.
+std::vector<uint8> bytesOf(const FMemoryStream& stream);
+
+// The high bit of a 32-bit field in the archives' byte layouts: set, the field refers to a
+// definition written earlier (the rest of the field locates it).
+constexpr int64 kRef = 0x80000000LL;

@@ -14,26 +14,26 @@
 #include <vector>
 
 namespace {
-using Bytes = std::vector<uint8>;
+using ByteVector = std::vector<uint8>;
 
-Bytes written(const FAttributes& set) {
+ByteVector written(const FAttributes& set) {
   FMemoryStream stream;
   FArchive archive(&stream, true);
   EXPECT_TRUE(set.write(archive));
   const uint8* p = reinterpret_cast<const uint8*>(stream.getData());
-  return Bytes(p, p + stream.getSize());
+  return ByteVector(p, p + stream.getSize());
 }
 
-bool readBack(const Bytes& bytes, FAttributes& set, size_t length) {
+bool readBack(const ByteVector& bytes, FAttributes& set, size_t length) {
   FMemoryStream stream(const_cast<uint8*>(bytes.data()), static_cast<int64>(length));
   FArchive archive(&stream, false);
   return set.read(archive);
 }
 
-void append(Bytes& b, std::initializer_list<int> values) {
+void append(ByteVector& b, std::initializer_list<int> values) {
   for (int v : values) b.push_back(static_cast<uint8>(v));
 }
-void appendName(Bytes& b, const char* name) {
+void appendName(ByteVector& b, const char* name) {
   const uint32 n = static_cast<uint32>(std::strlen(name) + 1);
   append(b, {int(n & 0xFF), int(n >> 8 & 0xFF), 0, 0});
   for (size_t i = 0; i < n; ++i) b.push_back(static_cast<uint8>(name[i]));
@@ -260,7 +260,7 @@ TEST(FAttributes, BinaryValuesInEveryForm) {
 
   // Written and read back, every binary value is a memory stream of the same size.
   FAttributes back;
-  Bytes w = written(set);
+  ByteVector w = written(set);
   ASSERT_TRUE(readBack(w, back, w.size()));
   for (const char* name : {"copy", "ref", "stream"}) {
     SCOPED_TRACE(name);
@@ -278,7 +278,7 @@ TEST(FAttributes, ArchiveFormByteLayout) {
   set.setString("t", "hi");
   set.setBinary("b", "xyz", 3, true);
   set.setIntList("l", 5);
-  Bytes expected;
+  ByteVector expected;
   append(expected, {5, 0, 0, 0});
   appendName(expected, "a");
   append(expected, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
@@ -290,7 +290,7 @@ TEST(FAttributes, ArchiveFormByteLayout) {
   append(expected, {2, 0, 7, 0, 3, 0, 0, 0, 'x', 'y', 'z'});
   appendName(expected, "l");
   append(expected, {2, 0, 2, 0, 1, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0});
-  Bytes w = written(set);
+  ByteVector w = written(set);
   EXPECT_EQ(w, expected);
 
   FAttributes back;
@@ -319,7 +319,7 @@ TEST(FAttributes, ArchiveFormRoundTripsListsAndNestedSets) {
   set.setObject("two", twice, false);
   set.setString("empty", "", true);
 
-  Bytes w = written(set);
+  ByteVector w = written(set);
   FAttributes back;
   ASSERT_TRUE(readBack(w, back, w.size()));
   FString s;
@@ -360,7 +360,7 @@ TEST(FAttributes, ReadFailsCleanlyOnBadInput) {
   nested->setDouble("d", 1.0);
   set.setObject("n", nested, true);
   set.setBinary("b", "12345", 5, true);
-  const Bytes w = written(set);
+  const ByteVector w = written(set);
   for (size_t n = 0; n < w.size(); ++n) {
     FAttributes back;
     EXPECT_FALSE(readBack(w, back, n)) << "prefix " << n;
@@ -368,25 +368,25 @@ TEST(FAttributes, ReadFailsCleanlyOnBadInput) {
 
   struct Case {
     const char* name;
-    Bytes bytes;
+    ByteVector bytes;
   };
   std::vector<Case> cases;
   {
-    Bytes b;
+    ByteVector b;
     append(b, {1, 0, 0, 0});
     appendName(b, "x");
     append(b, {0, 1}); // interface kind
     cases.push_back({"interface kind", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     append(b, {1, 0, 0, 0});
     appendName(b, "x");
     append(b, {2, 0, 99, 0});
     cases.push_back({"unknown sub-kind", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     append(b, {1, 0, 0, 0});
     appendName(b, "x");
     append(b, {8, 0, 0x11, 0x27, 0, 0}); // 10001 bytes
@@ -394,26 +394,26 @@ TEST(FAttributes, ReadFailsCleanlyOnBadInput) {
     cases.push_back({"text of 10001 bytes", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     append(b, {0xFF, 0xFF, 0xFF, 0x7F});
     cases.push_back({"count beyond the stream", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     append(b, {1, 0, 0, 0});
     appendName(b, "x");
     append(b, {2, 0, 7, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2});
     cases.push_back({"binary size beyond the stream", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     append(b, {1, 0, 0, 0});
     appendName(b, "x");
     append(b, {2, 0, 2, 0, 0, 0, 0, 0x40});
     cases.push_back({"list count beyond the stream", b});
   }
   {
-    Bytes b;
+    ByteVector b;
     for (int i = 0; i < FAttributes::kMaxReadDepth + 10; ++i) {
       append(b, {1, 0, 0, 0});
       appendName(b, "n");
@@ -436,7 +436,7 @@ TEST(FAttributes, InterfaceAndPointerCellsAreLeftOutOfTheArchiveForm) {
   set.getList().setUnknown("iface", static_cast<IAttributes*>(&set), FAttributeList::kPlain);
   set.getList().lookup("ptr", 0)->setPointer(&set);
   set.setInt("after", 2);
-  Bytes w = written(set);
+  ByteVector w = written(set);
   FAttributes back;
   ASSERT_TRUE(readBack(w, back, w.size()));
   EXPECT_EQ(back.countEntries(), 2);
@@ -481,7 +481,7 @@ TEST(FAttributes, AdditionalAttributesCarryUnmarkedCells) {
   EXPECT_EQ(nested->getCString("t"), source.find("t")->getString()); // borrowed
 
   // Written at once (the nested set borrows), then read back and loaded into a new list.
-  Bytes w = written(set);
+  ByteVector w = written(set);
   FAttributes back;
   ASSERT_TRUE(readBack(w, back, w.size()));
   FAttributeList target;
@@ -528,10 +528,10 @@ TEST(FAttributes, ReadSurvivesEveryCorruptedByte) {
   set.appendSubAttributes("subs", item);
   set.appendToObjectList("objs", new CmString("o"), true);
   set.setBinary("b", "12345", 5, true);
-  const Bytes w = written(set);
+  const ByteVector w = written(set);
   for (size_t i = 0; i < w.size(); ++i) {
     for (uint8 value : {uint8(0x00), uint8(0x7F), uint8(0xFF)}) {
-      Bytes bad = w;
+      ByteVector bad = w;
       bad[i] = value;
       FAttributes back;
       readBack(bad, back, bad.size()); // any answer, but no fault and no leak

@@ -3,6 +3,7 @@
 #include "FLzCompressionEngine.h"
 #include "FMemoryStream.h"
 #include "FStreamCounter.h"
+#include "archive_test_objects.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
@@ -10,10 +11,6 @@
 #include <vector>
 
 namespace {
-std::vector<uint8> bytesOf(FMemoryStream& stream) {
-  const uint8* data = reinterpret_cast<const uint8*>(stream.getData());
-  return std::vector<uint8>(data, data + stream.getSize());
-}
 
 std::vector<uint8> encode(const std::vector<uint8>& plain, float quality) {
   FMemoryStream source(const_cast<uint8*>(plain.data()), static_cast<int64>(plain.size()));

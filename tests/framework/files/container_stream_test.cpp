@@ -21,12 +21,6 @@
 #include <vector>
 
 namespace {
-constexpr int64 kRef = 0x80000000LL;
-
-std::vector<uint8> bytesOf(const FMemoryStream& s) {
-  const uint8* p = reinterpret_cast<const uint8*>(s.getData());
-  return std::vector<uint8>(p, p + s.getSize());
-}
 
 std::unique_ptr<FArchive> makeArchive(bool simple, FStream* stream, bool writing) {
   if (simple) return std::unique_ptr<FArchive>(new FSimpleArchive(stream, writing));
@@ -44,7 +38,7 @@ std::vector<int32> valuesOf(const CmContainer& c) {
   return out;
 }
 
-CmObject* readBack(FMemoryStream& stream, bool simple) {
+CmObject* readContainerBack(FMemoryStream& stream, bool simple) {
   stream.rewind();
   auto archive = makeArchive(simple, &stream, false);
   CmObject* o = archive->readObject(nullptr);
@@ -89,7 +83,7 @@ TEST(ContainerStreamForm, RoundTripsEveryContainerInEveryMode) {
         for (ArcItem* item : mine) item->dropReference();
         ASSERT_EQ(ArcItem::live(), 0);
 
-        CmObject* read = readBack(stream, simple);
+        CmObject* read = readContainerBack(stream, simple);
         ASSERT_NE(read, nullptr);
         EXPECT_TRUE(read->isA(c.name));
         auto* container = static_cast<CmContainer*>(read);
@@ -187,7 +181,7 @@ TEST(ContainerStreamForm, AnObjectHeldTwiceComesBackAsOneObjectHeldTwice) {
   }
   list->dropReference();
   ASSERT_EQ(ArcItem::live(), 0);
-  auto* read = static_cast<CmLinkedList*>(readBack(stream, false));
+  auto* read = static_cast<CmLinkedList*>(readContainerBack(stream, false));
   ASSERT_NE(read, nullptr);
   ASSERT_EQ(read->count(), 2);
   EXPECT_EQ(read->at(0), read->at(1));
@@ -227,7 +221,7 @@ TEST(ContainerStreamForm, ArraysCarryTheirDeltaAndOrderedArraysDoNot) {
       FNewArchive archive(&stream, true);
       EXPECT_TRUE(archive.writeObject(c.source));
     }
-    CmObject* read = readBack(stream, false);
+    CmObject* read = readContainerBack(stream, false);
     ASSERT_NE(read, nullptr);
     auto* container = static_cast<CmContainer*>(read);
     EXPECT_EQ(valuesOf(*container), (std::vector<int32>{4, 5, 6}));
@@ -276,7 +270,7 @@ TEST(ContainerStreamForm, DictionariesRoundTripWithTheirKeysAndValues) {
       d->dropReference();
       for (CmObject* o : listed) o->dropReference();
       ASSERT_EQ(ArcItem::live(), 0);
-      CmObject* read = readBack(stream, simple);
+      CmObject* read = readContainerBack(stream, simple);
       ASSERT_NE(read, nullptr);
       EXPECT_TRUE(read->isA(c.name));
       auto* container = static_cast<CmContainer*>(read);
@@ -308,7 +302,7 @@ TEST(ContainerStreamForm, AnAssociationNeedsBothHalves) {
   pair->getKey()->dropReference();
   pair->getValue()->dropReference();
   pair->dropReference();
-  auto* read = static_cast<CmAssociation*>(readBack(stream, false));
+  auto* read = static_cast<CmAssociation*>(readContainerBack(stream, false));
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->getKey(), nullptr);
   EXPECT_STREQ(static_cast<CmString*>(read->getKey())->text(), "k");
@@ -457,7 +451,7 @@ TEST(ContainerStreamForm, IntrusiveListsRoundTrip) {
     EXPECT_TRUE(archive.writeObject(list));
   }
   list->dropReference();
-  CmObject* read = readBack(stream, false);
+  CmObject* read = readContainerBack(stream, false);
   ASSERT_NE(read, nullptr);
   auto* back = static_cast<CmILinkedList*>(read);
   EXPECT_EQ(back->getOwnership(), CmContainer::kOwning);
@@ -591,7 +585,7 @@ CmContainer* writtenAndReadBack(CmContainer* list, CmObject* a, CmObject* b) {
   list->dropReference();
   a->dropReference();
   b->dropReference();
-  return static_cast<CmContainer*>(readBack(stream, false));
+  return static_cast<CmContainer*>(readContainerBack(stream, false));
 }
 } // namespace
 

@@ -23,7 +23,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const bool kWindows = FNPath::nativeSeparator() == '\\';
+const bool kWindowsFileSystem = FNPath::nativeSeparator() == '\\';
 
 void setVariable(const char* name, const char* value) { testsupport::setEnvironment(name, value); }
 
@@ -33,7 +33,7 @@ using archive_test::readFile;
 using archive_test::TempFolder;
 using archive_test::writeFile;
 
-FNFileSystem& fsys() { return FNFileSystem::global(); }
+FNFileSystem& fileSystem() { return FNFileSystem::global(); }
 
 std::set<std::string> names(FNPath& folder) {
   std::set<std::string> out;
@@ -63,46 +63,47 @@ public:
 } // namespace
 
 TEST(FNFileSystem, GlobalInstance) {
-  EXPECT_EQ(gFileSystem, &fsys());
-  EXPECT_EQ(fsys().addRef(), 1);
-  EXPECT_EQ(fsys().release(), 1);
-  EXPECT_TRUE(fsys().isTypeOf("FFileSystem"));
+  EXPECT_EQ(gFileSystem, &fileSystem());
+  EXPECT_EQ(fileSystem().addRef(), 1);
+  EXPECT_EQ(fileSystem().release(), 1);
+  EXPECT_TRUE(fileSystem().isTypeOf("FFileSystem"));
 }
 
 TEST(FNFileSystem, CreateWriteReadDelete) {
   TempFolder t;
   FNPath path(t.text("deep/er/file.bin").c_str(), FPath::kFile);
   int32 error = -1;
-  FStream* out = fsys().createStream(&path, FFileSystem::kWrite, &error);
+  FStream* out = fileSystem().createStream(&path, FFileSystem::kWrite, &error);
   ASSERT_NE(out, nullptr) << error;
   EXPECT_TRUE(out->isTypeOf("FFileStream"));
   EXPECT_EQ(path.getRefCount(), 2); // the stream holds the path
   EXPECT_EQ(out->write("hello", 5), 5);
-  EXPECT_TRUE(fsys().closeStream(out));
+  EXPECT_TRUE(fileSystem().closeStream(out));
   EXPECT_EQ(path.getRefCount(), 1);
   EXPECT_EQ(readFile(t.path() / "deep" / "er" / "file.bin"), "hello");
-  EXPECT_EQ(fsys().getFileSize(&path), 5);
-  EXPECT_TRUE(fsys().exists(&path));
+  EXPECT_EQ(fileSystem().getFileSize(&path), 5);
+  EXPECT_TRUE(fileSystem().exists(&path));
 
-  FStreamPtr in(fsys().openStream(&path, FFileSystem::kRead | FFileSystem::kShareRead, nullptr));
+  FStreamPtr in(
+      fileSystem().openStream(&path, FFileSystem::kRead | FFileSystem::kShareRead, nullptr));
   ASSERT_TRUE(in);
-  EXPECT_EQ(fsys().getStreamSize(in), 5);
+  EXPECT_EQ(fileSystem().getStreamSize(in), 5);
   char buffer[8] = {};
   EXPECT_EQ(in->read(buffer, 8), 5);
   EXPECT_STREQ(buffer, "hello");
   in.close();
   EXPECT_EQ(path.getRefCount(), 1);
 
-  EXPECT_TRUE(fsys().deleteFile(&path));
+  EXPECT_TRUE(fileSystem().deleteFile(&path));
   EXPECT_FALSE(fs::exists(t.path() / "deep" / "er" / "file.bin"));
-  EXPECT_FALSE(fsys().exists(&path));
+  EXPECT_FALSE(fileSystem().exists(&path));
 }
 
 TEST(FNFileSystem, StreamCarriesThePathsFileType) {
   TempFolder t;
   FNPath path(t.text("doc.txt").c_str(), FPath::kFile);
   path.setFileType(gFileTypeText);
-  FStreamPtr s(fsys().createStream(&path, FFileSystem::kWrite, nullptr));
+  FStreamPtr s(fileSystem().createStream(&path, FFileSystem::kWrite, nullptr));
   ASSERT_TRUE(s);
   EXPECT_STREQ(s->getFileType().getName().text(), "Text File");
 }
@@ -117,49 +118,49 @@ TEST(FNFileSystem, OpenFailures) {
   fs::create_directories(t.path() / "sub");
   int32 error = 0;
   FNPath missing(t.text("missing/none.txt").c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().openStream(&missing, 5, &error), nullptr);
+  EXPECT_EQ(fileSystem().openStream(&missing, 5, &error), nullptr);
   EXPECT_NE(error, 0);
-  EXPECT_EQ(fsys().openStream(&folderPath, 5, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().openStream(&folderPath, 5, nullptr), nullptr);
   // A path without folder text cannot be created.
   FNPath bare("loose.txt", FPath::kFile);
-  EXPECT_EQ(fsys().createStream(&bare, 2, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().createStream(&bare, 2, nullptr), nullptr);
   // Plain paths are refused.
   FPath plain("x", t.text().c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().createStream(&plain, 2, nullptr), nullptr);
-  EXPECT_FALSE(fsys().exists(&plain));
-  EXPECT_FALSE(fsys().deleteFile(&plain));
-  EXPECT_FALSE(fsys().makeFolder(&plain));
-  EXPECT_EQ(fsys().getFileSize(&missing), 0);
-  EXPECT_FALSE(fsys().deleteFile(&missing));
-  EXPECT_EQ(fsys().newIterator(&plain), nullptr);
+  EXPECT_EQ(fileSystem().createStream(&plain, 2, nullptr), nullptr);
+  EXPECT_FALSE(fileSystem().exists(&plain));
+  EXPECT_FALSE(fileSystem().deleteFile(&plain));
+  EXPECT_FALSE(fileSystem().makeFolder(&plain));
+  EXPECT_EQ(fileSystem().getFileSize(&missing), 0);
+  EXPECT_FALSE(fileSystem().deleteFile(&missing));
+  EXPECT_EQ(fileSystem().newIterator(&plain), nullptr);
 }
 
 TEST(FNFileSystem, UnreadablePathGivesTheSystemError) {
-  if (kWindows) GTEST_SKIP() << "permissions are tested on the native build";
+  if (kWindowsFileSystem) GTEST_SKIP() << "permissions are tested on the native build";
   if (runningAsRoot()) GTEST_SKIP() << "root reads everything";
   TempFolder t;
   writeFile(t.path() / "locked.txt", "x");
   fs::permissions(t.path() / "locked.txt", fs::perms::none);
   FNPath path(t.text("locked.txt").c_str(), FPath::kFile);
   int32 error = 0;
-  EXPECT_EQ(fsys().openStream(&path, 5, &error), nullptr);
+  EXPECT_EQ(fileSystem().openStream(&path, 5, &error), nullptr);
   EXPECT_EQ(FFileStream::fileErrorCode(error), -2006);
 }
 
 TEST(FNFileSystem, MakeFolderChainsAndRoots) {
   TempFolder t;
   FNPath deep(t.text("a/b/c").c_str(), FPath::kFolder);
-  EXPECT_TRUE(fsys().makeFolder(&deep));
+  EXPECT_TRUE(fileSystem().makeFolder(&deep));
   EXPECT_TRUE(fs::is_directory(t.path() / "a" / "b" / "c"));
-  EXPECT_TRUE(fsys().makeFolder(&deep)); // exists already
-  EXPECT_TRUE(fsys().isFolder(&deep));
+  EXPECT_TRUE(fileSystem().makeFolder(&deep)); // exists already
+  EXPECT_TRUE(fileSystem().isFolder(&deep));
   FNPath file(t.text("a/x.txt").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().isFolder(&file));
+  EXPECT_FALSE(fileSystem().isFolder(&file));
   writeFile(t.path() / "a" / "x.txt", "1");
-  EXPECT_FALSE(fsys().isFolder(&file));
+  EXPECT_FALSE(fileSystem().isFolder(&file));
   EXPECT_TRUE(file.isFile());
   FNPath noFolder("name", FPath::kFolder);
-  EXPECT_FALSE(fsys().makeFolder(&noFolder));
+  EXPECT_FALSE(fileSystem().makeFolder(&noFolder));
 }
 
 TEST(FNFileSystem, RenameAndMove) {
@@ -167,24 +168,24 @@ TEST(FNFileSystem, RenameAndMove) {
   writeFile(t.path() / "a.txt", "A");
   writeFile(t.path() / "b.txt", "B");
   FNPath a(t.text("a.txt").c_str(), FPath::kFile);
-  EXPECT_TRUE(fsys().rename(&a, "c.txt"));
+  EXPECT_TRUE(fileSystem().rename(&a, "c.txt"));
   EXPECT_STREQ(a.name().text(), "c.txt");
   EXPECT_EQ(readFile(t.path() / "c.txt"), "A");
   EXPECT_FALSE(fs::exists(t.path() / "a.txt"));
 
   FNPath gone(t.text("gone.txt").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().rename(&gone, "other.txt"));
+  EXPECT_FALSE(fileSystem().rename(&gone, "other.txt"));
   EXPECT_STREQ(gone.name().text(), "gone.txt");
 
   // move refuses an existing destination and touches neither file.
   FNPath b(t.text("b.txt").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().move(&a, &b, true));
+  EXPECT_FALSE(fileSystem().move(&a, &b, true));
   EXPECT_EQ(readFile(t.path() / "c.txt"), "A");
   EXPECT_EQ(readFile(t.path() / "b.txt"), "B");
 
   FNPath d(t.text("sub/d.txt").c_str(), FPath::kFile);
   fs::create_directories(t.path() / "sub");
-  EXPECT_TRUE(fsys().move(&a, &d, true));
+  EXPECT_TRUE(fileSystem().move(&a, &d, true));
   EXPECT_TRUE(a.equals(d));
   EXPECT_EQ(readFile(t.path() / "sub" / "d.txt"), "A");
 }
@@ -199,12 +200,12 @@ TEST(FNFileSystem, CopyFile) {
   FNPath src(t.text("src.bin").c_str(), FPath::kFile);
 
   FNPath taken(t.text("taken.bin").c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().copyFile(&src, &taken, nullptr, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().copyFile(&src, &taken, nullptr, nullptr), nullptr);
   EXPECT_EQ(readFile(t.path() / "taken.bin"), "old");
 
   CountingProgress progress;
   FNPath dst(t.text("dst.bin").c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().copyFile(&src, &dst, &progress, nullptr), &dst);
+  EXPECT_EQ(fileSystem().copyFile(&src, &dst, &progress, nullptr), &dst);
   EXPECT_EQ(readFile(t.path() / "dst.bin"), big);
   EXPECT_EQ(progress.maximum, 200000);
   EXPECT_EQ(progress.value, 200000);
@@ -217,14 +218,14 @@ TEST(FNFileSystem, CopyFile) {
   CountingProgress unused;
   FNPath empty(t.text("empty.bin").c_str(), FPath::kFile);
   FNPath emptyCopy(t.text("empty2.bin").c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().copyFile(&empty, &emptyCopy, &unused, nullptr), &emptyCopy);
+  EXPECT_EQ(fileSystem().copyFile(&empty, &emptyCopy, &unused, nullptr), &emptyCopy);
   EXPECT_EQ(unused.begins, 0);
   EXPECT_TRUE(fs::exists(t.path() / "empty2.bin"));
   EXPECT_EQ(fs::file_size(t.path() / "empty2.bin"), 0u);
 
   // Into a folder: a new path inside it, one reference for the caller.
   FNPath folder(t.text("into").c_str(), FPath::kFolder);
-  FPath* made = fsys().copyFile(&src, &folder, nullptr, nullptr);
+  FPath* made = fileSystem().copyFile(&src, &folder, nullptr, nullptr);
   ASSERT_NE(made, nullptr);
   EXPECT_NE(made, &folder);
   EXPECT_EQ(readFile(t.path() / "into" / "src.bin"), big);
@@ -234,12 +235,12 @@ TEST(FNFileSystem, CopyFile) {
   CountingProgress cancelling;
   cancelling.cancelAt = 1;
   FNPath partial(t.text("partial.bin").c_str(), FPath::kFile);
-  EXPECT_EQ(fsys().copyFile(&src, &partial, &cancelling, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().copyFile(&src, &partial, &cancelling, nullptr), nullptr);
   EXPECT_FALSE(fs::exists(t.path() / "partial.bin"));
 
   FNPath missingFolder(t.text("nowhere").c_str(), FPath::kFolder);
-  EXPECT_EQ(fsys().copyFile(&src, &missingFolder, nullptr, nullptr), nullptr);
-  EXPECT_EQ(fsys().copyFile(&folder, &dst, nullptr, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().copyFile(&src, &missingFolder, nullptr, nullptr), nullptr);
+  EXPECT_EQ(fileSystem().copyFile(&folder, &dst, nullptr, nullptr), nullptr);
 }
 
 TEST(FNFileSystem, MakeValidName) {
@@ -263,7 +264,7 @@ TEST(FNFileSystem, MakeValidName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FString text(c.in.c_str());
-    EXPECT_EQ(fsys().makeValidName(text, c.replacement), c.changed);
+    EXPECT_EQ(fileSystem().makeValidName(text, c.replacement), c.changed);
     EXPECT_EQ(std::string(text.text()), c.out);
   }
 }
@@ -298,7 +299,7 @@ TEST(FNFileSystem, IterationListsEntriesOnce) {
       EXPECT_STREQ(e->fileType().getExtension().text(), "txt");
     }
     FNPath probe(*e);
-    EXPECT_TRUE(fsys().exists(&probe) || fsys().isFolder(&probe));
+    EXPECT_TRUE(fileSystem().exists(&probe) || fileSystem().isFolder(&probe));
   }
   EXPECT_EQ(seen, (std::set<std::string>{"a.xml", "b.txt", "Sub"}));
   EXPECT_EQ(it.next(), nullptr);
@@ -318,15 +319,16 @@ TEST(FNFileSystem, IterationOfEmptyAndMissingFolders) {
   FNPath empty(t.text().c_str(), FPath::kFolder);
   FNFileIterator it(&empty);
   EXPECT_EQ(it.next(), nullptr);
-  EXPECT_TRUE(fsys().isEmptyFolder(&empty));
+  EXPECT_TRUE(fileSystem().isEmptyFolder(&empty));
   FNPath missing(t.text("missing").c_str(), FPath::kFolder);
   FNFileIterator none(&missing);
   EXPECT_EQ(none.next(), nullptr);
-  EXPECT_EQ(fsys().countEntries(&missing, true, true), 0);
+  EXPECT_EQ(fileSystem().countEntries(&missing, true, true), 0);
 }
 
 TEST(FNFileSystem, AllCapitalNamesShowInLowerCase) {
-  if (!kWindows) GTEST_SKIP() << "the lower-casing of capital names is the Windows listing's";
+  if (!kWindowsFileSystem)
+    GTEST_SKIP() << "the lower-casing of capital names is the Windows listing's";
   TempFolder t;
   writeFile(t.path() / "README", "");
   writeFile(t.path() / "Readme.TXT", "");
@@ -341,11 +343,11 @@ TEST(FNFileSystem, CountEntries) {
   writeFile(t.path() / "two", "2");
   fs::create_directories(t.path() / "empty");
   FNPath folder(t.text().c_str(), FPath::kFolder);
-  EXPECT_EQ(fsys().countEntries(&folder, false, false), 2);
-  EXPECT_EQ(fsys().countEntries(&folder, true, false), 3);
-  EXPECT_EQ(fsys().countEntries(&folder, true, true), 3);
+  EXPECT_EQ(fileSystem().countEntries(&folder, false, false), 2);
+  EXPECT_EQ(fileSystem().countEntries(&folder, true, false), 3);
+  EXPECT_EQ(fileSystem().countEntries(&folder, true, true), 3);
   writeFile(t.path() / "empty" / "three", "3");
-  EXPECT_EQ(fsys().countEntries(&folder, false, true), 3);
+  EXPECT_EQ(fileSystem().countEntries(&folder, false, true), 3);
 }
 
 TEST(FNFileSystem, DeleteFolderRecursively) {
@@ -353,13 +355,13 @@ TEST(FNFileSystem, DeleteFolderRecursively) {
   writeFile(t.path() / "tree" / "a" / "b" / "f1", "1");
   writeFile(t.path() / "tree" / "f2", "2");
   FNPath tree(t.text("tree").c_str(), FPath::kFolder);
-  EXPECT_FALSE(fsys().deleteFolder(&tree, false)); // not empty
-  EXPECT_TRUE(fsys().deleteFolder(&tree, true));
+  EXPECT_FALSE(fileSystem().deleteFolder(&tree, false)); // not empty
+  EXPECT_TRUE(fileSystem().deleteFolder(&tree, true));
   EXPECT_FALSE(fs::exists(t.path() / "tree"));
 }
 
 TEST(FNFileSystem, RecursiveDeleteDoesNotFollowFolderLinks) {
-  if (kWindows) GTEST_SKIP() << "symbolic links are a native-build matter";
+  if (kWindowsFileSystem) GTEST_SKIP() << "symbolic links are a native-build matter";
   TempFolder t;
   writeFile(t.path() / "keep" / "precious", "data");
   writeFile(t.path() / "tree" / "f", "x");
@@ -370,7 +372,7 @@ TEST(FNFileSystem, RecursiveDeleteDoesNotFollowFolderLinks) {
   while (FNPath* e = it.next())
     if (std::string(e->name().text()) == "link") sawLink = e->isLink();
   EXPECT_TRUE(sawLink);
-  EXPECT_TRUE(fsys().deleteFolder(&tree, true));
+  EXPECT_TRUE(fileSystem().deleteFolder(&tree, true));
   EXPECT_EQ(readFile(t.path() / "keep" / "precious"), "data");
 }
 
@@ -382,30 +384,30 @@ TEST(FNFileSystem, FolderTreeOperations) {
   FNPath src(t.text("src").c_str(), FPath::kFolder);
 
   FNPath shallow(t.text("shallow").c_str(), FPath::kFolder);
-  fsys().makeFolder(&shallow);
-  fsys().copyFolderContents(&src, &shallow, 0);
+  fileSystem().makeFolder(&shallow);
+  fileSystem().copyFolderContents(&src, &shallow, 0);
   EXPECT_TRUE(fs::exists(t.path() / "shallow" / "top.txt"));
   EXPECT_FALSE(fs::exists(t.path() / "shallow" / "a"));
 
   FNPath whole(t.text("whole").c_str(), FPath::kFolder);
-  fsys().makeFolder(&whole);
-  fsys().copyFolderContents(&src, &whole, -1);
+  fileSystem().makeFolder(&whole);
+  fileSystem().copyFolderContents(&src, &whole, -1);
   EXPECT_EQ(readFile(t.path() / "whole" / "a" / "b" / "low.txt"), "l");
 
   // Structure into a folder inside the source: the copies are not walked again.
   FNPath inside(t.text("src/copy").c_str(), FPath::kFolder);
-  fsys().makeFolder(&inside);
-  EXPECT_TRUE(fsys().copyFolderStructure(&src, &inside));
+  fileSystem().makeFolder(&inside);
+  EXPECT_TRUE(fileSystem().copyFolderStructure(&src, &inside));
   EXPECT_TRUE(fs::is_directory(t.path() / "src" / "copy" / "a" / "b"));
   EXPECT_FALSE(fs::exists(t.path() / "src" / "copy" / "a" / "mid.txt"));
   EXPECT_FALSE(fs::exists(t.path() / "src" / "copy" / "copy"));
 
   // Removing empty folders keeps the ones with files.
   FNPath copy(t.text("src/copy").c_str(), FPath::kFolder);
-  EXPECT_TRUE(fsys().removeEmptyFolders(&copy));
+  EXPECT_TRUE(fileSystem().removeEmptyFolders(&copy));
   EXPECT_TRUE(fs::exists(t.path() / "src" / "copy"));
   EXPECT_FALSE(fs::exists(t.path() / "src" / "copy" / "a"));
-  EXPECT_FALSE(fsys().removeEmptyFolders(&src));
+  EXPECT_FALSE(fileSystem().removeEmptyFolders(&src));
   EXPECT_TRUE(fs::exists(t.path() / "src" / "a" / "b" / "low.txt"));
 }
 
@@ -438,7 +440,7 @@ TEST(FNFileSystem, FindFiles) {
   FNPath root(t.text().c_str(), FPath::kFolder);
   CmLinkedList found;
   found.setOwnership(CmContainer::kOwning);
-  EXPECT_FALSE(fsys().findFiles("target.txt", &root, found));
+  EXPECT_FALSE(fileSystem().findFiles("target.txt", &root, found));
   EXPECT_EQ(found.count(), 2);
 }
 
@@ -498,33 +500,33 @@ TEST(FNFileSystem, FormatSize) {
   FNPath k(t.text("k").c_str(), FPath::kFile);
   FNPath b(t.text("b").c_str(), FPath::kFile);
   FString text;
-  EXPECT_TRUE(fsys().formatSize(&k, text, 4));
+  EXPECT_TRUE(fileSystem().formatSize(&k, text, 4));
   EXPECT_STREQ(text.text(), "2.000 KB");
-  EXPECT_TRUE(fsys().formatSize(&k, text, 1));
+  EXPECT_TRUE(fileSystem().formatSize(&k, text, 1));
   EXPECT_STREQ(text.text(), "2048 Bytes");
-  EXPECT_TRUE(fsys().formatSize(&b, text, 4));
+  EXPECT_TRUE(fileSystem().formatSize(&b, text, 4));
   EXPECT_STREQ(text.text(), "100 Bytes");
   FNPath missing(t.text("none").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().formatSize(&missing, text, 4));
+  EXPECT_FALSE(fileSystem().formatSize(&missing, text, 4));
 }
 
 TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {
   TempFolder t;
-  const char* name = kWindows ? "Gr\xfc\xdf"
-                                "e.txt"
-                              : "Gr\x9f\xa7"
-                                "e.txt";
+  const char* name = kWindowsFileSystem ? "Gr\xfc\xdf"
+                                          "e.txt"
+                                        : "Gr\x9f\xa7"
+                                          "e.txt";
   FNPath path(FPath::kFile);
   path.setFolder((t.text() + FNPath::nativeSeparator()).c_str());
   path.setName(name);
-  FStreamPtr out(fsys().createStream(&path, FFileSystem::kWrite, nullptr));
+  FStreamPtr out(fileSystem().createStream(&path, FFileSystem::kWrite, nullptr));
   ASSERT_TRUE(out);
   out->write("u", 1);
   out.close();
   FNPath folder(t.text().c_str(), FPath::kFolder);
   EXPECT_EQ(names(folder), (std::set<std::string>{name}));
-  EXPECT_TRUE(fsys().exists(&path));
-  if (!kWindows) {
+  EXPECT_TRUE(fileSystem().exists(&path));
+  if (!kWindowsFileSystem) {
     EXPECT_TRUE(fs::exists(t.path() / "Gr\xc3\xbc\xc3\x9f"
                                       "e.txt"));
   }
@@ -533,25 +535,25 @@ TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {
 TEST(FNFileSystem, RecycleBinOfMissingFile) {
   TempFolder t;
   FNPath missing(t.text("none.txt").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().moveToRecycleBin(&missing));
+  EXPECT_FALSE(fileSystem().moveToRecycleBin(&missing));
 }
 
 TEST(FNFileSystem, VolumeQueries) {
   TempFolder t;
   FNPath folder(t.text().c_str(), FPath::kFolder);
   int64 freeBytes = 0, total = -1;
-  EXPECT_TRUE(fsys().getFreeSpace(&folder, freeBytes, &total));
+  EXPECT_TRUE(fileSystem().getFreeSpace(&folder, freeBytes, &total));
   EXPECT_GT(freeBytes, 0);
-  FNPath* root = fsys().getRoot(&folder);
+  FNPath* root = fileSystem().getRoot(&folder);
   ASSERT_NE(root, nullptr);
   EXPECT_TRUE(root->isRoot());
   root->release();
   CmLinkedList drives;
   drives.setOwnership(CmContainer::kOwning);
-  EXPECT_TRUE(fsys().enumerateDrives(drives, FNFileSystem::kAllDrives));
+  EXPECT_TRUE(fileSystem().enumerateDrives(drives, FNFileSystem::kAllDrives));
   EXPECT_GE(drives.count(), 1);
-  EXPECT_STREQ(fsys().driveKindName(FNFileSystem::kHarddisk), "Harddisk");
-  EXPECT_STREQ(fsys().driveKindName(FNFileSystem::kRamDisk), "");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kHarddisk), "Harddisk");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kRamDisk), "");
 }
 
 TEST(FNPathLocations, OverridesAndCreation) {
@@ -581,22 +583,22 @@ TEST(FStreamPtr, ClosesThroughTheFileSystem) {
   TempFolder t;
   FNPath path(t.text("held.txt").c_str(), FPath::kFile);
   {
-    FStreamPtr held(fsys().createStream(&path, FFileSystem::kWrite, nullptr));
+    FStreamPtr held(fileSystem().createStream(&path, FFileSystem::kWrite, nullptr));
     ASSERT_TRUE(held);
     held->write("abc", 3);
     EXPECT_EQ(path.getRefCount(), 2);
   }
   EXPECT_EQ(path.getRefCount(), 1);
   EXPECT_EQ(readFile(t.path() / "held.txt"), "abc");
-  FStreamPtr moved(fsys().openStream(&path, 5, nullptr));
+  FStreamPtr moved(fileSystem().openStream(&path, 5, nullptr));
   FStreamPtr target(std::move(moved));
   EXPECT_FALSE(moved);
   EXPECT_TRUE(target);
-  target = fsys().openStream(&path, 5, nullptr); // the first one is closed
+  target = fileSystem().openStream(&path, 5, nullptr); // the first one is closed
   EXPECT_EQ(path.getRefCount(), 2);
   FStream* raw = target.detach();
   EXPECT_FALSE(target);
-  fsys().closeStream(raw);
+  fileSystem().closeStream(raw);
   EXPECT_EQ(path.getRefCount(), 1);
 }
 
@@ -605,14 +607,14 @@ TEST(FNFileSystem, FileTimes) {
   writeFile(t.path() / "timed.txt", "t");
   FNPath path(t.text("timed.txt").c_str(), FPath::kFile);
   CmTime modified, created;
-  ASSERT_TRUE(fsys().getFileTimes(&path, modified, created));
+  ASSERT_TRUE(fileSystem().getFileTimes(&path, modified, created));
   CmDate today;
   today.setTodayDate();
   // Written just now: today (or yesterday, across midnight), in local time.
   const int32 days = today.getJulian() - modified.getDate().getJulian();
   EXPECT_TRUE(days == 0 || days == 1) << days;
   FNPath missing(t.text("none").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().getFileTimes(&missing, modified, created));
+  EXPECT_FALSE(fileSystem().getFileTimes(&missing, modified, created));
 }
 
 TEST(IFileSystem, ComponentFace) {
@@ -622,7 +624,7 @@ TEST(IFileSystem, ComponentFace) {
   IFileSystem* face = nullptr;
   ASSERT_EQ(unknown->queryInterface(IID_IFileSystem.data(), reinterpret_cast<void**>(&face)),
             kResultOk);
-  EXPECT_EQ(face, fsys().getInterface());
+  EXPECT_EQ(face, fileSystem().getInterface());
 
   TempFolder t;
   FUnknown* madePath = FHostClasses::createObject(IID_IPath2);
@@ -661,11 +663,11 @@ TEST(IFileSystem, ComponentFace) {
   path->release();
 
   IPath* fromUrl = nullptr;
-  const std::string url = kWindows ? "file:///X:/a%20b/c.txt" : "file:///a%20b/c.txt";
+  const std::string url = kWindowsFileSystem ? "file:///X:/a%20b/c.txt" : "file:///a%20b/c.txt";
   ASSERT_EQ(face->pathFromUrl(url.c_str(), &fromUrl), kResultOk);
   char full[IPath::kPathBufferSize];
   fromUrl->getFullPath(full);
-  EXPECT_STREQ(full, kWindows ? "X:\\a b\\c.txt" : "/a b/c.txt");
+  EXPECT_STREQ(full, kWindowsFileSystem ? "X:\\a b\\c.txt" : "/a b/c.txt");
   fromUrl->release();
 }
 
@@ -693,7 +695,7 @@ TEST(IFileIterator, ComponentFace) {
 }
 
 TEST(FNFileSystem, RecycleBinTakesTheFile) {
-  if (kWindows) GTEST_SKIP() << "the shell's recycle bin is not looked at from tests";
+  if (kWindowsFileSystem) GTEST_SKIP() << "the shell's recycle bin is not looked at from tests";
   TempFolder t;
   // The user's Trash lies below the data folder of the environment: point it into the test.
   const char* old = std::getenv("XDG_DATA_HOME");
@@ -701,12 +703,12 @@ TEST(FNFileSystem, RecycleBinTakesTheFile) {
   setVariable("XDG_DATA_HOME", t.text("xdg").c_str());
   writeFile(t.path() / "doomed.txt", "d");
   FNPath doomed(t.text("doomed.txt").c_str(), FPath::kFile);
-  EXPECT_TRUE(fsys().moveToRecycleBin(&doomed));
+  EXPECT_TRUE(fileSystem().moveToRecycleBin(&doomed));
   EXPECT_FALSE(fs::exists(t.path() / "doomed.txt"));
   EXPECT_EQ(readFile(t.path() / "xdg" / "Trash" / "files" / "doomed.txt"), "d");
   // A second item of the same name is refused and stays where it is.
   writeFile(t.path() / "doomed.txt", "e");
-  EXPECT_FALSE(fsys().moveToRecycleBin(&doomed));
+  EXPECT_FALSE(fileSystem().moveToRecycleBin(&doomed));
   EXPECT_EQ(readFile(t.path() / "doomed.txt"), "e");
   setVariable("XDG_DATA_HOME", old ? saved.c_str() : nullptr);
 }
@@ -715,6 +717,6 @@ TEST(FNFileSystem, ResolveLink) {
   TempFolder t;
   writeFile(t.path() / "target.txt", "T");
   FNPath plain(t.text("target.txt").c_str(), FPath::kFile);
-  EXPECT_FALSE(fsys().resolveLink(&plain));
+  EXPECT_FALSE(fileSystem().resolveLink(&plain));
   EXPECT_STREQ(plain.name().text(), "target.txt");
 }

@@ -31,7 +31,7 @@ bool makeShortcut(const std::string& target, const std::string& link) {
   return ok;
 }
 
-FNFileSystem& fsys() { return FNFileSystem::global(); }
+FNFileSystem& winFileSystem() { return FNFileSystem::global(); }
 using archive_test::TempFolder;
 using archive_test::writeFile;
 } // namespace
@@ -47,7 +47,7 @@ TEST(FNFileSystem, ResolveLinkOfAShortcut) {
   while (FNPath* e = it.next())
     if (std::string(e->name().text()) == "Notes.lnk") listedAsLink = e->isLink();
   EXPECT_TRUE(listedAsLink);
-  ASSERT_TRUE(fsys().resolveLink(&link));
+  ASSERT_TRUE(winFileSystem().resolveLink(&link));
   EXPECT_EQ(link.name().compare("target.txt", 2), 0) << link.getFullPath().text();
-  EXPECT_TRUE(fsys().exists(&link));
+  EXPECT_TRUE(winFileSystem().exists(&link));
 }

@@ -8,14 +8,14 @@
 #include <string>
 
 namespace {
-const bool kWindows = FNPath::nativeSeparator() == '\\';
+const bool kWindowsSeparators = FNPath::nativeSeparator() == '\\';
 // Turns a '/'-written text into this platform's form.
 std::string nat(std::string text) {
   for (char& c : text)
     if (c == '/') c = FNPath::nativeSeparator();
   return text;
 }
-std::string native(const FNPath& p) { return p.getNativePath().text(); }
+std::string nativeOf(const FNPath& p) { return p.getNativePath().text(); }
 } // namespace
 
 TEST(FNPath, SetNativePathSplits) {
@@ -40,7 +40,7 @@ TEST(FNPath, SetNativePathSplits) {
 }
 
 TEST(FNPath, WindowsTextForms) {
-  if (!kWindows) GTEST_SKIP() << "drive and network roots are Windows texts";
+  if (!kWindowsSeparators) GTEST_SKIP() << "drive and network roots are Windows texts";
   struct Case {
     const char* name;
     const char* text;
@@ -65,7 +65,7 @@ TEST(FNPath, WindowsTextForms) {
 }
 
 TEST(FNPath, WindowsRootTexts) {
-  if (!kWindows) GTEST_SKIP() << "drive and network roots are Windows texts";
+  if (!kWindowsSeparators) GTEST_SKIP() << "drive and network roots are Windows texts";
   struct Case {
     const char* name;
     const char* text;
@@ -91,7 +91,7 @@ TEST(FNPath, WindowsRootTexts) {
 }
 
 TEST(FNPath, NativeRoot) {
-  if (kWindows) GTEST_SKIP() << "the '/' root is the native build's";
+  if (kWindowsSeparators) GTEST_SKIP() << "the '/' root is the native build's";
   FNPath root("/", FPath::kFile);
   EXPECT_STREQ(root.folder().text(), "/");
   EXPECT_TRUE(root.name().isEmpty());
@@ -117,22 +117,22 @@ TEST(FNPath, Absolute) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.windowsOnly && !kWindows) continue;
+    if (c.windowsOnly && !kWindowsSeparators) continue;
     std::string text = c.windowsOnly ? c.text : nat(c.text);
-    if (kWindows && !c.windowsOnly && text[0] == '\\') text = "X:" + text;
+    if (kWindowsSeparators && !c.windowsOnly && text[0] == '\\') text = "X:" + text;
     FNPath p(text.c_str(), FPath::kFile);
     EXPECT_EQ(p.isAbsolute(), c.absolute);
   }
 }
 
 TEST(FNPath, NativeTextTooLongIsEmpty) {
-  const int32 limit = kWindows ? 259 : 1023;
+  const int32 limit = kWindowsSeparators ? 259 : 1023;
   FNPath fits(std::string(static_cast<size_t>(limit - 1), 'a').c_str(), FPath::kFile);
   fits.setFolder(nat("/").c_str());
-  EXPECT_EQ(native(fits).size(), static_cast<size_t>(limit));
+  EXPECT_EQ(nativeOf(fits).size(), static_cast<size_t>(limit));
   FNPath longer(std::string(static_cast<size_t>(limit), 'a').c_str(), FPath::kFile);
   longer.setFolder(nat("/").c_str());
-  EXPECT_EQ(native(longer), "");
+  EXPECT_EQ(nativeOf(longer), "");
 }
 
 TEST(FNPath, EqualityIgnoresCase) {
@@ -163,7 +163,7 @@ TEST(FNPath, MakeRelativeAndResolve) {
       {"into an ancestor", "/r/A/B/C/", "/r/A/g", "../../../A/", "g"},
       {"same path", "/r/A/", "/r/A", "", "."},
   };
-  const std::string drive = kWindows ? "X:" : "";
+  const std::string drive = kWindowsSeparators ? "X:" : "";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FNPath base((drive + nat(c.base)).c_str(), FPath::kFolder);
@@ -183,7 +183,7 @@ TEST(FNPath, MakeRelativeAndResolve) {
 }
 
 TEST(FNPath, MakeRelativeRefusals) {
-  const std::string drive = kWindows ? "X:" : "";
+  const std::string drive = kWindowsSeparators ? "X:" : "";
   FNPath base((drive + nat("/r/A/")).c_str(), FPath::kFolder);
   FNPath fileBase((drive + nat("/r/A")).c_str(), FPath::kFile);
   FNPath relativeTarget(nat("a/b").c_str(), FPath::kFile);
@@ -198,7 +198,7 @@ TEST(FNPath, MakeRelativeRefusals) {
 }
 
 TEST(FNPath, WindowsAscendChain) {
-  if (!kWindows) GTEST_SKIP() << "drive roots are Windows roots";
+  if (!kWindowsSeparators) GTEST_SKIP() << "drive roots are Windows roots";
   FNPath p("X:\\A\\B\\x", FPath::kFile);
   const char* steps[][2] = {{"X:\\A\\", "B"}, {"X:\\", "A"}, {"X:", ""}};
   for (const auto& step : steps) {
@@ -210,7 +210,7 @@ TEST(FNPath, WindowsAscendChain) {
 }
 
 TEST(FNPath, DifferentDrivesStayAbsolute) {
-  if (!kWindows) GTEST_SKIP() << "drives are Windows roots";
+  if (!kWindowsSeparators) GTEST_SKIP() << "drives are Windows roots";
   FNPath base("X:\\A\\", FPath::kFolder);
   FNPath target("Y:\\B\\f", FPath::kFile);
   FNPath relative(&base, &target);
@@ -295,7 +295,7 @@ TEST(FNPath, ArchiveRoundTripAndForeignSeparators) {
   EXPECT_STREQ(back.fileType().getName().text(), "Wave");
 
   // A record of the other platform's version reads back with this platform's separators.
-  const bool fromWindows = !kWindows;
+  const bool fromWindows = !kWindowsSeparators;
   FMemoryStream foreign;
   FArchive writer(&foreign, true);
   FString("f").store(writer);
@@ -340,23 +340,23 @@ TEST(FNPath, ClassRecordAndFace) {
 TEST(FNPath, Normalize) {
   FNPath p(FPath::kFile);
   p.setName("a:b*c?.txt");
-  p.setFolder(kWindows ? "X:\\in<valid>\\" : "/in<valid>/");
+  p.setFolder(kWindowsSeparators ? "X:\\in<valid>\\" : "/in<valid>/");
   p.normalize(0);
   EXPECT_STREQ(p.name().text(), "a_b_c_.txt");
-  EXPECT_STREQ(p.folder().text(), kWindows ? "X:\\in_valid_\\" : "/in_valid_/");
+  EXPECT_STREQ(p.folder().text(), kWindowsSeparators ? "X:\\in_valid_\\" : "/in_valid_/");
 }
 
 TEST(FNPath, UnicodeNameRoundTripsThroughTheNativeForm) {
   // "Gr\xfc\xdfe" in the framework's 8-bit text: Windows-1252 and MacRoman differ.
-  const char* name = kWindows ? "Gr\xfc\xdf"
-                                "e.txt"
-                              : "Gr\x9f\xa7"
-                                "e.txt";
+  const char* name = kWindowsSeparators ? "Gr\xfc\xdf"
+                                          "e.txt"
+                                        : "Gr\x9f\xa7"
+                                          "e.txt";
   FNPath p(FPath::kFile);
-  p.setFolder(nat(kWindows ? "X:/a/" : "/a/").c_str());
+  p.setFolder(nat(kWindowsSeparators ? "X:/a/" : "/a/").c_str());
   p.setName(name);
-  const std::string text = native(p);
-  if (!kWindows) {
+  const std::string text = nativeOf(p);
+  if (!kWindowsSeparators) {
     EXPECT_NE(text.find("Gr\xc3\xbc\xc3\x9f"
                         "e.txt"),
               std::string::npos); // UTF-8
@@ -366,7 +366,7 @@ TEST(FNPath, UnicodeNameRoundTripsThroughTheNativeForm) {
 }
 
 TEST(FNPath, UnrepresentableNativeNameChangesNothing) {
-  if (kWindows) GTEST_SKIP() << "the Windows native form is the framework's own text";
+  if (kWindowsSeparators) GTEST_SKIP() << "the Windows native form is the framework's own text";
   FNPath p("/keep/me", FPath::kFile);
   p.setNativePath("/a/\xe6\x97\xa5.txt"); // a CJK character MacRoman cannot hold
   EXPECT_STREQ(p.name().text(), "me");
@@ -386,7 +386,8 @@ TEST(FNPath, AttributeFormRoundTrip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FNPath p((kWindows && c.text[0] == '/' ? "X:" + nat(c.text) : nat(c.text)).c_str(), c.kind);
+    FNPath p((kWindowsSeparators && c.text[0] == '/' ? "X:" + nat(c.text) : nat(c.text)).c_str(),
+             c.kind);
     if (c.withType) p.setFileType(gFileTypeXml);
     FAttributes* a = new FAttributes;
     ASSERT_TRUE(p.storeAttributes(*a));
@@ -405,7 +406,7 @@ TEST(FNPath, AttributeFormRoundTrip) {
 TEST(FNPath, AttributeFormFromTheOtherPlatform) {
   FAttributes* a = new FAttributes;
   a->setString("Name", "f");
-  if (kWindows) {
+  if (kWindowsSeparators) {
     a->setString("Path", "X:/a/b"); // '/' form, no trailing separator
     a->setInt("PathType", 2);
   } else {
@@ -413,7 +414,7 @@ TEST(FNPath, AttributeFormFromTheOtherPlatform) {
   }
   FNPath back;
   ASSERT_TRUE(back.loadAttributes(*a));
-  EXPECT_STREQ(back.folder().text(), kWindows ? "X:\\a\\b\\" : "/a/b/");
+  EXPECT_STREQ(back.folder().text(), kWindowsSeparators ? "X:\\a\\b\\" : "/a/b/");
   a->release();
 
   FAttributes* empty = new FAttributes; // without "Name" nothing is read

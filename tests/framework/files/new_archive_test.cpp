@@ -6,12 +6,6 @@
 #include <vector>
 
 namespace {
-constexpr int64 kRef = 0x80000000LL;
-
-std::vector<uint8> bytesOf(const FMemoryStream& s) {
-  const uint8* p = reinterpret_cast<const uint8*>(s.getData());
-  return std::vector<uint8>(p, p + s.getSize());
-}
 
 // The two definitions every archive that starts with an ArcItem begins with (37 bytes).
 Bytes& itemClassHeader(Bytes& b) {

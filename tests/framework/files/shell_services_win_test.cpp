@@ -14,7 +14,7 @@
 #include <dbt.h>
 
 namespace {
-class VolumeListener : public CmObject {
+class WinVolumeListener : public CmObject {
 public:
   CmObject* clone() const override { return nullptr; }
   int32 handleMessage(FMessage& message) override {
@@ -43,7 +43,7 @@ void sendVolumeNews(WPARAM event, DWORD deviceType, WORD flags, DWORD unitMask) 
 
 TEST(DeviceWindow, LivesWhileThereAreListeners) {
   FNFileSystem& fs = FNFileSystem::global();
-  VolumeListener a, b;
+  WinVolumeListener a, b;
   EXPECT_EQ(deviceWindow(), nullptr);
   ASSERT_TRUE(fs.addListener(&a));
   HWND window = deviceWindow();
@@ -79,7 +79,7 @@ TEST(DeviceWindow, MediaVolumeNewsBecomeNotifications) {
   FNFileSystem& fs = FNFileSystem::global();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VolumeListener listener;
+    WinVolumeListener listener;
     ASSERT_TRUE(fs.addListener(&listener));
     sendVolumeNews(c.event, c.deviceType, c.flags, 1u << 3); // drive D
     gMessenger->flush();

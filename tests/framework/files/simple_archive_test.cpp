@@ -9,15 +9,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace {
-constexpr int64 kRef = 0x80000000LL;
-
-std::vector<uint8> bytesOf(const FMemoryStream& s) {
-  const uint8* p = reinterpret_cast<const uint8*>(s.getData());
-  return std::vector<uint8>(p, p + s.getSize());
-}
-} // namespace
-
 TEST(FSimpleArchive, WritesTheByteLayout) {
   ArcItem* a1 = new ArcItem(7);
   ArcLeaf* b1 = new ArcLeaf(8);

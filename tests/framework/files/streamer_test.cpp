@@ -1,16 +1,10 @@
 #include "FMemoryStream.h"
 #include "FStreamChunk.h"
+#include "archive_test_objects.h"
 #include "IBStreamer.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
-
-namespace {
-std::vector<uint8> bytesOf(const FMemoryStream& s) {
-  const uint8* p = reinterpret_cast<const uint8*>(s.getData());
-  return std::vector<uint8>(p, p + s.getSize());
-}
-} // namespace
 
 TEST(FStreamer, ByteOrderOfTypedValues) {
   struct Case {

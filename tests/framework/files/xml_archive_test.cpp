@@ -43,13 +43,13 @@ std::string textOf(const FMemoryStream& s) {
   return std::string(s.getData(), static_cast<size_t>(s.getSize()));
 }
 
-bool readText(const std::string& text, const char* name, FAttributes& set) {
+bool readXmlText(const std::string& text, const char* name, FAttributes& set) {
   FMemoryStream stream(const_cast<char*>(text.data()), static_cast<int64>(text.size()));
   FXmlArchive archive(&stream, false);
   return archive.readAttributes(name, set);
 }
 
-std::string writeText(const char* name, const FAttributes& set) {
+std::string writeXmlText(const char* name, const FAttributes& set) {
   FMemoryStream stream;
   FXmlArchive archive(&stream, true);
   EXPECT_TRUE(archive.writeAttributes(name, set));
@@ -65,7 +65,7 @@ std::string sampleDocument() {
   set.setIntList("l", 1);
   set.setBinary("bin", "xyz", 3, true);
   set.setString("s", "a text with &amp; and \"quotes\"");
-  return writeText("D", set);
+  return writeXmlText("D", set);
 }
 } // namespace
 
@@ -108,10 +108,10 @@ TEST(FXmlArchive, AttributeSetFormText) {
                                "\r\n"
                                "   </bin>\r\n"
                                "</Doc>\r\n";
-  EXPECT_EQ(writeText("Doc", set), expected);
+  EXPECT_EQ(writeXmlText("Doc", set), expected);
 
   FAttributes back;
-  ASSERT_TRUE(readText(expected, "Doc", back));
+  ASSERT_TRUE(readXmlText(expected, "Doc", back));
   EXPECT_EQ(back.getInt64Value("i"), -5);
   EXPECT_STREQ(back.getCString("s"), "a<b");
   ASSERT_NE(back.getAttributes("m"), nullptr);
@@ -132,12 +132,12 @@ TEST(FXmlArchive, ValuesRoundTripAndBinaryDigitsAreRead) {
   FAttributes* item = new FAttributes;
   item->setString("k", "v");
   set.appendSubAttributes("subs", item);
-  const std::string text = writeText("D", set);
+  const std::string text = writeXmlText("D", set);
   // Up to 50 significant digits.
   EXPECT_NE(text.find("<float name=\"tenth\" value=\"0.1000000000000000055511151231257827"),
             std::string::npos);
   FAttributes back;
-  ASSERT_TRUE(readText(text, "D", back));
+  ASSERT_TRUE(readXmlText(text, "D", back));
   EXPECT_EQ(back.getDoubleValue("tenth"), 0.1);
   double d = 0;
   ASSERT_TRUE(back.getFloatList("fl", d));
@@ -151,8 +151,8 @@ TEST(FXmlArchive, ValuesRoundTripAndBinaryDigitsAreRead) {
   sub->dropReference();
 
   FAttributes bin;
-  ASSERT_TRUE(
-      readText("<D>\r\n<bin name=\"b\">\r\n\t0a ff\r\n  1B\t2c3\r\n</bin>\r\n</D>\r\n", "D", bin));
+  ASSERT_TRUE(readXmlText("<D>\r\n<bin name=\"b\">\r\n\t0a ff\r\n  1B\t2c3\r\n</bin>\r\n</D>\r\n",
+                          "D", bin));
   ASSERT_EQ(bin.getBinarySize("b"), 4); // the odd last digit is dropped
   unsigned char out[4];
   ASSERT_TRUE(bin.getBinary("b", out, 4));
@@ -166,11 +166,11 @@ TEST(FXmlArchive, OneObjectUnderTwoNamesStaysOneObject) {
   set.setObject("first", shared, true);
   shared->addReference();
   set.setObject("second", shared, true);
-  const std::string text = writeText("D", set);
+  const std::string text = writeXmlText("D", set);
   EXPECT_NE(text.find("<obj class=\"CmString\" name=\"first\" ID="), std::string::npos);
   EXPECT_NE(text.find("<obj name=\"second\" ID="), std::string::npos);
   FAttributes back;
-  ASSERT_TRUE(readText(text, "D", back));
+  ASSERT_TRUE(readXmlText(text, "D", back));
   CmObject* a = back.getObject("first", "CmString");
   CmObject* b = back.getObject("second", "CmString");
   ASSERT_NE(a, nullptr);
@@ -187,7 +187,7 @@ TEST(FXmlArchive, OneObjectUnderTwoNamesStaysOneObject) {
   FAttributes stored;
   ASSERT_TRUE(list.storeAttributes(stored));
   FAttributes readBack;
-  ASSERT_TRUE(readText(writeText("L", stored), "L", readBack));
+  ASSERT_TRUE(readXmlText(writeXmlText("L", stored), "L", readBack));
   CmArray loaded(0, 10);
   ASSERT_TRUE(loaded.loadAttributes(readBack));
   ASSERT_EQ(loaded.count(), 2);
@@ -204,13 +204,13 @@ TEST(FXmlArchive, DeepObjectsMoveToTheTopLevel) {
   }
   FAttributes set;
   set.setObject("chain", head, true);
-  const std::string text = writeText("D", set);
+  const std::string text = writeXmlText("D", set);
   // Nesting stops at depth 8: that object is referenced and written after the body.
   const std::string deepest = std::string(8 * 3, ' ') + "<obj name=\"next\" ID=";
   EXPECT_NE(text.find(deepest), std::string::npos);
   EXPECT_NE(text.find("\r\n\r\n   <obj class=\"XmlChain\" ID="), std::string::npos);
   FAttributes back;
-  ASSERT_TRUE(readText(text, "D", back));
+  ASSERT_TRUE(readXmlText(text, "D", back));
   CmObject* o = back.getObject("chain", "XmlChain");
   ASSERT_NE(o, nullptr);
   int n = 0;
@@ -239,12 +239,12 @@ TEST(FXmlArchive, ReadFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FAttributes back;
-    EXPECT_FALSE(readText(c.text, "D", back));
+    EXPECT_FALSE(readXmlText(c.text, "D", back));
   }
   FAttributes unknownClass;
   ASSERT_TRUE(
-      readText("<D>\r\n<obj class=\"NoSuchClass\" name=\"x\" ID=\"3\">\r\n</obj>\r\n</D>\r\n", "D",
-               unknownClass));
+      readXmlText("<D>\r\n<obj class=\"NoSuchClass\" name=\"x\" ID=\"3\">\r\n</obj>\r\n</D>\r\n",
+                  "D", unknownClass));
   EXPECT_EQ(unknownClass.getObject("x"), nullptr); // a missing class is no error
 }
 
@@ -283,7 +283,7 @@ TEST(FXmlArchive, EveryTruncationReadsWithoutFault) {
   const std::string text = sampleDocument();
   for (size_t n = 0; n < text.size(); ++n) {
     FAttributes back;
-    readText(text.substr(0, n), "D", back); // any answer, but no fault and no leak
+    readXmlText(text.substr(0, n), "D", back); // any answer, but no fault and no leak
   }
 }
 
@@ -306,7 +306,7 @@ TEST(FXmlArchive, TextsTheReaderCannotTakeFailTheWrite) {
     EXPECT_EQ(archive.writeAttributes("D", set), c.ok);
     if (c.ok) {
       FAttributes back;
-      ASSERT_TRUE(readText(textOf(stream), "D", back));
+      ASSERT_TRUE(readXmlText(textOf(stream), "D", back));
       EXPECT_EQ(std::string(back.getCString("long")), text);
     }
   }
@@ -350,7 +350,7 @@ TEST(FXmlArchive, ReferencesThatCloseALoopGiveNoObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FAttributes set;
-    ASSERT_TRUE(readText(c.text, "D", set));
+    ASSERT_TRUE(readXmlText(c.text, "D", set));
     CmObject* a = set.getObject("a", "CmArray");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(static_cast<CmArray*>(a)->count(), c.countA);
@@ -370,7 +370,7 @@ TEST(FXmlArchive, EveryFailedAllocationFailsTheRead) {
     SCOPED_TRACE(n);
     FAttributes back;
     failing_allocation::failNthOfAny(n);
-    const bool ok = readText(text, "D", back);
+    const bool ok = readXmlText(text, "D", back);
     const bool failed = failing_allocation::hasFailed();
     failing_allocation::failNth(0);
     if (!failed) {
@@ -379,7 +379,7 @@ TEST(FXmlArchive, EveryFailedAllocationFailsTheRead) {
     }
     // A failure the reader could step around is fine; a read reported whole is whole.
     if (ok) {
-      EXPECT_EQ(writeText("D", back), text);
+      EXPECT_EQ(writeXmlText("D", back), text);
     }
   }
   EXPECT_TRUE(completed);

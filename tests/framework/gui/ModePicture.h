@@ -26,7 +26,7 @@ inline uint32 overBack(int32 g, int32 a, bool premultiplied) {
   return out;
 }
 
-inline bool near(uint32 a, uint32 b, int32 tolerance) {
+inline bool nearPixel(uint32 a, uint32 b, int32 tolerance) {
   for (int32 shift = 0; shift < 24; shift += 8)
     if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance) return false;
   return true;

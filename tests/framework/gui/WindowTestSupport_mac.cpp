@@ -26,17 +26,17 @@ struct ServerStop {
   }
 } gServerStop;
 
-void run(const std::string& command) {
+void runCommand(const std::string& command) {
   const int rc = std::system(command.c_str());
   (void)rc;
 }
 
-Display* display() { return static_cast<Display*>(QxmHIToolboxDisplay()); }
+Display* x11Display() { return static_cast<Display*>(QxmHIToolboxDisplay()); }
 } // namespace
 
 namespace windowtest {
 bool ensureDisplay() {
-  if (std::getenv("DISPLAY")) return display() != nullptr;
+  if (std::getenv("DISPLAY")) return x11Display() != nullptr;
   for (int n = 150; n < 250; ++n) {
     const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
@@ -57,8 +57,8 @@ bool ensureDisplay() {
         XCloseDisplay(d);
         gServer = pid;
         setenv("DISPLAY", name.c_str(), 1);
-        for (int j = 0; j < 50 && !display(); ++j) usleep(100000);
-        return display() != nullptr;
+        for (int j = 0; j < 50 && !x11Display(); ++j) usleep(100000);
+        return x11Display() != nullptr;
       }
       if (waitpid(pid, nullptr, WNOHANG) == pid) break;
     }
@@ -69,7 +69,7 @@ bool ensureDisplay() {
 }
 
 uint32 clientPixel(UWindow* window, int32 x, int32 y) {
-  Display* d = display();
+  Display* d = x11Display();
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
   if (!d || !w) return 0xFFFFFFFF;
   XSync(d, False);
@@ -82,7 +82,7 @@ uint32 clientPixel(UWindow* window, int32 x, int32 y) {
 
 void screenshot(UWindow* window, const std::string& name) {
   const char* dir = std::getenv("QXM_SCREENSHOTS");
-  Display* d = display();
+  Display* d = x11Display();
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
   if (!dir || !d || !w) return;
   const int32 width = window->getWidth(), height = window->getHeight();
@@ -105,7 +105,7 @@ void screenshot(UWindow* window, const std::string& name) {
 
 void screenshotScreen(const URect& area, const std::string& name) {
   const char* dir = std::getenv("QXM_SCREENSHOTS");
-  Display* d = display();
+  Display* d = x11Display();
   if (!dir || !d || area.isEmpty()) return;
   const int32 width = area.getWidth(), height = area.getHeight();
   XSync(d, False);
@@ -129,40 +129,40 @@ void screenshotScreen(const URect& area, const std::string& name) {
 // Without --sync, which waits for a motion that never comes when the pointer is there
 // already; the server takes the test input in order, so the click follows the move.
 void moveMouse(int32 x, int32 y) {
-  run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+  runCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void click(int32 x, int32 y, int32 button) {
   moveMouse(x, y);
-  run("xdotool click " + std::to_string(button));
+  runCommand("xdotool click " + std::to_string(button));
 }
 
 void wheel(int32 x, int32 y, int32 notches) {
   moveMouse(x, y);
   const int32 button = notches > 0 ? 4 : 5;
   for (int32 i = 0; i < (notches > 0 ? notches : -notches); ++i)
-    run("xdotool click " + std::to_string(button));
+    runCommand("xdotool click " + std::to_string(button));
 }
 
 void drag(int32 fromX, int32 fromY, int32 toX, int32 toY) {
   moveMouse(fromX, fromY);
-  run("xdotool mousedown 1");
+  runCommand("xdotool mousedown 1");
   moveMouse((fromX + toX) / 2, (fromY + toY) / 2);
   moveMouse(toX, toY);
-  run("xdotool mouseup 1");
+  runCommand("xdotool mouseup 1");
 }
 
 void resizeBy(UWindow* window, int32 dw, int32 dh) {
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
   if (!w) return;
   const UPoint size = window->getSize();
-  run("xdotool windowsize " + std::to_string(QxmWindowXID(w)) + " " + std::to_string(size.h + dw) +
-      " " + std::to_string(size.v + dh));
+  runCommand("xdotool windowsize " + std::to_string(QxmWindowXID(w)) + " " +
+             std::to_string(size.h + dw) + " " + std::to_string(size.v + dh));
 }
 
-void typeKey(char key) { run(std::string("xdotool key ") + key); }
+void typeKey(char key) { runCommand(std::string("xdotool key ") + key); }
 
-void pressKey(const char* name) { run(std::string("xdotool key ") + name); }
+void pressKey(const char* name) { runCommand(std::string("xdotool key ") + name); }
 
 void pressChord(const char* chord) {
   std::string keys, part;
@@ -183,23 +183,23 @@ void pressChord(const char* chord) {
     keys += (keys.empty() ? "" : "+") + part;
     part.clear();
   }
-  run("xdotool key " + keys);
+  runCommand("xdotool key " + keys);
 }
 
 // The stand-in takes the X Super modifier as the Command key.
-void typeShortcut(char key) { run(std::string("xdotool key super+") + key); }
+void typeShortcut(char key) { runCommand(std::string("xdotool key super+") + key); }
 
-void typeShortcutHeld(char key) { run(std::string("xdotool keydown super key ") + key); }
+void typeShortcutHeld(char key) { runCommand(std::string("xdotool keydown super key ") + key); }
 
-void releaseShortcutModifier() { run("xdotool keyup super"); }
+void releaseShortcutModifier() { runCommand("xdotool keyup super"); }
 
 void activate(UWindow* window) {
   window->bringToFront();
-  if (Display* d = display()) XSync(d, False);
+  if (Display* d = x11Display()) XSync(d, False);
 }
 
 void closeBox(UWindow* window) {
-  Display* d = display();
+  Display* d = x11Display();
   WindowRef w = static_cast<WindowRef>(window->getNativeHandle());
   if (!d || !w) return;
   XEvent e{};
@@ -225,7 +225,7 @@ void activateNatively(UWindow* window) {
   SelectWindow(static_cast<WindowRef>(window->getNativeHandle()));
 }
 uint32 screenPixel(int32 x, int32 y) {
-  Display* d = display();
+  Display* d = x11Display();
   if (!d) return 0;
   XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return 0;
@@ -235,7 +235,7 @@ uint32 screenPixel(int32 x, int32 y) {
 }
 
 bool toolTipShown(UWindow*, std::string* text) {
-  Display* d = display();
+  Display* d = x11Display();
   const ::Window tag = QxmHelpTagWindow();
   if (!d || !tag) return false;
   XWindowAttributes attributes;

@@ -77,7 +77,7 @@ TEST(BitmapDrawTest, ModesKeyColoursAndTheDisabledLook) {
         // 32 bits without key: grey (r + g + b) / 11 at alpha / 4, not premultiplied.
         if (e == kGrey32) want = overBack(sum(src) / 11, 255 >> 2, false), tolerance = 2;
         const uint32 got = canvas.pixel(2 + x, 1 + y);
-        EXPECT_TRUE(near(got, want, tolerance))
+        EXPECT_TRUE(nearPixel(got, want, tolerance))
             << c.name << " at " << x << "," << y << std::hex << ": got " << got << " want " << want;
       }
     EXPECT_EQ(canvas.pixel(1, 1), kBack) << c.name;

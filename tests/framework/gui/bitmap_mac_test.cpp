@@ -40,8 +40,8 @@ TEST(BitmapAdoptTest, TakesTheSizeAndPictureOfAQuartzImage) {
 
 namespace {
 // The 3 x 2 picture of the stretch test, 0xRRGGBB by row from the top.
-constexpr uint32 kPicture[2][3] = {{0xFF0000u, 0x00FF00u, 0x0000FFu},
-                                   {0x123456u, 0xFFFFFFu, 0x000000u}};
+constexpr uint32 kMacPicture[2][3] = {{0xFF0000u, 0x00FF00u, 0x0000FFu},
+                                      {0x123456u, 0xFFFFFFu, 0x000000u}};
 } // namespace
 
 // Device-independent bitmaps of each depth drawn twice as large: every source pixel covers
@@ -62,12 +62,12 @@ TEST(DIBitmapMacTest, StretchedDrawingCoversTwoByTwoBlocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UDibPalette palette(6);
-    for (int32 i = 0; i < 6; ++i) palette.setEntry(i, kPicture[i / 3][i % 3]);
+    for (int32 i = 0; i < 6; ++i) palette.setEntry(i, kMacPicture[i / 3][i % 3]);
     UDIBitmap dib(UPoint(3, 2), c.depth, c.depth == 8 ? &palette : nullptr);
     ASSERT_NE(dib.getBits(), nullptr);
     for (int32 y = 0; y < 2; ++y)
       for (int32 x = 0; x < 3; ++x) {
-        const uint32 rgb = kPicture[y][x];
+        const uint32 rgb = kMacPicture[y][x];
         uint8* p = dib.rowFromTop(y);
         if (c.depth == 8) {
           p[x] = static_cast<uint8>(3 * y + x);
@@ -90,7 +90,7 @@ TEST(DIBitmapMacTest, StretchedDrawingCoversTwoByTwoBlocks) {
     for (int32 y = 0; y < 4; ++y)
       for (int32 x = 0; x < 6; ++x) {
         const bool clear = c.clearSecond && y / 2 == 0 && x / 2 == 1;
-        EXPECT_EQ(canvas.pixel(1 + x, 1 + y), clear ? 0xFFFFFFu : kPicture[y / 2][x / 2])
+        EXPECT_EQ(canvas.pixel(1 + x, 1 + y), clear ? 0xFFFFFFu : kMacPicture[y / 2][x / 2])
             << "at " << 1 + x << ", " << 1 + y;
       }
     EXPECT_EQ(canvas.pixel(7, 1), 0xFFFFFFu) << "nothing beyond the destination";
@@ -512,7 +512,7 @@ TEST(BitmapMacTest, ScaledDrawingPutsTheSourcePartExactlyOntoTheDestination) {
   for (int32 y = 0; y < 2; ++y)
     for (int32 x = 0; x < 3; ++x) {
       uint8* p = bitmap.getPixels() + y * bitmap.getRowBytes() + 4 * x;
-      const uint32 rgb = kPicture[y][x];
+      const uint32 rgb = kMacPicture[y][x];
       p[0] = static_cast<uint8>(rgb), p[1] = static_cast<uint8>(rgb >> 8),
       p[2] = static_cast<uint8>(rgb >> 16), p[3] = 255;
     }
@@ -527,7 +527,7 @@ TEST(BitmapMacTest, ScaledDrawingPutsTheSourcePartExactlyOntoTheDestination) {
         const bool inside = c.destination.pointInside(UPoint(x, y));
         const int32 sx = c.source.left + (x - c.destination.left) / 2;
         const int32 sy = c.source.top + (y - c.destination.top) / 2;
-        EXPECT_EQ(canvas.pixel(x, y), inside ? kPicture[sy][sx] : 0xFFFFFFu)
+        EXPECT_EQ(canvas.pixel(x, y), inside ? kMacPicture[sy][sx] : 0xFFFFFFu)
             << "at " << x << ", " << y;
       }
   }

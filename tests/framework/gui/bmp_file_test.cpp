@@ -95,8 +95,8 @@ struct Read {
   std::string error;
 };
 
-Read readBytes(const std::vector<uint8>& bytes, int32 depth, int32 flags = 0,
-               UGraphicMetaInfo* meta = nullptr) {
+Read readBmpBytes(const std::vector<uint8>& bytes, int32 depth, int32 flags = 0,
+                  UGraphicMetaInfo* meta = nullptr) {
   FMemoryStream stream(const_cast<uint8*>(bytes.data()), static_cast<int64>(bytes.size()));
   UBitmapFileHandler handler;
   auto* bitmap = new UDIBitmap;
@@ -178,7 +178,7 @@ TEST(BmpFile, ReadsEveryDepthAndHeaderOfTheIndependentWriters) {
     const std::vector<uint8> bytes = loadFile(c.file);
     ASSERT_FALSE(bytes.empty()) << c.file;
     UGraphicMetaInfo meta;
-    Read r = readBytes(bytes, c.requested, 0, &meta);
+    Read r = readBmpBytes(bytes, c.requested, 0, &meta);
     ASSERT_TRUE(r.ok) << c.file << ": " << r.error;
     ASSERT_NE(r.bitmap->getBits(), nullptr) << c.file;
     EXPECT_EQ(r.bitmap->getWidth(), kW);
@@ -199,7 +199,7 @@ TEST(BmpFile, ReadsEveryDepthAndHeaderOfTheIndependentWriters) {
 }
 
 TEST(BmpFile, AlphaZeroPixelsBecomeAllZero) {
-  Read r = readBytes(loadFile("pil_32.bmp"), 0);
+  Read r = readBmpBytes(loadFile("pil_32.bmp"), 0);
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(pixelAt(*r.bitmap, 0, 0), 0u);
   EXPECT_EQ(pixelAt(*r.bitmap, 5, 0), 0u);
@@ -214,7 +214,7 @@ TEST(BmpFile, ReadsTheLargerHeaderATopDownFileAndAnEmptyColourCount) {
     b.insert(b.begin() + 54, 24, 0);
     put32(b, 14, 64);
     put32(b, 10, get32(b, 10) + 24);
-    Read r = readBytes(b, 0);
+    Read r = readBmpBytes(b, 0);
     ASSERT_TRUE(r.ok) << r.error;
     expectPattern(*r.bitmap, kDirect, "64-byte header");
     r.bitmap->dropReference();
@@ -226,7 +226,7 @@ TEST(BmpFile, ReadsTheLargerHeaderATopDownFileAndAnEmptyColourCount) {
     for (int32 i = kH - 1; i >= 0; --i)
       flipped.insert(flipped.end(), b.begin() + 54 + i * row, b.begin() + 54 + (i + 1) * row);
     put32(flipped, 22, static_cast<uint32>(-kH));
-    Read r = readBytes(flipped, 0);
+    Read r = readBmpBytes(flipped, 0);
     ASSERT_TRUE(r.ok) << r.error;
     expectPattern(*r.bitmap, kDirect, "top-down");
     r.bitmap->dropReference();
@@ -234,7 +234,7 @@ TEST(BmpFile, ReadsTheLargerHeaderATopDownFileAndAnEmptyColourCount) {
   {
     std::vector<uint8> b = loadFile("im_bmp3_8.bmp");
     put32(b, 46, 0);
-    Read r = readBytes(b, 0);
+    Read r = readBmpBytes(b, 0);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.bitmap->getColorCount(), 256);
     expectPattern(*r.bitmap, kIndexed256, "colours used 0");
@@ -244,7 +244,7 @@ TEST(BmpFile, ReadsTheLargerHeaderATopDownFileAndAnEmptyColourCount) {
 
 TEST(BmpFile, FormatOnlyDescribesTheFileAndLeavesTheBitmap) {
   UGraphicMetaInfo meta;
-  Read r = readBytes(loadFile("im_bmp3_4.bmp"), 0, UGraphicFileHandler::kFormatOnly, &meta);
+  Read r = readBmpBytes(loadFile("im_bmp3_4.bmp"), 0, UGraphicFileHandler::kFormatOnly, &meta);
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.bitmap->getBits(), nullptr);
   ASSERT_NE(meta.getFormat(), nullptr);
@@ -295,7 +295,7 @@ TEST(BmpFile, RefusesWhatItCannotReadWithTheNamedError) {
     std::vector<uint8> b = loadFile(c.file);
     ASSERT_FALSE(b.empty()) << c.file;
     c.change(b);
-    Read r = readBytes(b, 0);
+    Read r = readBmpBytes(b, 0);
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_EQ(r.error, c.error) << c.name;
     EXPECT_EQ(r.bitmap->getBits(), nullptr) << c.name;
@@ -325,7 +325,7 @@ TEST(BmpFile, WritesFilesTheIndependentReadersRead) {
                 {"pil_24.bmp", 0, 24},
                 {"pil_24.bmp", 32, 32}};
   for (const Write& w : writes) {
-    Read r = readBytes(loadFile(w.source), w.depth);
+    Read r = readBmpBytes(loadFile(w.source), w.depth);
     ASSERT_TRUE(r.ok) << w.source;
     FMemoryStream out;
     out.setByteOrder(1);
@@ -346,7 +346,7 @@ TEST(BmpFile, WritesFilesTheIndependentReadersRead) {
     }
     saveFile(std::string(QXM_BMP_WRITTEN) + "/written_" + std::to_string(w.kind) + ".bmp", out,
              size);
-    Read back = readBytes(bytes, 0);
+    Read back = readBmpBytes(bytes, 0);
     ASSERT_TRUE(back.ok) << back.error;
     expectPattern(*back.bitmap, static_cast<Kind>(w.kind == 32 ? 24 : w.kind), w.source);
     back.bitmap->dropReference();
@@ -443,7 +443,7 @@ TEST(BmpFile, OddWidthsReadAndWriteBackByteForByte) {
         writtenDepth == fileDepth ? source : (c.as24 ? loadFile(c.as24) : std::vector<uint8>());
     if (want.empty()) {
       // Written at 24 bits: the premultiplied colours without their alpha.
-      Read back = readBytes(written, 0);
+      Read back = readBmpBytes(written, 0);
       ASSERT_TRUE(back.ok) << back.error;
       ASSERT_EQ(back.bitmap->getDepth(), 24);
       ASSERT_EQ(back.bitmap->getWidth(), c.width);

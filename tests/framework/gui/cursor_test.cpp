@@ -22,9 +22,11 @@ bool cursorXorBit(int32 x, int32 y) { return (7 * x + 3 * y) % 5 == 0; }
 bool cursorAndBit(int32 x, int32 y) { return (x + y) % 3 == 0; }
 
 namespace {
-bool bitAt(const uint8* mask, int32 x, int32 y) { return (mask[4 * y + x / 8] >> (7 - x % 8)) & 1; }
+bool maskBitAt(const uint8* mask, int32 x, int32 y) {
+  return (mask[4 * y + x / 8] >> (7 - x % 8)) & 1;
+}
 
-UCursor::ReadResult readBytes(std::vector<uint8>& bytes, UCursorImage& image) {
+UCursor::ReadResult readCursorBytes(std::vector<uint8>& bytes, UCursorImage& image) {
   FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
   return UCursor::readImage(stream, image);
 }
@@ -72,18 +74,20 @@ TEST(CursorTest, ReadsTheFirst32By32ImageUpsideDown) {
     std::vector<uint8> bytes = loadCursorFile(name);
     ASSERT_FALSE(bytes.empty()) << name;
     UCursorImage image;
-    ASSERT_EQ(readBytes(bytes, image), UCursor::kImageRead) << name;
+    ASSERT_EQ(readCursorBytes(bytes, image), UCursor::kImageRead) << name;
     EXPECT_EQ(image.hotX, 9);
     EXPECT_EQ(image.hotY, 4);
     for (int32 y = 0; y < 32; ++y)
       for (int32 x = 0; x < 32; ++x) {
-        ASSERT_EQ(bitAt(image.xorMask, x, y), cursorXorBit(x, y)) << name << " " << x << "," << y;
-        ASSERT_EQ(bitAt(image.andMask, x, y), cursorAndBit(x, y)) << name << " " << x << "," << y;
+        ASSERT_EQ(maskBitAt(image.xorMask, x, y), cursorXorBit(x, y))
+            << name << " " << x << "," << y;
+        ASSERT_EQ(maskBitAt(image.andMask, x, y), cursorAndBit(x, y))
+            << name << " " << x << "," << y;
       }
   }
   std::vector<uint8> small = loadCursorFile("cur_16.cur");
   UCursorImage image;
-  EXPECT_EQ(readBytes(small, image), UCursor::kNoLargeImage);
+  EXPECT_EQ(readCursorBytes(small, image), UCursor::kNoLargeImage);
 }
 
 struct BadCursor {
@@ -118,7 +122,7 @@ TEST(CursorTest, RefusesWhatIsNotAMonochromeCursor) {
     ASSERT_FALSE(bytes.empty()) << c.file;
     c.change(bytes);
     UCursorImage image;
-    EXPECT_EQ(readBytes(bytes, image), UCursor::kNotACursor) << c.name;
+    EXPECT_EQ(readCursorBytes(bytes, image), UCursor::kNotACursor) << c.name;
     FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
     EXPECT_EQ(UCursor::createFromResource(&stream), nullptr) << c.name;
   }

@@ -7,7 +7,9 @@
 #include <windows.h>
 
 namespace {
-bool bitAt(const uint8* rows, int32 x, int32 y) { return (rows[4 * y + x / 8] >> (7 - x % 8)) & 1; }
+bool rowBitAt(const uint8* rows, int32 x, int32 y) {
+  return (rows[4 * y + x / 8] >> (7 - x % 8)) & 1;
+}
 
 TEST(CursorWinTest, FileCursorKeepsItsHotSpotAndMasks) {
   std::vector<uint8> bytes = loadCursorFile("cur_32.cur");
@@ -25,8 +27,8 @@ TEST(CursorWinTest, FileCursorKeepsItsHotSpotAndMasks) {
   ASSERT_EQ(GetBitmapBits(info.hbmMask, sizeof rows, rows), static_cast<LONG>(sizeof rows));
   for (int32 y = 0; y < 32; ++y)
     for (int32 x = 0; x < 32; ++x) {
-      ASSERT_EQ(bitAt(rows, x, y), cursorAndBit(x, y)) << x << "," << y;
-      ASSERT_EQ(bitAt(rows, x, y + 32), cursorXorBit(x, y)) << x << "," << y;
+      ASSERT_EQ(rowBitAt(rows, x, y), cursorAndBit(x, y)) << x << "," << y;
+      ASSERT_EQ(rowBitAt(rows, x, y + 32), cursorXorBit(x, y)) << x << "," << y;
     }
   if (info.hbmMask) DeleteObject(info.hbmMask);
   if (info.hbmColor) DeleteObject(info.hbmColor);

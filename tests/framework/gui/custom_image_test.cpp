@@ -12,10 +12,10 @@
 #include "UDIBitmap.h"
 #include "UGraphicFileHandler.h"
 #include "ViewTestSupport.h"
+#include "DrawTestSupport.h"
 #include <fstream>
 
 namespace {
-constexpr uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 // A 40 x 30 BMP file: the left half red, the right half blue.
 std::string writePicture(const testsupport::TempFolder& folder) {

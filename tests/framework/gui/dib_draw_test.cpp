@@ -34,38 +34,39 @@ UDIBitmap* makeDIB(int32 depth) {
 
 // kGreyThird: ((r + g + b) / 11) / 3, alpha 80 below 32 bits and 255 / 4 at 32, premultiplied;
 // kGreyFull: (r + g + b) / 11 at alpha 255 / 4, not premultiplied (32 bits without key).
-enum Expect { kCopied, kLeftOut, kGreyThird, kGreyFull };
+enum DibExpect { kDibCopied, kDibLeftOut, kGreyThird, kGreyFull };
 
 struct DIBModeCase {
   const char* name;
   int32 depth;
   bool ownKey;
   int16 mode;
-  Expect white, magenta, other;
+  DibExpect white, magenta, other;
 };
 
-const DIBModeCase kCases[] = {
-    {"24 normal, no key", 24, false, UBitmap::kModeNormal, kCopied, kCopied, kCopied},
-    {"24 normal, own key", 24, true, UBitmap::kModeNormal, kCopied, kLeftOut, kCopied},
-    {"24 transparent, no key: white left out", 24, false, UBitmap::kModeTransparent, kLeftOut,
-     kCopied, kCopied},
-    {"24 transparent, own key", 24, true, UBitmap::kModeTransparent, kCopied, kLeftOut, kCopied},
+const DIBModeCase kDibModeCases[] = {
+    {"24 normal, no key", 24, false, UBitmap::kModeNormal, kDibCopied, kDibCopied, kDibCopied},
+    {"24 normal, own key", 24, true, UBitmap::kModeNormal, kDibCopied, kDibLeftOut, kDibCopied},
+    {"24 transparent, no key: white left out", 24, false, UBitmap::kModeTransparent, kDibLeftOut,
+     kDibCopied, kDibCopied},
+    {"24 transparent, own key", 24, true, UBitmap::kModeTransparent, kDibCopied, kDibLeftOut,
+     kDibCopied},
     {"24 disabled, no key", 24, false, UBitmap::kModeDisabled, kGreyThird, kGreyThird, kGreyThird},
-    {"24 disabled, own key", 24, true, UBitmap::kModeDisabled, kGreyThird, kLeftOut, kGreyThird},
-    {"24 disabled transparent, no key", 24, false, UBitmap::kModeDisabledTransparent, kLeftOut,
+    {"24 disabled, own key", 24, true, UBitmap::kModeDisabled, kGreyThird, kDibLeftOut, kGreyThird},
+    {"24 disabled transparent, no key", 24, false, UBitmap::kModeDisabledTransparent, kDibLeftOut,
      kGreyThird, kGreyThird},
     {"24 disabled transparent, own key", 24, true, UBitmap::kModeDisabledTransparent, kGreyThird,
-     kLeftOut, kGreyThird},
-    {"32 normal, no key", 32, false, UBitmap::kModeNormal, kCopied, kCopied, kCopied},
+     kDibLeftOut, kGreyThird},
+    {"32 normal, no key", 32, false, UBitmap::kModeNormal, kDibCopied, kDibCopied, kDibCopied},
     {"32 disabled, no key", 32, false, UBitmap::kModeDisabled, kGreyFull, kGreyFull, kGreyFull},
-    {"32 disabled transparent, no key", 32, false, UBitmap::kModeDisabledTransparent, kLeftOut,
+    {"32 disabled transparent, no key", 32, false, UBitmap::kModeDisabledTransparent, kDibLeftOut,
      kGreyThird, kGreyThird},
-    {"32 disabled, own key", 32, true, UBitmap::kModeDisabled, kGreyThird, kLeftOut, kGreyThird},
+    {"32 disabled, own key", 32, true, UBitmap::kModeDisabled, kGreyThird, kDibLeftOut, kGreyThird},
 };
 } // namespace
 
 TEST(DIBitmapDrawTest, ModesKeyColoursAndTheDisabledLook) {
-  for (const DIBModeCase& c : kCases) {
+  for (const DIBModeCase& c : kDibModeCases) {
     TestCanvas canvas(8, 4, c.name);
     canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kBack))));
     canvas.device().fillRect(URect(8, 4));
@@ -79,14 +80,14 @@ TEST(DIBitmapDrawTest, ModesKeyColoursAndTheDisabledLook) {
     for (int32 y = 0; y < 2; ++y)
       for (int32 x = 0; x < 4; ++x) {
         const uint32 src = kPicture[y][x];
-        const Expect e = src == 0xFFFFFF ? c.white : src == kMagenta ? c.magenta : c.other;
+        const DibExpect e = src == 0xFFFFFF ? c.white : src == kMagenta ? c.magenta : c.other;
         uint32 want = src;
         int32 tolerance = 0;
-        if (e == kLeftOut) want = kBack;
+        if (e == kDibLeftOut) want = kBack;
         if (e == kGreyThird) want = overBack(sum(src) / 11 / 3, alpha, true), tolerance = 2;
         if (e == kGreyFull) want = overBack(sum(src) / 11, alpha, false), tolerance = 2;
         const uint32 got = canvas.pixel(2 + x, 1 + y);
-        EXPECT_TRUE(near(got, want, tolerance))
+        EXPECT_TRUE(nearPixel(got, want, tolerance))
             << c.name << " at " << x << "," << y << std::hex << ": got " << got << " want " << want;
       }
     EXPECT_EQ(canvas.pixel(1, 1), kBack) << c.name;
@@ -146,7 +147,7 @@ TEST(DIBitmapDrawTest, AFileDrawsTheDisabledLookOfTheDepthItIsHeldAt) {
         const int32 grey = look.greyThird ? sum(stored) / 11 / 3 : sum(stored) / 11;
         const uint32 want = overBack(grey, look.alphaQuarter ? a / 4 : 80, look.premultiplied);
         const uint32 got = canvas.pixel(1 + x, 1 + y);
-        if (!near(got, want, 2) && ++wrong <= 3)
+        if (!nearPixel(got, want, 2) && ++wrong <= 3)
           ADD_FAILURE() << x << "," << y << std::hex << ": got " << got << " want " << want;
       }
     EXPECT_EQ(wrong, 0);

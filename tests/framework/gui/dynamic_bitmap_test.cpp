@@ -11,7 +11,7 @@ uint32 pictureColor(int32 x, int32 y) {
   return static_cast<uint32>((x * 25 + 10) << 16 | (y * 25 + 10) << 8 | 0x40);
 }
 
-UBitmap* makePicture() {
+UBitmap* makeNinePicture() {
   auto* b = new UBitmap(9, 9, 24);
   for (int32 y = 0; y < 9; ++y)
     for (int32 x = 0; x < 9; ++x) {
@@ -43,7 +43,7 @@ struct NineCase {
   int32 (*rowOf)(int32 y, int32 height);
 };
 
-const NineCase kCases[] = {
+const NineCase kNineCases[] = {
     {"the picture's own size", 0, URect(9, 9), 9, 9, [](int32 x, int32) { return x; },
      [](int32 y, int32) { return y; }},
     {"repeated both ways, last repeats cut", 3, URect(9, 9), 16, 14,
@@ -55,8 +55,8 @@ const NineCase kCases[] = {
 };
 
 TEST(DynamicBitmapTest, NinePartsTakeTheirPixels) {
-  for (const NineCase& c : kCases) {
-    UBitmap* picture = makePicture();
+  for (const NineCase& c : kNineCases) {
+    UBitmap* picture = makeNinePicture();
     auto* dynamic = new UDynamicBitmap(picture, c.flags, URect(3, 3, 6, 6));
     picture->dropReference();
     EXPECT_TRUE(dynamic->isTypeOf("UDelegatedBitmap"));
@@ -81,7 +81,7 @@ TEST(DynamicBitmapTest, NinePartsTakeTheirPixels) {
 // The middle band's left edge is repeated in the part's own width at the destination's left
 // even when the source starts right of it; the centre starts at left + 4.
 TEST(DynamicBitmapTest, MiddleBandOfASourceInsideTheCentre) {
-  UBitmap* picture = makePicture();
+  UBitmap* picture = makeNinePicture();
   auto* dynamic = new UDynamicBitmap(picture, 3, URect(3, 3, 6, 6));
   picture->dropReference();
   TestCanvas canvas(16, 9, "inside the centre");
@@ -100,7 +100,7 @@ TEST(DynamicBitmapTest, MiddleBandOfASourceInsideTheCentre) {
 }
 
 TEST(DynamicBitmapTest, ADestinationLowerThanItsMarginsShortensTheTopBand) {
-  UBitmap* picture = makePicture();
+  UBitmap* picture = makeNinePicture();
   auto* dynamic = new UDynamicBitmap(picture, 0, URect(3, 3, 6, 6));
   picture->dropReference();
   TestCanvas canvas(9, 4, "low");
@@ -120,7 +120,7 @@ TEST(DynamicBitmapTest, ADestinationLowerThanItsMarginsShortensTheTopBand) {
 }
 
 TEST(DynamicBitmapTest, AnEmptyCentreWithRepeatsDrawsWithoutLooping) {
-  UBitmap* picture = makePicture();
+  UBitmap* picture = makeNinePicture();
   auto* dynamic = new UDynamicBitmap(picture, 3, URect(3, 3, 3, 3));
   picture->dropReference();
   TestCanvas canvas(20, 20, "empty centre");

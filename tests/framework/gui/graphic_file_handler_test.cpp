@@ -17,13 +17,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<char> readBytes(const std::string& path) {
+std::vector<char> readFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A 24-bit picture of one colour.
-UDIBitmap* picture(int32 width, int32 height, uint8 blue, uint8 green, uint8 red) {
+UDIBitmap* handlerPicture(int32 width, int32 height, uint8 blue, uint8 green, uint8 red) {
   auto* bitmap = new UDIBitmap(UPoint(width, height), 24, nullptr);
   for (int32 y = 0; y < height; ++y)
     for (int32 x = 0; x < width; ++x) {
@@ -71,8 +71,8 @@ TEST(WriteGraphicFile, WritesAndReplacesANativeFile) {
   testsupport::TempFolder folder("graphic");
   const std::string file = folder.file("picture.bmp");
   FNPath path(file.c_str(), FPath::kFile);
-  UDIBitmap* first = picture(5, 3, 10, 20, 30);
-  UDIBitmap* second = picture(7, 2, 200, 100, 50);
+  UDIBitmap* first = handlerPicture(5, 3, 10, 20, 30);
+  UDIBitmap* second = handlerPicture(7, 2, 200, 100, 50);
   ASSERT_TRUE(WriteGraphicFile(*first, path, false, 0));
   SCOPED_TRACE(readdepths::kPlatform);
   ReadBack r = readBack(file);
@@ -102,20 +102,20 @@ TEST(WriteGraphicFile, AFailedWriteKeepsTheOldImageFile) {
   testsupport::TempFolder folder("graphic");
   const std::string file = folder.file("picture.bmp");
   FNPath path(file.c_str(), FPath::kFile);
-  UDIBitmap* old = picture(6, 4, 1, 2, 3);
+  UDIBitmap* old = handlerPicture(6, 4, 1, 2, 3);
   ASSERT_TRUE(WriteGraphicFile(*old, path, false, 0));
-  const std::vector<char> before = readBytes(file);
+  const std::vector<char> before = readFileBytes(file);
   ASSERT_FALSE(before.empty());
 
-  UDIBitmap* replacement = picture(64, 64, 9, 9, 9);
+  UDIBitmap* replacement = handlerPicture(64, 64, 9, 9, 9);
   fs::create_directory(file + FSafeFile::kTemporarySuffix);
   EXPECT_FALSE(WriteGraphicFile(*replacement, path, false, 0));
-  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(readFileBytes(file), before);
   fs::remove(file + FSafeFile::kTemporarySuffix);
 
   UDIBitmap empty;
   EXPECT_FALSE(WriteGraphicFile(empty, path, false, 0));
-  EXPECT_EQ(readBytes(file), before);
+  EXPECT_EQ(readFileBytes(file), before);
   const ReadBack r = readBack(file);
   EXPECT_EQ(r.width, 6);
   EXPECT_EQ(r.red, 3);

@@ -3,12 +3,9 @@
 // modes, read back from canvases.
 #include "UOffscreen.h"
 #include "ViewTestSupport.h"
+#include "DrawTestSupport.h"
 
 namespace {
-
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kGreen = 0x00FF00;
-constexpr uint32 kBlue = 0x0000FF;
 
 // A view that draws a little of everything over its whole size.
 class PictureView : public UView {

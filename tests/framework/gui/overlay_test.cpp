@@ -126,7 +126,7 @@ TEST_F(OverlayTest, ATransparentWindowFollowsItsViewAndAFreeOneIgnoresSizeChecks
   free->dropReference();
 }
 // Channels of two pixels within a small distance of each other.
-bool near(uint32 a, uint32 b, int32 tolerance = 3) {
+bool nearColour(uint32 a, uint32 b, int32 tolerance = 3) {
   for (int shift : {16, 8, 0}) {
     const int32 ca = static_cast<int32>((a >> shift) & 0xFF);
     const int32 cb = static_cast<int32>((b >> shift) & 0xFF);
@@ -161,9 +161,9 @@ TEST_F(OverlayTest, TheNormalFillIsTranslucentWithAWhiterEdgeOnEachSide) {
   const uint32 green = 0x00FF00;
   const uint32 edge = kWindowsDevice ? 0xFFFFFFu : over(0xFFFFFF, green, 0.8f);
   const uint32 inside = kWindowsDevice ? 0x000000u : over(0x000000, edge, 0.7f);
-  EXPECT_TRUE(near(canvas->pixel(39, 50), edge)) << std::hex << canvas->pixel(39, 50);
-  EXPECT_TRUE(near(canvas->pixel(80, 50), edge)) << std::hex << canvas->pixel(80, 50);
-  EXPECT_TRUE(near(canvas->pixel(60, 50), inside)) << std::hex << canvas->pixel(60, 50);
+  EXPECT_TRUE(nearColour(canvas->pixel(39, 50), edge)) << std::hex << canvas->pixel(39, 50);
+  EXPECT_TRUE(nearColour(canvas->pixel(80, 50), edge)) << std::hex << canvas->pixel(80, 50);
+  EXPECT_TRUE(nearColour(canvas->pixel(60, 50), inside)) << std::hex << canvas->pixel(60, 50);
   EXPECT_EQ(canvas->pixel(38, 50), green);
   EXPECT_EQ(canvas->pixel(81, 50), green);
 }

@@ -11,6 +11,7 @@
 #include "UOverlayDrawing.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -19,9 +20,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kBlue = 0x0000FF;
-constexpr uint32 kGreen = 0x00FF00;
 constexpr int32 kBand = 3;
 
 // Feedback: a red frame kBand pixels wide along the overlay's edges.
@@ -150,7 +148,6 @@ TEST_F(OverlayWindowTest, ClicksGoThroughToTheWindowBelowAndTheOverlayNeverActiv
 
 TEST_F(OverlayWindowTest, AnOverlayLiesWithItsWindowBehindAWindowInFrontOfBoth) {
   // A grey window in front covers the left part of the owner's left view.
-  constexpr uint32 kGrey = 0x808080;
   const UPoint corner = screenOf(left, 0, 0);
   auto* front =
       new UDocWindow(URect(corner.h - 40, corner.v - 40, corner.h + 60, corner.v + 60), 0, "front");

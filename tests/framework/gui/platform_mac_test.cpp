@@ -181,16 +181,16 @@ TEST(MacTextTest, TheDefaultFontIsTheSystemFontUpright) {
 // coordinates, and at its end gives the context back in the state it came in, without
 // ending or releasing it.
 TEST(MacDeviceTest, AScreenOnAGivenContextLeavesItAsItCame) {
-  constexpr int32 kSize = 32;
-  std::vector<uint32> pixels(kSize * kSize, 0);
+  constexpr int32 kIconSize = 32;
+  std::vector<uint32> pixels(kIconSize * kIconSize, 0);
   CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
   CGContextRef context =
-      CGBitmapContextCreate(pixels.data(), kSize, kSize, 8, kSize * 4, space,
+      CGBitmapContextCreate(pixels.data(), kIconSize, kIconSize, 8, kIconSize * 4, space,
                             kCGImageAlphaPremultipliedFirst | kCGBitmapByteOrder32Little);
   CGColorSpaceRelease(space);
   ASSERT_NE(context, nullptr);
   // The event's own coordinates: (0, 0) at the top-left corner, and a fill colour of its own.
-  CGContextTranslateCTM(context, 0, kSize);
+  CGContextTranslateCTM(context, 0, kIconSize);
   CGContextScaleCTM(context, 1, -1);
   CGContextSetRGBFillColor(context, 0, 0, 1, 1);
   {
@@ -200,7 +200,9 @@ TEST(MacDeviceTest, AScreenOnAGivenContextLeavesItAsItCame) {
     EXPECT_TRUE(screen->fillRect(URect(0, 0, 8, 8)));
     screen->dropReference();
   }
-  auto at = [&](int32 x, int32 y) { return pixels[static_cast<size_t>(y * kSize + x)] & 0xFFFFFF; };
+  auto at = [&](int32 x, int32 y) {
+    return pixels[static_cast<size_t>(y * kIconSize + x)] & 0xFFFFFF;
+  };
   EXPECT_EQ(at(2, 2), 0xFF0000u) << "the screen drew at the top-left corner";
   // The context is still open, with its own fill colour.
   CGContextFillRect(context, CGRectMake(20, 20, 4, 4));

@@ -11,9 +11,9 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kBack = 0x30A050;
+constexpr uint32 kTextBack = 0x30A050;
 constexpr uint32 kInk = 0x2040C0;
-constexpr int32 kBackBrush = 12;
+constexpr int32 kTextBackBrush = 12;
 constexpr int32 kInkColour = 13;
 constexpr int32 kMessageFont = 6;
 
@@ -24,15 +24,15 @@ protected:
     UController::get().reset();
     ASSERT_TRUE(UController::get().initPlatform());
     UScheme* scheme = UScheme::getCurrent();
-    savedBack = scheme->getColor(kBackBrush);
+    savedBack = scheme->getColor(kTextBackBrush);
     savedInk = scheme->getColor(kInkColour);
-    scheme->setColor(kBackBrush, UColor(static_cast<int32>(kBack)));
+    scheme->setColor(kTextBackBrush, UColor(static_cast<int32>(kTextBack)));
     scheme->setColor(kInkColour, UColor(static_cast<int32>(kInk)));
   }
   void TearDown() override {
     UDesktop::get().closeWindowsOfClass("UPopupWindow");
     runLoopFor(30);
-    UScheme::getCurrent()->setColor(kBackBrush, savedBack);
+    UScheme::getCurrent()->setColor(kTextBackBrush, savedBack);
     UScheme::getCurrent()->setColor(kInkColour, savedInk);
     UController::get().reset();
   }
@@ -71,13 +71,13 @@ TEST_F(PopupTextTest, TheMessageIsALabelInADialogFramedPopupCentredOnTheMainScre
   EXPECT_EQ(w->getClientOrigin().v, expected.top);
   // Read back: the pop-up's background at its left margin, the text's ink inside.
   ASSERT_TRUE(
-      runLoopUntil([&] { return windowtest::clientPixel(w, 2, f.getHeight() / 2) == kBack; }));
+      runLoopUntil([&] { return windowtest::clientPixel(w, 2, f.getHeight() / 2) == kTextBack; }));
   int32 inked = 0;
   for (int32 y = 0; y < f.getHeight(); ++y)
     for (int32 x = 5; x < f.getWidth() - 5; ++x) {
       const uint32 p = windowtest::clientPixel(w, x, y);
       // Antialiased text: pixels between the ink and the background count.
-      if (p != kBack && (p & 0xFF) > 0x50) ++inked;
+      if (p != kTextBack && (p & 0xFF) > 0x50) ++inked;
     }
   EXPECT_GT(inked, 10);
   windowtest::screenshot(w, "popup_text_message");
@@ -99,7 +99,7 @@ TEST_F(PopupTextTest, ASecondMessageClosesTheFirstAndADelayArmsTheAutoClose) {
 TEST_F(PopupTextTest, TheBackgroundIsTheDefaultSchemesWhateverSchemeIsCurrent) {
   constexpr uint32 kOtherBack = 0xA03050;
   auto* current = new UScheme;
-  current->setColor(kBackBrush, UColor(static_cast<int32>(kOtherBack)));
+  current->setColor(kTextBackBrush, UColor(static_cast<int32>(kOtherBack)));
   current->setColor(kInkColour, UColor(static_cast<int32>(kInk)));
   UScheme::setCurrent(current);
   UPopupWindow* w = UPopupWindow::showText("Default background", 0);
@@ -107,7 +107,7 @@ TEST_F(PopupTextTest, TheBackgroundIsTheDefaultSchemesWhateverSchemeIsCurrent) {
   current->dropReference();
   ASSERT_NE(w, nullptr);
   const int32 middle = w->getFirstSubview()->getFrame().getHeight() / 2;
-  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(w, 2, middle) == kBack; }))
+  EXPECT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(w, 2, middle) == kTextBack; }))
       << std::hex << windowtest::clientPixel(w, 2, middle);
 }
 

@@ -13,6 +13,7 @@
 #include "UScheme.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -20,9 +21,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kBlue = 0x0000FF;
-constexpr uint32 kGreen = 0x00FF00;
 
 class PopupWindowTest : public ::testing::Test {
 protected:

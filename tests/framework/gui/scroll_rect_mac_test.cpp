@@ -13,7 +13,7 @@ namespace scrollrecttest {
 using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
-constexpr uint32 kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kWhite = 0xFFFFFF;
+constexpr uint32 kWhite = 0xFFFFFF;
 
 // Red left half and blue right half of (10, 20, 110, 70), a green square at its top-left.
 void paintPattern(UDrawDevice& d) {

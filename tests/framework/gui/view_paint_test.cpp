@@ -5,17 +5,17 @@
 
 namespace {
 
-constexpr int32 kRed = 0xFF0000;
-constexpr int32 kBlue = 0x0000FF;
-constexpr int32 kGreen = 0x00FF00;
+constexpr int32 kPaintRed = 0xFF0000;
+constexpr int32 kPaintBlue = 0x0000FF;
+constexpr int32 kPaintGreen = 0x00FF00;
 
 class PaintTest : public WindowTest {
 protected:
   void SetUp() override {
     WindowTest::SetUp();
-    red = new ProbeView(URect(10, 10, 110, 110), "red", nullptr, kRed);
-    blue = new ProbeView(URect(50, 50, 150, 150), "blue", nullptr, kBlue);
-    green = new ProbeView(URect(150, 10, 190, 50), "green", nullptr, kGreen);
+    red = new ProbeView(URect(10, 10, 110, 110), "red", nullptr, kPaintRed);
+    blue = new ProbeView(URect(50, 50, 150, 150), "blue", nullptr, kPaintBlue);
+    green = new ProbeView(URect(150, 10, 190, 50), "green", nullptr, kPaintGreen);
     window->addView(red);
     red->addView(blue);
     window->addView(green);
@@ -38,14 +38,14 @@ TEST_F(PaintTest, EachViewDrawsInItsOwnCoordinatesInsideItsClip) {
   };
   const Case cases[] = {
       {"window background", 5, 5, grey},
-      {"red's corner", 10, 10, kRed},
-      {"red just inside blue's corner", 59, 59, kRed},
-      {"blue's corner", 60, 60, kBlue},
-      {"blue clipped at red's edge", 109, 109, kBlue},
+      {"red's corner", 10, 10, kPaintRed},
+      {"red just inside blue's corner", 59, 59, kPaintRed},
+      {"blue's corner", 60, 60, kPaintBlue},
+      {"blue clipped at red's edge", 109, 109, kPaintBlue},
       {"outside red: blue is cut off", 110, 110, grey},
       {"blue outside red", 130, 70, grey},
-      {"green", 150, 10, kGreen},
-      {"green's far corner", 189, 49, kGreen},
+      {"green", 150, 10, kPaintGreen},
+      {"green's far corner", 189, 49, kPaintGreen},
       {"past green", 190, 50, grey},
   };
   for (const Case& c : cases) {

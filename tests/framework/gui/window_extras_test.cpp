@@ -10,6 +10,7 @@
 #include "UWindowShape.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -19,8 +20,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kGreen = 0x00FF00;
 
 class WindowExtrasTest : public ::testing::Test {
 protected:
@@ -247,7 +246,7 @@ TEST_F(WindowExtrasTest, ClosingAWindowReleasesItsTooltip) {
   w->dropReference();
 }
 // A scheme that records the windows it was asked to prepare, and as what.
-class PreparingScheme : public UScheme {
+class ExtrasPreparingScheme : public UScheme {
 public:
   void prepareWindow(UWindow* window, int32 kind) override { prepared.emplace_back(window, kind); }
   std::vector<std::pair<UWindow*, int32>> prepared;
@@ -256,7 +255,7 @@ public:
 TEST_F(WindowExtrasTest, TheSchemePreparesADocumentWindowUnlessItsStyleSaysNot) {
   UScheme* saved = UScheme::getDefault();
   saved->addReference();
-  auto* scheme = new PreparingScheme;
+  auto* scheme = new ExtrasPreparingScheme;
   UScheme::setDefault(scheme);
   struct Case {
     uint32 style;

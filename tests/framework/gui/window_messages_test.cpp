@@ -49,8 +49,8 @@ public:
   int32 closeAnswer = kNotHandled;
 };
 
-uint32 named(const char* name) { return FMessage::hashName(name); }
-uint32 numbered(int32 n) { return static_cast<uint32>(n); }
+uint32 nameCode(const char* name) { return FMessage::hashName(name); }
+uint32 numberCode(int32 n) { return static_cast<uint32>(n); }
 
 TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
   RecordingController controller;
@@ -62,14 +62,14 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
     uint32 id;
   };
   const Case cases[] = {
-      {"shown: before open", [](UWindow* w) { w->show(); }, named("Before Open")},
-      {"new title", [](UWindow* w) { w->setTitle("new"); }, numbered(UWindow::kTitleMessage)},
+      {"shown: before open", [](UWindow* w) { w->show(); }, nameCode("Before Open")},
+      {"new title", [](UWindow* w) { w->setTitle("new"); }, numberCode(UWindow::kTitleMessage)},
       {"move start", [](UWindow* w) { w->sendControllerMessage3(); },
-       numbered(UWindow::kMoveStartMessage)},
+       numberCode(UWindow::kMoveStartMessage)},
       {"move end", [](UWindow* w) { w->sendControllerMessage4(); },
-       numbered(UWindow::kMoveEndMessage)},
+       numberCode(UWindow::kMoveEndMessage)},
       {"resized", [](UWindow* w) { w->onResized(URect(0, 0, 50, 50)); },
-       numbered(UWindow::kResizedMessage)},
+       numberCode(UWindow::kResizedMessage)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -77,7 +77,7 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
     k.act(window);
     EXPECT_TRUE(controller.got(k.id));
   }
-  const RecordingController::Entry* resized = controller.find(numbered(UWindow::kResizedMessage));
+  const RecordingController::Entry* resized = controller.find(numberCode(UWindow::kResizedMessage));
   ASSERT_NE(resized, nullptr);
   EXPECT_EQ(resized->window, window);
   EXPECT_TRUE(resized->oldSize);
@@ -88,7 +88,7 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
   UController::get().setCaptureView(held);
   controller.entries.clear();
   window->onResized(URect(0, 0, 60, 60));
-  resized = controller.find(numbered(UWindow::kResizedMessage));
+  resized = controller.find(numberCode(UWindow::kResizedMessage));
   ASSERT_NE(resized, nullptr);
   EXPECT_EQ(resized->capture, nullptr);
   EXPECT_EQ(UController::get().getCaptureView(), nullptr);
@@ -96,7 +96,7 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
   controller.entries.clear();
   window->onMaximizedChanged(true);
   const RecordingController::Entry* maximized =
-      controller.find(numbered(UWindow::kMaximizedMessage));
+      controller.find(numberCode(UWindow::kMaximizedMessage));
   ASSERT_NE(maximized, nullptr);
   EXPECT_EQ(maximized->maximized, 1);
   EXPECT_EQ(maximized->window, window);
@@ -110,7 +110,7 @@ TEST_F(ViewTest, TheWindowTellsItsControllerWhatHappens) {
     SCOPED_TRACE(on);
     controller.entries.clear();
     window->onActivate(on);
-    const RecordingController::Entry* e = controller.find(named("On Activate"));
+    const RecordingController::Entry* e = controller.find(nameCode("On Activate"));
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->state, on ? 1 : 0);
   }
@@ -127,14 +127,14 @@ TEST_F(ViewTest, AControllerThatAnswersMinusOneRefusesTheClose) {
   controller.closeAnswer = -1;
   EXPECT_FALSE(window->requestClose());
   const RecordingController::Entry* request =
-      controller.find(numbered(UWindow::kCloseRequestMessage));
+      controller.find(numberCode(UWindow::kCloseRequestMessage));
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(request->window, window);
-  EXPECT_FALSE(controller.got(named("Before Close")));
+  EXPECT_FALSE(controller.got(nameCode("Before Close")));
   controller.closeAnswer = IController::kNotHandled;
   controller.entries.clear();
   EXPECT_TRUE(window->requestClose());
-  const RecordingController::Entry* beforeClose = controller.find(named("Before Close"));
+  const RecordingController::Entry* beforeClose = controller.find(nameCode("Before Close"));
   ASSERT_NE(beforeClose, nullptr);
   EXPECT_EQ(beforeClose->window, window);
   window->setController(nullptr);

@@ -53,7 +53,7 @@ struct CombineCase {
   std::vector<URect> a, b;
 };
 
-const CombineCase kCases[] = {
+const CombineCase kCombineCases[] = {
     {"overlapping", {URect(0, 0, 10, 10)}, {URect(5, 5, 15, 15)}},
     {"apart", {URect(0, 0, 4, 4)}, {URect(10, 10, 14, 12)}},
     {"inside", {URect(0, 0, 20, 20)}, {URect(5, 5, 10, 10)}},
@@ -65,7 +65,7 @@ const CombineCase kCases[] = {
 };
 
 TEST(WindowShapeTest, CombiningMatchesThePixelSets) {
-  for (const CombineCase& c : kCases) {
+  for (const CombineCase& c : kCombineCases) {
     for (int32 mode = 0; mode <= 3; ++mode) {
       SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
       UShapeRegion a = regionOf(c.a);

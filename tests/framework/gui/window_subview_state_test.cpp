@@ -32,8 +32,8 @@ public:
   int32 colour;
 };
 
-constexpr int32 kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080,
-                kBlack = 0x000000;
+constexpr int32 kStateRed = 0xFF0000, kStateGreen = 0x00FF00, kStateBlue = 0x0000FF,
+                kStateGrey = 0x808080, kStateBlack = 0x000000;
 constexpr uint32 kStyle = UWindow::kResizable | UWindow::kStoreSubviews;
 
 class WindowSubviewStateTest : public ::testing::Test {
@@ -71,7 +71,7 @@ protected:
     w->addView(o);
     out.insert(out.begin(), o);
     // A view that is not storable keeps its colour whatever was stored.
-    w->addView(new ColourView(URect(60, 60, 100, 100), kGrey, false));
+    w->addView(new ColourView(URect(60, 60, 100, 100), kStateGrey, false));
     return w;
   }
   void showAndPaint(UWindow* w) {
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(WindowSubviewStateTest, StatesAreStoredAtCloseAndRestoredInBreadthFirstOrder) {
   std::vector<ColourView*> views;
-  UWindow* first = build(kRed, {kGreen, kBlue}, views);
+  UWindow* first = build(kStateRed, {kStateGreen, kStateBlue}, views);
   showAndPaint(first);
   first->close();
   auto* stored = static_cast<FAttributes*>(
@@ -94,36 +94,36 @@ TEST_F(WindowSubviewStateTest, StatesAreStoredAtCloseAndRestoredInBreadthFirstOr
   EXPECT_EQ(count, 3);
   EXPECT_EQ(stored->getListCount("SubViews"), 3);
 
-  window = build(kBlack, {kBlack, kBlack}, views);
+  window = build(kStateBlack, {kStateBlack, kStateBlack}, views);
   showAndPaint(window);
   ASSERT_EQ(views.size(), 3u);
-  EXPECT_EQ(views[0]->colour, kRed);
-  EXPECT_EQ(views[1]->colour, kGreen);
-  EXPECT_EQ(views[2]->colour, kBlue);
+  EXPECT_EQ(views[0]->colour, kStateRed);
+  EXPECT_EQ(views[1]->colour, kStateGreen);
+  EXPECT_EQ(views[2]->colour, kStateBlue);
   ASSERT_TRUE(runLoopUntil(
-      [&] { return windowtest::clientPixel(window, 20, 80) == static_cast<uint32>(kRed); }));
-  EXPECT_EQ(windowtest::clientPixel(window, 20, 20), static_cast<uint32>(kGreen));
-  EXPECT_EQ(windowtest::clientPixel(window, 60, 20), static_cast<uint32>(kBlue));
-  EXPECT_EQ(windowtest::clientPixel(window, 80, 80), static_cast<uint32>(kGrey));
+      [&] { return windowtest::clientPixel(window, 20, 80) == static_cast<uint32>(kStateRed); }));
+  EXPECT_EQ(windowtest::clientPixel(window, 20, 20), static_cast<uint32>(kStateGreen));
+  EXPECT_EQ(windowtest::clientPixel(window, 60, 20), static_cast<uint32>(kStateBlue));
+  EXPECT_EQ(windowtest::clientPixel(window, 80, 80), static_cast<uint32>(kStateGrey));
 }
 
 TEST_F(WindowSubviewStateTest, AChangedNumberOfStorableViewsKeepsTheirOwnStates) {
   std::vector<ColourView*> views;
-  UWindow* first = build(kRed, {kGreen, kBlue}, views);
+  UWindow* first = build(kStateRed, {kStateGreen, kStateBlue}, views);
   showAndPaint(first);
   first->close();
   // One storable view more than was stored: nothing is given back.
-  window = build(kBlack, {kBlack, kBlack, kBlack}, views);
+  window = build(kStateBlack, {kStateBlack, kStateBlack, kStateBlack}, views);
   showAndPaint(window);
-  for (const ColourView* v : views) EXPECT_EQ(v->colour, kBlack);
+  for (const ColourView* v : views) EXPECT_EQ(v->colour, kStateBlack);
   ASSERT_TRUE(runLoopUntil(
-      [&] { return windowtest::clientPixel(window, 20, 80) == static_cast<uint32>(kBlack); }));
+      [&] { return windowtest::clientPixel(window, 20, 80) == static_cast<uint32>(kStateBlack); }));
 }
 
 TEST_F(WindowSubviewStateTest, WithoutTheStyleNothingIsStored) {
   auto* w = new UDocWindow(URect(120, 120, 420, 300), UWindow::kResizable, "no store");
   w->setStateName("Stored Views");
-  w->addView(new ColourView(URect(0, 0, 40, 40), kRed, true));
+  w->addView(new ColourView(URect(0, 0, 40, 40), kStateRed, true));
   showAndPaint(w);
   w->close();
   EXPECT_EQ(FDefaultPool::get().getObject("Stored Views", "Subviews", "FAttributes", 0), nullptr);

@@ -26,8 +26,6 @@ using windowtest::runLoopFor;
 using windowtest::runLoopUntil;
 
 namespace {
-constexpr uint32 kRed = 0xFF0000;
-constexpr uint32 kGreen = 0x00FF00;
 
 class WindowSystemTest : public ::testing::Test {
 protected:
@@ -210,7 +208,6 @@ struct PressSpy : ProbeView {
 // away and draws what waits to be painted before the press is handled; a press on the
 // capture view, inside it, or in another window does neither.
 TEST_F(WindowSystemTest, APressBesideTheCaptureViewEndsTheFocusAndPaintsFirst) {
-  constexpr uint32 kBlue = 0x0000FF;
   struct Case {
     const char* name;
     const char* target;

@@ -43,14 +43,14 @@ Bytes cat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-std::string readFile(const std::string& path) {
+std::string readCompiledFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-UIDescription* parseText(const std::string& text) {
+UIDescription* parseCompiledText(const std::string& text) {
   UIParser parser(text.data(), static_cast<int32>(text.size()));
   if (!parser.parse(nullptr)) return nullptr;
   return parser.takeDescription(true);
@@ -173,7 +173,8 @@ TEST_F(CompiledTest, TheFileNameIsTheHashTheNameAndCompiled) {
 // Every node class of a skin of every tag reads back to the bytes it was written from, so
 // reading mirrors writing field for field.
 TEST_F(CompiledTest, EveryNodeClassReadsBackAsWritten) {
-  UIDescription* d = parseText(readFile(std::string(QXM_SKIN_FILES) + "/every_tag.xml"));
+  UIDescription* d =
+      parseCompiledText(readCompiledFile(std::string(QXM_SKIN_FILES) + "/every_tag.xml"));
   ASSERT_NE(d, nullptr);
   const Bytes once = compiled(*d);
   d->release();
@@ -185,7 +186,7 @@ TEST_F(CompiledTest, EveryNodeClassReadsBackAsWritten) {
 }
 
 TEST_F(CompiledTest, FieldsSurviveAndHeaderOnlyStopsAfterTheHeader) {
-  UIDescription* d = parseText(kSkin);
+  UIDescription* d = parseCompiledText(kSkin);
   ASSERT_NE(d, nullptr);
   const Bytes bytes = compiled(*d);
   d->release();
@@ -212,7 +213,7 @@ TEST_F(CompiledTest, FieldsSurviveAndHeaderOnlyStopsAfterTheHeader) {
 
 // A scheme read back is applied to the application's scheme.
 TEST_F(CompiledTest, TheSchemeChunkRecoloursTheApplicationScheme) {
-  UIDescription* d = parseText(
+  UIDescription* d = parseCompiledText(
       "<skin><scheme><color name=\"buttonface\" value=\"#FF0000\"/>"
       "</scheme></skin>");
   ASSERT_NE(d, nullptr);
@@ -232,7 +233,7 @@ TEST_F(CompiledTest, TheSchemeChunkRecoloursTheApplicationScheme) {
 
 TEST_F(CompiledTest, SwitchEventsAreOneZeroOrAllSix) {
   auto sizeOf = [](const char* text) {
-    UIDescription* d = parseText(text);
+    UIDescription* d = parseCompiledText(text);
     EXPECT_NE(d, nullptr);
     FTagNode* node = d->findTemplate("T")->childAt(0);
     const size_t size = recordOf(*node).size();
@@ -275,7 +276,7 @@ TEST_F(CompiledTest, BitmapRecordsRoundTrip) {
 // A loaded bitmap is stored with its pixels and comes back with the node's alpha and mask;
 // a bitmap that is not loaded comes back without one.
 TEST_F(CompiledTest, BitmapNodesKeepTheirPixels) {
-  UIDescription* d = parseText(
+  UIDescription* d = parseCompiledText(
       "<skin><resources><bitmap name=\"b\" path=\"b.png\" "
       "alpha=\"128\" mask=\"#FF00FF\"/><bitmap name=\"c\" "
       "path=\"c.png\"/></resources></skin>");
@@ -337,7 +338,7 @@ TEST_F(CompiledTest, BadBitmapRecordsAreRefused) {
 }
 
 TEST_F(CompiledTest, DamagedFilesAreRefused) {
-  UIDescription* d = parseText(kSkin);
+  UIDescription* d = parseCompiledText(kSkin);
   ASSERT_NE(d, nullptr);
   const Bytes good = compiled(*d);
   d->release();
@@ -391,7 +392,7 @@ TEST_F(CompiledTest, DeepNestingIsRefused) {
 
 TEST_F(CompiledTest, StalenessFollowsTheFileTimes) {
   FNPath source = sourceFile("skin.xml", kSkin);
-  UIDescription* d = parseText(kSkin);
+  UIDescription* d = parseCompiledText(kSkin);
   ASSERT_TRUE(writeCompiledDescription(d, &source));
   d->release();
   const auto file = compiledFile(source);
@@ -414,7 +415,7 @@ TEST_F(CompiledTest, ANewerIncludeRejectsButTranslationsDoNot) {
       "<skin><header><include file=\"part.xml\"/>"
       "<translations file=\"de.xml\"/></header></skin>";
   FNPath source = sourceFile("skin.xml", text);
-  UIDescription* d = parseText(text);
+  UIDescription* d = parseCompiledText(text);
   ASSERT_TRUE(writeCompiledDescription(d, &source));
   d->release();
   const auto file = compiledFile(source);
@@ -438,7 +439,7 @@ TEST_F(CompiledTest, ANewerIncludeRejectsButTranslationsDoNot) {
 
 TEST_F(CompiledTest, AnotherLanguageMakesTheFileUnusable) {
   FNPath source = sourceFile("skin.xml", kSkin);
-  UIDescription* d = parseText(kSkin);
+  UIDescription* d = parseCompiledText(kSkin);
   ASSERT_TRUE(writeCompiledDescription(d, &source));
   d->release();
   setTime(temp_->at("skin/skin.xml"), std::chrono::floor<std::chrono::seconds>(
@@ -455,7 +456,7 @@ TEST_F(CompiledTest, AFailedWriteLeavesNoFile) {
   FNPath source = sourceFile("skin.xml", kSkin);
   // The compiled file's folder is a file: nothing can be created.
   std::ofstream(temp_->at("data/Compiled Skins")) << "x";
-  UIDescription* d = parseText(kSkin);
+  UIDescription* d = parseCompiledText(kSkin);
   EXPECT_FALSE(writeCompiledDescription(d, &source));
   d->release();
   EXPECT_FALSE(std::filesystem::is_directory(temp_->at("data/Compiled Skins")));
@@ -469,7 +470,7 @@ TEST_F(CompiledTest, ADamagedCacheFallsBackToTheSkin) {
   first->release();
   const auto file = compiledFile(source);
   ASSERT_TRUE(std::filesystem::exists(file));
-  const std::string whole = readFile(file.string());
+  const std::string whole = readCompiledFile(file.string());
   const auto t = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
   std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() / 2);
   setTime(file, t);
@@ -479,6 +480,6 @@ TEST_F(CompiledTest, ADamagedCacheFallsBackToTheSkin) {
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again->findTemplate("Main"), nullptr);
   again->release();
-  EXPECT_EQ(readFile(file.string()), whole);
+  EXPECT_EQ(readCompiledFile(file.string()), whole);
 }
 } // namespace

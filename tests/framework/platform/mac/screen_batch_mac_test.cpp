@@ -8,10 +8,10 @@
 #include "UDrawPort.h"
 #include "UScreen.h"
 #include "WindowTestSupport.h"
+#include "DrawTestSupport.h"
 #include <gtest/gtest.h>
 
 namespace {
-constexpr uint32 kGrey = 0x808080, kRed = 0xFF0000, kBlue = 0x0000FF;
 
 class GreyView : public UView {
 public:

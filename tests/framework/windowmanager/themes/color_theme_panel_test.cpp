@@ -37,7 +37,7 @@ namespace {
 using controltest::DialogDriver;
 using controltest::findView;
 using Step = DialogDriver::Step;
-constexpr uint32 kBlue = 0x2080C0, kRust = 0xC04020;
+constexpr uint32 kThemeBlue = 0x2080C0, kRust = 0xC04020;
 
 UColorThemeManager& manager() { return UColorThemeManager::get(); }
 
@@ -245,7 +245,7 @@ TEST_F(ThemePanelTest, TheThemeMenuOffersEditingThenTheCurrentThemesPresets) {
   EXPECT_EQ(got[0].tag, 10000);
   plain->dropReference();
 
-  addItem("Accent", kBlue);
+  addItem("Accent", kThemeBlue);
   storePreset(presets, "Warm");
   storePreset(presets, "Dark");
   storePreset(presets->newSubList("More"), "Cold");
@@ -269,7 +269,7 @@ TEST_F(ThemePanelTest, TheThemeMenuOffersEditingThenTheCurrentThemesPresets) {
 }
 
 TEST_F(ThemePanelTest, MenuCommandsOpenOnePanelAndRestoreTheChosenPreset) {
-  UColorThemeItem* face = addItem("scheme.buttonface", kBlue);
+  UColorThemeItem* face = addItem("scheme.buttonface", kThemeBlue);
   storePreset(presets, "Blue");
   face->setColor(UColor(static_cast<int32>(kRust)));
   storePreset(presets->newSubList("More"), "Rust");
@@ -291,7 +291,7 @@ TEST_F(ThemePanelTest, MenuCommandsOpenOnePanelAndRestoreTheChosenPreset) {
     const char* name;
     int32 tag;
     uint32 rgb;
-  } const cases[] = {{"a preset of the top list", 0, kBlue},
+  } const cases[] = {{"a preset of the top list", 0, kThemeBlue},
                      {"a preset of the sub-list", 1, kRust},
                      {"a tag of no preset changes nothing", 57, kRust}};
   for (const Case& c : cases) {
@@ -311,7 +311,7 @@ TEST_F(ThemePanelTest, MenuCommandsOpenOnePanelAndRestoreTheChosenPreset) {
 }
 
 TEST_F(ThemePanelTest, ThePanelIsLaidOutByTheSchemesMetrics) {
-  UColorThemeItem* item = addItem("Accent", kBlue);
+  UColorThemeItem* item = addItem("Accent", kThemeBlue);
   (void)item;
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
@@ -366,11 +366,11 @@ TEST_F(ThemePanelTest, ThePanelIsLaidOutByTheSchemesMetrics) {
 }
 
 TEST_F(ThemePanelTest, TheTableShowsSwatchesNamesAndTheAddingRow) {
-  addItem("scheme.buttonface", kBlue);
+  addItem("scheme.buttonface", kThemeBlue);
   addItem("Accent", kRust);
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
-  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kBlue; }));
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kThemeBlue; }));
   EXPECT_EQ(swatchPixel(1), kRust);
   // The names and the adding row's grey "<Add Item...>" in the name column.
   auto columnHas = [&](int32 row, const std::function<bool(uint32)>& wanted) {
@@ -417,8 +417,8 @@ TEST_F(ThemePanelTest, TheSwatchsColourSelectorRecoloursTheInterfaceLive) {
             clickButton("Apply"), until([&] {
               // Apply: the item and the scheme change while the selector is open (it covers the
               // panel, whose swatch is read once it has gone).
-              liveItem = rgbOf(theme->itemColor("scheme.buttonface")) == kBlue;
-              liveScheme = rgbOf(UScheme::getDefault()->getColor(buttonFace)) == kBlue;
+              liveItem = rgbOf(theme->itemColor("scheme.buttonface")) == kThemeBlue;
+              liveScheme = rgbOf(UScheme::getDefault()->getColor(buttonFace)) == kThemeBlue;
               return liveItem && liveScheme && DialogDriver::shownDialog() != nullptr;
             }),
             clickButton("OK"), until([] { return !DialogDriver::shownDialog(); })});
@@ -427,14 +427,14 @@ TEST_F(ThemePanelTest, TheSwatchsColourSelectorRecoloursTheInterfaceLive) {
   EXPECT_TRUE(editing) << "the definition knows the edited item while the selector runs";
   EXPECT_TRUE(liveItem);
   EXPECT_TRUE(liveScheme);
-  EXPECT_EQ(rgbOf(theme->itemColor("scheme.buttonface")), kBlue);
-  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kBlue; }));
+  EXPECT_EQ(rgbOf(theme->itemColor("scheme.buttonface")), kThemeBlue);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kThemeBlue; }));
   EXPECT_EQ(def->getEditItem(), nullptr);
   wmshots::settledScreenshot(panel, "color_theme_recoloured");
 }
 
 TEST_F(ThemePanelTest, TheNameColumnRenamesAndRemovesItems) {
-  addItem("ab", kBlue);
+  addItem("ab", kThemeBlue);
   addItem("cd", kRust);
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
@@ -449,7 +449,7 @@ TEST_F(ThemePanelTest, TheNameColumnRenamesAndRemovesItems) {
   EXPECT_EQ(title, "Rename Item");
   ASSERT_EQ(theme->countItems(), 2);
   EXPECT_STREQ(theme->itemAt(0)->name.text(), "glow");
-  EXPECT_EQ(rgbOf(theme->itemColor("glow")), kBlue) << "the colour stays";
+  EXPECT_EQ(rgbOf(theme->itemColor("glow")), kThemeBlue) << "the colour stays";
 
   // Cancelled: nothing changes.
   ASSERT_TRUE(play({clickCell(1, 1), DialogDriver::waitForDialog(), erase(2), clickTag(-1),
@@ -467,7 +467,7 @@ TEST_F(ThemePanelTest, TheNameColumnRenamesAndRemovesItems) {
 }
 
 TEST_F(ThemePanelTest, TheAddingRowOffersTheSchemesColourNames) {
-  addItem("Accent", kBlue);
+  addItem("Accent", kThemeBlue);
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
   const int32 buttonFace = UScheme::colorIndexOf("buttonface");
@@ -542,7 +542,7 @@ TEST_F(ThemePanelTest, TheAddingRowOffersTheSchemesColourNames) {
 }
 
 TEST_F(ThemePanelTest, ThePresetChooserStoresAndRecallsTheTheme) {
-  UColorThemeItem* face = addItem("scheme.buttonface", kBlue);
+  UColorThemeItem* face = addItem("scheme.buttonface", kThemeBlue);
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
   auto* chooser = static_cast<UPresetView*>(panel->getThemeView()->getPresetView());
@@ -565,13 +565,14 @@ TEST_F(ThemePanelTest, ThePresetChooserStoresAndRecallsTheTheme) {
 
   face->setColor(UColor(static_cast<int32>(kRust)));
   panel->getThemeView()->getPresetValue()->setValue(0);
-  EXPECT_EQ(rgbOf(theme->itemColor("scheme.buttonface")), kBlue);
-  EXPECT_EQ(rgbOf(UScheme::getDefault()->getColor(UScheme::colorIndexOf("buttonface"))), kBlue);
-  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kBlue; }));
+  EXPECT_EQ(rgbOf(theme->itemColor("scheme.buttonface")), kThemeBlue);
+  EXPECT_EQ(rgbOf(UScheme::getDefault()->getColor(UScheme::colorIndexOf("buttonface"))),
+            kThemeBlue);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return swatchPixel(0) == kThemeBlue; }));
 }
 
 TEST_F(ThemePanelTest, TheTableFollowsThemeChangesFromElsewhere) {
-  addItem("Accent", kBlue);
+  addItem("Accent", kThemeBlue);
   UColorThemePanel* panel = open();
   ASSERT_NE(panel, nullptr);
   addItem("Other", kRust);
@@ -609,7 +610,7 @@ TEST_F(ThemePanelTest, TheCloseButtonASkinChangeAndAnotherThemeCloseThePanel) {
 }
 
 TEST_F(ThemePanelTest, ThePanelOpensAndClosesManyTimes) {
-  addItem("Accent", kBlue);
+  addItem("Accent", kThemeBlue);
   for (int32 round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
     UColorThemePanel* panel = open();
