@@ -40,7 +40,7 @@ private:
 // The pure colours the pixel tests draw with, as pixel() reads them (0xRRGGBB).
 constexpr uint32 kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kGrey = 0x808080;
 
-// Where the two builds' Parts differ: the Windows device paints the end pixel of one-pixel
+// Where the two builds' devices differ: the Windows device paints the end pixel of one-pixel
 // lines and draws in the inverting mode; the Mac device does neither.
 extern const bool kWindowsDevice;
 
