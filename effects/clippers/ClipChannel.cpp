@@ -301,10 +301,6 @@ QXM_WIDE_ENTRY __attribute__((target("avx"), noinline, flatten)) void ClipChanne
     const double u[4], size_t r, const float* history) {
   reducePeakBody(u, r, history);
 }
-#else
-void ClipChannel::reducePeakVex(const double u[4], size_t r, const float* history) {
-  reducePeakBody(u, r, history);
-}
 #endif
 
 __attribute__((always_inline)) inline void ClipChannel::reducePeakBody(const double u[4], size_t r,
