@@ -106,6 +106,7 @@ struct FontList {
   std::map<std::pair<cairo_font_face_t*, Fixed>, Measure> measures;
   std::mutex measuresLock;
   bool ready = false;
+  bool cairoTextUsed = false; // cairo's own font faces were used (QxmATSUCairoTextUsed)
   ~FontList() {
     for (auto& m : measures)
       if (m.second.font) cairo_scaled_font_destroy(m.second.font);
@@ -120,7 +121,7 @@ struct FontList {
       }
       fonts->clear();
     }
-    if (ready) {
+    if (ready || cairoTextUsed) {
       cairo_debug_reset_static_data();
       FcFini();
     }
@@ -519,6 +520,8 @@ cairo_font_face_t* QxmATSUCairoFace(ATSUFontID font, bool bold, bool italic) {
   Font* f = fontOf(font);
   return f ? faceOf(*f, bold, italic) : nullptr;
 }
+
+void QxmATSUCairoTextUsed() { gFonts.cairoTextUsed = true; }
 
 cairo_font_face_t* QxmATSUCairoFaceNamed(const char* family, bool bold, bool italic) {
   if (!family) return nullptr;

@@ -116,6 +116,9 @@ OSStatus ATSFontGetHorizontalMetrics(ATSFontRef font, uint32_t options, ATSFontM
 struct _cairo_font_face* QxmATSUCairoFace(ATSUFontID font, bool bold, bool italic);
 // The same for fontconfig's match of a family name.
 struct _cairo_font_face* QxmATSUCairoFaceNamed(const char* family, bool bold, bool italic);
+// Told by code that draws with cairo's own font faces: cairo's font caches are given back
+// at exit with the stand-in's, so that leak checkers see a clean end.
+void QxmATSUCairoTextUsed(void);
 OSStatus ATSUFontCount(ItemCount* count);
 OSStatus ATSUGetFontIDs(ATSUFontID* ids, ItemCount arraySize, ItemCount* count);
 OSStatus ATSUFindFontName(ATSUFontID font, FontNameCode code, FontPlatformCode platform,

@@ -159,8 +159,10 @@ void CFBundleCloseBundleResourceMap(CFBundleRef, ResFileRefNum refNum) { CloseRe
 
 ResFileRefNum CurResFile(void) { return gCurrent; }
 
+// 0 is the system file, which holds no resources here: choosing it restores the state from
+// before any file was opened.
 void UseResFile(ResFileRefNum refNum) {
-  if (files().count(refNum)) {
+  if (refNum == 0 || files().count(refNum)) {
     gCurrent = refNum;
     gError = 0;
   } else {

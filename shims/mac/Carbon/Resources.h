@@ -27,6 +27,7 @@ ResFileRefNum QxmShimOpenResourceFile(const char* path);
 ResFileRefNum QxmShimOpenResourceData(const void* data, size_t size);
 void CloseResFile(ResFileRefNum refNum);
 ResFileRefNum CurResFile(void);
+// Makes an open file current; 0 chooses the system file (no resources here).
 void UseResFile(ResFileRefNum refNum);
 // The resource of the type and id in the current file only; null when missing.
 Handle Get1Resource(ResType type, ResID id);

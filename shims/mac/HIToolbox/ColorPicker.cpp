@@ -69,8 +69,7 @@ void centred(cairo_t* cr, const Rect& r, const char* text) {
 void draw(Running& r) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(s);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 12.0);
+  hitoolbox::selectInterfaceFont(cr, 12.0);
   setColor(cr, 0.925, 0.925, 0.925);
   cairo_paint(cr);
   // The swatch is filled without antialiasing, in the colour's 8-bit form.

@@ -2,6 +2,7 @@
 // and edit text fields that draw themselves, and the theme's push buttons.
 #include "HIToolbox/Controls.h"
 #include "QxmUtf8.h"
+#include "ATSUI/ATSUI.h"
 #include "CoreGraphics/CGExtras.h"
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/HITheme.h"
@@ -292,10 +293,7 @@ std::string shownText(ControlRef c, size_t bytes) {
   return out;
 }
 
-void useFont(cairo_t* cr, ControlRef c) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, c->fontSize);
-}
+void useFont(cairo_t* cr, ControlRef c) { hitoolbox::selectInterfaceFont(cr, c->fontSize); }
 
 double advance(cairo_t* cr, const std::string& s) {
   cairo_text_extents_t e;
@@ -435,6 +433,12 @@ void redrawPart(ControlRef c, Rect part) {
   if (!w->inUpdate) flushPort(w, part.left, part.top, part.right, part.bottom);
 }
 } // namespace
+
+void hitoolbox::selectInterfaceFont(cairo_t* cr, double size) {
+  QxmATSUCairoTextUsed();
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
 
 void hitoolbox::redrawControl(ControlRef c) {
   if (known(c)) redraw(c);

@@ -112,8 +112,7 @@ std::vector<std::string> wrap(cairo_t* cr, const std::string& message, double wi
 cairo_t* measuringContext(cairo_surface_t** surface) {
   *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(*surface);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  hitoolbox::selectInterfaceFont(cr, kFontSize);
   return cr;
 }
 
@@ -152,8 +151,7 @@ void draw(Running& r) {
   Display* d = display();
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, r.height);
   cairo_t* cr = cairo_create(s);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  hitoolbox::selectInterfaceFont(cr, kFontSize);
   setColor(cr, 0xECECEC);
   cairo_paint(cr);
   QxmShimPlotIconInCairo(cr, kMargin, kMargin, kIconSide, iconOf(r.alert->type));

@@ -146,6 +146,8 @@ std::vector<WindowRef> layeringTogether(WindowRef window);
 bool hasTransparentPort(WindowRef w);
 void updateOverlayShape(WindowRef w);
 void applyInputShape(WindowRef w);
+// The face and size of the stand-in's own texts (controls, menus, dialogs) for the context.
+void selectInterfaceFont(struct _cairo* cr, double size);
 // Text views (TextEngine.cpp): the engine of a new text view, dropped with the view; its
 // drawing into the port (a cairo context); a key for the focused view (true when used);
 // a press or drag at a local point (extend: the selection's start stays).

@@ -97,8 +97,7 @@ struct Measurer {
     ATSUFontCount(&fonts);
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
     cr = cairo_create(surface);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, kFontSize);
+    hitoolbox::selectInterfaceFont(cr, kFontSize);
   }
   ~Measurer() {
     cairo_destroy(cr);
@@ -204,8 +203,7 @@ void setColor(cairo_t* cr, uint32_t rgb) {
 
 cairo_t* begin(cairo_surface_t* s) {
   cairo_t* cr = cairo_create(s);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  hitoolbox::selectInterfaceFont(cr, kFontSize);
   return cr;
 }
 

@@ -413,8 +413,7 @@ void draw(NavDialogRef dialog) {
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(w->pixels.data()),
                                           CAIRO_FORMAT_RGB24, w->width, w->height, w->width * 4);
   cairo_t* cr = cairo_create(s);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
+  hitoolbox::selectInterfaceFont(cr, kFontSize);
   setColor(cr, 0xECECEC);
   cairo_paint(cr);
   const Layout& l = f.layout;

@@ -65,7 +65,7 @@ int32 UResource::applicationResourceFile() {
   static const ResFileRefNum file = [] {
     const ResFileRefNum previous = CurResFile();
     const ResFileRefNum opened = CFBundleOpenBundleResourceMap(CFBundleGetMainBundle());
-    if (previous) UseResFile(previous);
+    UseResFile(previous);
     return opened > 0 ? opened : ResFileRefNum(0);
   }();
   return file;
