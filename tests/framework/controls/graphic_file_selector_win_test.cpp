@@ -51,6 +51,17 @@ void writeSmallBmp(const std::string& path) {
 
 using selectortest::writeSolidBmp;
 
+// Chooses the bitmap type, whichever types the program's other handlers add before it (the
+// handlers stay registered for the program's life); its index, or the count when missing.
+int32 chooseBitmapType(UFileSelector& selector) {
+  int32 bitmap = 0;
+  while (bitmap < selector.countFileTypes() &&
+         !selector.getFileType(bitmap)->isEqual(&gFileTypeBitmap))
+    ++bitmap;
+  if (bitmap < selector.countFileTypes()) selector.setSelectedType(bitmap);
+  return bitmap;
+}
+
 using controltest::rectIn;
 
 class GraphicFileSelectorWinTest : public ::testing::Test {
@@ -78,9 +89,11 @@ protected:
 TEST_F(GraphicFileSelectorWinTest, SelectingAPictureInTheListShowsItInThePreview) {
   UFileSelector* selector = NewGraphicOpenSelector("Open Picture", true);
   ASSERT_NE(selector, nullptr);
-  // The selector starts in the folder remembered for the first type.
+  const int32 bitmap = chooseBitmapType(*selector);
+  ASSERT_LT(bitmap, selector->countFileTypes());
+  // The selector starts in the folder remembered for its type.
   FNPath file((folder_ + "\\picture.bmp").c_str(), FPath::kFile);
-  UFileSelector::rememberFolder(*selector->getFileType(0), file);
+  UFileSelector::rememberFolder(*selector->getFileType(bitmap), file);
   auto* preview = static_cast<UImagePreview*>(selector->getAddedView());
   ASSERT_NE(preview, nullptr);
   std::atomic<bool> seen{false}, forced{false};
@@ -124,13 +137,8 @@ TEST_F(GraphicFileSelectorWinTest, ThePanelSitsBelowTheControlsAndShowsTheSelect
   writeSolidBmp(folder_ + "\\plum.bmp", 8, 6, kPlum);
   UFileSelector* selector = NewGraphicOpenSelector("Open Picture", true);
   ASSERT_NE(selector, nullptr);
-  // The bitmap type is chosen, whichever types other handlers add before it.
-  int32 bitmap = 0;
-  while (bitmap < selector->countFileTypes() &&
-         !selector->getFileType(bitmap)->isEqual(&gFileTypeBitmap))
-    ++bitmap;
+  const int32 bitmap = chooseBitmapType(*selector);
   ASSERT_LT(bitmap, selector->countFileTypes());
-  selector->setSelectedType(bitmap);
   FNPath file((folder_ + "\\plum.bmp").c_str(), FPath::kFile);
   UFileSelector::rememberFolder(*selector->getFileType(bitmap), file);
   auto* preview = static_cast<UImagePreview*>(selector->getAddedView());
