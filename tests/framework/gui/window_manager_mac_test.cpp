@@ -132,7 +132,11 @@ TEST_F(WindowManagerTest, AWindowOpensWhereItWasLeft) {
     }
     UPoint content;
     int32 frameTop = 0;
-    placeOf(window, content, frameTop);
+    // The window manager frames and places the window in its own time.
+    runLoopUntil([&] {
+      placeOf(window, content, frameTop);
+      return content == left && frameTop < content.v;
+    });
     EXPECT_EQ(window->getPosition(), left);
     EXPECT_EQ(content, left) << "the content is not where the window was left";
     EXPECT_LT(frameTop, content.v) << "no window manager's frame";
@@ -157,10 +161,14 @@ TEST_F(WindowManagerTest, AMaximisedWindowKeepsItsTitleBarBelowTheMenuBar) {
   runLoopFor(200);
   ASSERT_GT(GetMBarHeight(), 0);
   ASSERT_TRUE(window->setMaximized(true));
-  runLoopFor(300);
+  // The window manager moves its frame after the window has grown: wait for the frame to
+  // settle below the menu bar (a loaded machine takes longer than any fixed wait would allow).
   UPoint content;
   int32 frameTop = 0;
-  placeOf(window, content, frameTop);
+  runLoopUntil([&] {
+    placeOf(window, content, frameTop);
+    return frameTop >= GetMBarHeight() && frameTop < content.v;
+  });
   EXPECT_GE(frameTop, GetMBarHeight()) << "the title bar lies under the menu bar";
   EXPECT_LT(frameTop, content.v);
   window->close();
