@@ -39,7 +39,7 @@ struct NMessageRecord {
   // Writes target name, id and the message's plain, non-transient attributes.
   static bool write(FStream& stream, const char* target, const FMessage& message);
   // A new message (one reference for the caller) and its target name, or null when the
-  // record is malformed or breaks a bound. Attributes read before a failure are kept only
-  // when the failure is a kind this reader refuses.
+  // record is malformed, cut short or breaks a bound. A value of a kind or class this reader
+  // refuses ends the reading there: the attributes read before it are kept.
   static FMessage* read(FStream& stream, FString& target);
 };

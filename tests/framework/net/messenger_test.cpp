@@ -104,11 +104,12 @@ TEST(Presence, FormatsAndParsesDatagrams) {
   EXPECT_FALSE(back.available);
 
   const std::string refused[] = {
-      "pock...pock...MARNOVASK Tool 1.0 0 PC2",     // port 0
-      "pock...pock...MARNOVASK Tool 1.0 70000 PC2", // beyond the port range
-      "pock...pock...MARNOVASK Tool 1.0 12x PC2",   // not a number
-      "pock...pock...MARNOVASK Tool 1.0 6991",      // fewer than four fields
-      "pock...pock...OTHER Tool 1.0 6991 PC2",      // foreign prefix
+      "pock...pock...MARNOVASK Tool 1.0 0 PC2",          // port 0
+      "pock...pock...MARNOVASK Tool 1.0 70000 PC2",      // beyond the port range
+      "pock...pock...MARNOVASK Tool 1.0 12x PC2",        // not a number
+      "pock...pock...MARNOVASK Tool 1.0 4295032831 PC2", // 65535 once wrapped to 32 bits
+      "pock...pock...MARNOVASK Tool 1.0 6991",           // fewer than four fields
+      "pock...pock...OTHER Tool 1.0 6991 PC2",           // foreign prefix
       "",
       "pock...pock...MARNOVASK Tool 1.0 6991 PC2" + std::string(2000, ' ') + "x",
       "pock...pock...MARNOVASK Tool 1.0 6991 PC2" +
@@ -189,9 +190,20 @@ TEST(MessageRecord, RefusesHostileRecords) {
        false, 0},
       {"an object value", record("t", 1, objectAttribute), true, 0},
       {"a text of another class", record("t", 1, foreignText), true, 0},
-      {"an oversized text", record("t", 1, hugeText), true, 0},
-      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), true,
-       1},
+      // A refused size or a cut anywhere after the count loses the whole record.
+      {"an oversized text", record("t", 1, hugeText), false, 0},
+      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), false,
+       0},
+      {"an integer cut in its value", record("t", 1, be32(1) + be16(0x01) + std::string(5, 1)),
+       false, 0},
+      {"cut in an attribute's id", record("t", 1, be32(1).substr(0, 2)), false, 0},
+      {"a text cut in its bytes",
+       record("t", 1,
+              be32(7) + be16(0x08) + be32(0xFFFFFFFFu) + be32(9) + std::string("CmString\0", 9) +
+                  be16(0) + be32(6) + "abc"),
+       false, 0},
+      {"an integer, then an object",
+       record("t", 2, be32(1) + be16(0x01) + std::string(8, 1) + objectAttribute), true, 1},
       {"a cut target",
        std::string("\0\0\0\x09"
                    "abc",
