@@ -2,6 +2,7 @@
 #include "FMemoryStream.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "FUrl.h"
 #include "NMessageRecord.h"
 #include "NMessenger.h"
 #include "NSocket.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -372,6 +374,86 @@ TEST_F(Messenger, ReadsTimeOutAndTheNextMessageComesThrough) {
   ASSERT_TRUE(NMessageRecord::write(stream, "recorder", message));
   stream.close();
   ASSERT_TRUE(pumpUntil([&] { return recorder_->count("late") == 1; }));
+  messenger.stop();
+}
+
+// Connections that send nothing, or dribble, hold no other back: each is read on its own,
+// and a record must arrive whole within the time for the whole.
+TEST_F(Messenger, SlowConnectionsHoldNoOtherBack) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 120000; // far beyond the wait below: only serving them apart passes
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  messenger.addPeer("127.0.0.1", 1);
+  std::vector<std::unique_ptr<NStream>> idle;
+  for (int i = 0; i < 3; ++i) {
+    idle.push_back(std::make_unique<NStream>());
+    ASSERT_TRUE(idle.back()->connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    const std::string start = be32(9);
+    idle.back()->write(start.data(), 2);
+  }
+  FMessage message("through");
+  const FUrl url("stmp", "127.0.0.1", messenger.getPort(), "", nullptr, nullptr);
+  EXPECT_TRUE(messenger.deliver(url, "recorder", &message));
+  EXPECT_TRUE(pumpUntil([&] { return recorder_->count("through") == 1; }, 20000));
+  messenger.stop();
+}
+
+TEST_F(Messenger, ARecordMustArriveWholeWithinItsTime) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 500; // longer than any one pause of the sender below
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  messenger.addPeer("127.0.0.1", 1);
+  FMemoryStream record;
+  record.setByteOrder(1);
+  ASSERT_TRUE(NMessageRecord::write(record, "recorder", FMessage("dribbled")));
+  NStream stream;
+  ASSERT_TRUE(stream.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+  for (int64 i = 0; i < record.getSize(); ++i) {
+    if (stream.write(record.getData() + i, 1) != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(stream.finishSending(5000)); // the receiver reset the connection
+  pumpUntil([] { return false; }, 300);
+  EXPECT_EQ(recorder_->count("dribbled"), 0);
+  messenger.stop();
+}
+
+// The sender learns whether its record was taken: a receiver that resets the connection, or
+// never confirms, fails the delivery; one past the receiver's number of connections is reset.
+TEST_F(Messenger, ARecordNotTakenFailsAtItsSender) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 2000;
+  settings.maxConnections = 2;
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  const FUrl url("stmp", "127.0.0.1", messenger.getPort(), "", nullptr, nullptr);
+  FMessage message("counted");
+  // Not from a listed peer, not for the messenger: not taken.
+  EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
+  messenger.addPeer("127.0.0.1", 1);
+  EXPECT_TRUE(messenger.deliver(url, "recorder", &message));
+  ASSERT_TRUE(pumpUntil([&] { return recorder_->count("counted") == 1; }));
+  {
+    NStream first, second;
+    ASSERT_TRUE(first.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    ASSERT_TRUE(second.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    pumpUntil([] { return false; }, 200); // both are being read
+    EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
+  }
+  // A server that reads and then keeps silent, and one that resets.
+  nettest::LocalServer silent([](NStream& connection) {
+    char buffer[256];
+    while (connection.read(buffer, sizeof buffer) > 0) {}
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  });
+  nettest::LocalServer resetting([](NStream& connection) { connection.reset(); });
+  for (const uint16 port : {silent.port(), resetting.port()}) {
+    SCOPED_TRACE(port);
+    EXPECT_FALSE(messenger.deliver(FUrl("stmp", "127.0.0.1", port, "", nullptr, nullptr),
+                                   "recorder", &message));
+  }
   messenger.stop();
 }
 
