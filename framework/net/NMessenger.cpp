@@ -135,7 +135,7 @@ private:
 };
 
 // Accepts one connection after another and hands each to a reader of its own, up to the
-// settings' number at once; a connection beyond it is reset, so that its sender sees the
+// settings' number at once; a connection beyond it is refused, so that its sender sees the
 // failure.
 class NMessageRecvThread : public FThread {
 public:
@@ -164,16 +164,17 @@ public:
       }
       FLockGuard guard(lock_);
       if (stop_.load()) {
-        stream->reset();
+        stream->refuse();
         stream->dropReference();
         break;
       }
       endFinished();
       NConnectionReader* reader = nullptr;
-      if (static_cast<int32>(readers_.size()) < owner_.settings_.maxConnections)
+      const int32 most = owner_.settings_.maxConnections > 0 ? owner_.settings_.maxConnections : 1;
+      if (static_cast<int32>(readers_.size()) < most)
         reader = new (std::nothrow) NConnectionReader(owner_, stream);
       if (!reader) {
-        stream->reset();
+        stream->refuse();
         stream->dropReference();
         continue;
       }
@@ -628,17 +629,13 @@ bool NMessenger::sendByeBye(uint16 port) { return sendPresence(false, port); }
 
 namespace {
 // Reads the connection to its end (the sender's close or the end of its sending) within the
-// milliseconds for the whole, and at most the largest record; false otherwise.
+// milliseconds for the whole (0: no limit), and at most the largest record; false otherwise.
 bool readWholeConnection(NStream& stream, int32 milliseconds, FMemoryStream& out) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  stream.setTimeout(0);
+  stream.setDeadline(milliseconds);
   char buffer[4096];
   int64 total = 0;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) return false;
-    stream.setTimeout(static_cast<int32>(left));
     const int32 n = stream.receiveSome(buffer, sizeof buffer);
     if (n == 0) return !stream.isAborted();
     if (n < 0) return false;
@@ -650,7 +647,7 @@ bool readWholeConnection(NStream& stream, int32 milliseconds, FMemoryStream& out
 
 // Only a record that arrived whole within the time is delivered. The connection then ends
 // cleanly; a record not taken (cut, late, malformed, not for a target that may have it)
-// resets it instead, which its sender reports as a failure.
+// refuses it instead (a byte and a reset), which its sender reports as a failure.
 void NMessenger::receiveConnection(NStream& stream) {
   const int64 ticks = readTicks();
   FMemoryStream bytes;
@@ -675,7 +672,7 @@ void NMessenger::receiveConnection(NStream& stream) {
   if (taken)
     stream.close();
   else
-    stream.reset();
+    stream.refuse();
 }
 
 NUrlMsgHandler::NUrlMsgHandler(FUrl* url)

@@ -40,7 +40,7 @@ public:
     // The longest time one message may take: for its record to arrive whole at the receiver,
     // and for the receiver to confirm it at the sender; in milliseconds.
     int32 readTimeout = 10000;
-    // The most connections read at once; one more is refused (reset) at once.
+    // The most connections read at once; one more is refused at once.
     int32 maxConnections = 16;
   };
 

@@ -148,17 +148,25 @@ bool NStream::close() {
 
 bool NStream::finishSending(int32 milliseconds) {
   if (!socket_ || aborted_.load() || tls_ || socket_->shutdownSend() != 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  setDeadline(milliseconds);
   char buffer[512];
+  bool answered = false;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0 || !socket_->wait(NSocket::kReadable, static_cast<int32>(left))) return false;
+    const int32 wait = waitAllowed(0);
+    if (wait < 0 || !socket_->wait(NSocket::kReadable, wait)) return false;
     const int32 n = socket_->receive(buffer, sizeof buffer);
-    if (n == 0) return !aborted_.load();
+    if (n == 0) return !answered && !aborted_.load();
     if (n < 0) return false;
+    answered = true;
   }
+}
+
+void NStream::refuse() {
+  if (socket_ && !tls_) {
+    const char refusal = 0x15;
+    socket_->send(&refusal, 1);
+  }
+  reset();
 }
 
 void NStream::reset() {

@@ -66,12 +66,17 @@ public:
   static constexpr int32 kDefaultConnectTimeout = 20000;
   void setConnectTimeout(int32 milliseconds) { connectTimeout_ = milliseconds; }
   int32 getConnectTimeout() const { return connectTimeout_; }
-  // Ends the sending direction and waits up to the milliseconds for the peer to end the
-  // connection cleanly (what it sends meanwhile is dropped). False when it resets the
-  // connection, the time runs out or the stream is aborted.
+  // Ends the sending direction and waits up to the milliseconds (0: without limit; it sets
+  // the stream's deadline) for the peer to end the connection cleanly without a word. False
+  // when it sends anything (refuse), resets the connection, the time runs out or the stream
+  // is aborted.
   bool finishSending(int32 milliseconds);
-  // Closes the connection with a reset, so that the peer sees a failure.
+  // Closes the connection with a reset, so that the peer sees a failure where the system
+  // gives resets.
   void reset();
+  // Sends the peer one byte, which finishSending takes for a refusal, then resets: a refusal
+  // the peer sees whether or not the system resets.
+  void refuse();
 
   // Runs TLS over the connection, verifying the peer's certificate chain against the
   // system's trusted roots and its name against host. False (and the stream closed) when

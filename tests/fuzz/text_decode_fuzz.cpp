@@ -8,9 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const CFStringEncoding encodings[] = {kCFStringEncodingMacRoman,  kCFStringEncodingWindowsLatin1,
-                                        kCFStringEncodingASCII,     kCFStringEncodingUnicode,
-                                        kCFStringEncodingUTF8,      kCFStringEncodingShiftJIS_X0213_00};
+  const CFStringEncoding encodings[] = {
+      kCFStringEncodingMacRoman, kCFStringEncodingWindowsLatin1,
+      kCFStringEncodingASCII,    kCFStringEncodingUnicode,
+      kCFStringEncodingUTF8,     kCFStringEncodingShiftJIS_X0213_00};
   const CFStringEncoding encoding = encodings[data[0] % (sizeof encodings / sizeof encodings[0])];
   CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, data + 1,
                                              static_cast<CFIndex>(size - 1), encoding, false);

@@ -414,14 +414,14 @@ TEST_F(Messenger, ARecordMustArriveWholeWithinItsTime) {
     if (stream.write(record.getData() + i, 1) != 1) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_FALSE(stream.finishSending(5000)); // the receiver reset the connection
+  EXPECT_FALSE(stream.finishSending(5000)); // the receiver refused the record
   pumpUntil([] { return false; }, 300);
   EXPECT_EQ(recorder_->count("dribbled"), 0);
   messenger.stop();
 }
 
-// The sender learns whether its record was taken: a receiver that resets the connection, or
-// never confirms, fails the delivery; one past the receiver's number of connections is reset.
+// The sender learns whether its record was taken: a receiver that refuses the record or resets the connection, or
+// never confirms, fails the delivery; one past the receiver's number of connections is refused.
 TEST_F(Messenger, ARecordNotTakenFailsAtItsSender) {
   NMessenger::Settings settings = loopbackSettings(freeUdpPort());
   settings.readTimeout = 2000;
@@ -442,14 +442,20 @@ TEST_F(Messenger, ARecordNotTakenFailsAtItsSender) {
     pumpUntil([] { return false; }, 200); // both are being read
     EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
   }
-  // A server that reads and then keeps silent, and one that resets.
+  // A server that reads and then keeps silent, one that refuses, and one that resets (under
+  // Wine a close with a reset was seen to end the connection cleanly: the refusal counts).
   nettest::LocalServer silent([](NStream& connection) {
     char buffer[256];
     while (connection.read(buffer, sizeof buffer) > 0) {}
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   });
+  nettest::LocalServer refusing([](NStream& connection) { connection.refuse(); });
   nettest::LocalServer resetting([](NStream& connection) { connection.reset(); });
-  for (const uint16 port : {silent.port(), resetting.port()}) {
+  std::vector<uint16> ports{silent.port(), refusing.port()};
+#if !defined(_WIN32)
+  ports.push_back(resetting.port());
+#endif
+  for (const uint16 port : ports) {
     SCOPED_TRACE(port);
     EXPECT_FALSE(messenger.deliver(FUrl("stmp", "127.0.0.1", port, "", nullptr, nullptr),
                                    "recorder", &message));
