@@ -107,7 +107,7 @@ CmVariant& ExpressionParser::VariableNode::evaluate(CmVariant& result, void* con
   return result;
 }
 
-ExpressionNode* ExpressionParser::parse(const char*& cursor) { return parseLevel(cursor, 0); }
+ExpressionNode* ExpressionParser::parse(const char*& cursor) { return parseLevel(cursor, 0, 0); }
 
 int32 ExpressionParser::operatorKind(const char* text) const {
   static const char* const kOperators[] = {"+",  "-",  "*",  "/",  ">",  "<",
@@ -126,9 +126,10 @@ ExpressionNode* ExpressionParser::createOperand(const char* text) {
 
 CmVariantOperation* ExpressionParser::newOperation(int32 kind) { return new ModelOperation(kind); }
 
-ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
+ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth, int32 treeDepth) {
   if (!cursor) return nullptr;
-  ExpressionNode* tree = nullptr;               // owned unless pending holds it
+  int32 operations = 0;           // made at this level: each puts the chain one level deeper
+  ExpressionNode* tree = nullptr; // owned unless pending holds it
   FOperationNode<CmVariant>* pending = nullptr; // owns tree while set
   std::string token;
   CharClass previousClass = kBlank;
@@ -143,9 +144,12 @@ ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
       pending->setRight(createOperand(token.c_str()));
       tree = pending;
       pending = nullptr;
+    } else if (treeDepth + operations >= kMaxTreeDepth) {
+      cursor += std::strlen(cursor);
     } else {
       pending = newOperation(operatorKind(token.c_str()));
       pending->setLeft(tree);
+      ++operations;
     }
     token.clear();
   };
@@ -160,7 +164,7 @@ ExpressionNode* ExpressionParser::parseLevel(const char*& cursor, int32 depth) {
       if (depth + 1 >= kMaxBracketDepth)
         cursor += std::strlen(cursor);
       else
-        sub = parseLevel(cursor, depth + 1);
+        sub = parseLevel(cursor, depth + 1, treeDepth + operations + 1);
       if (sub) {
         if (!tree) {
           tree = sub;

@@ -31,6 +31,10 @@ public:
 
   // Brackets nested deeper than this end the parse as if the text ended there.
   static constexpr int32 kMaxBracketDepth = 256;
+  // Likewise a tree that would grow deeper than this (by chains and brackets together); it
+  // lies beyond the model's evaluation depth, so that a model's evaluation reports it, and
+  // keeps evaluating, cloning and printing without a model within the stack.
+  static constexpr int32 kMaxTreeDepth = 2000;
 
   class VariableNode : public DataNode {
   public:
@@ -39,7 +43,7 @@ public:
   };
 
 private:
-  ExpressionNode* parseLevel(const char*& cursor, int32 depth);
+  ExpressionNode* parseLevel(const char*& cursor, int32 depth, int32 treeDepth);
 };
 
 } // namespace QXMXmlNodes

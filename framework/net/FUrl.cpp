@@ -76,6 +76,20 @@ void UrlEncode(FString& text) {
   text = out;
 }
 
+bool UrlParsePort(const FString& text, uint16& port) {
+  const char* s = text.text();
+  const int32 n = text.length();
+  if (n < 1 || n > 5) return false;
+  uint32 value = 0;
+  for (int32 i = 0; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    value = value * 10 + static_cast<uint32>(s[i] - '0');
+  }
+  if (value < 1 || value > 0xFFFF) return false;
+  port = static_cast<uint16>(value);
+  return true;
+}
+
 void UrlDecode(FString& text) {
   FString out;
   const char* s = text.text();
@@ -201,10 +215,9 @@ void FUrl::setUrl(const char* text) {
   }
   at = rest.findChar(':');
   if (at >= 0) {
-    int32 value = 0;
-    const FString digits = rest.substring(at + 1);
     // Only a whole number of the port range counts; anything else leaves no port.
-    port_ = digits.scanInt(value) && value > 0 && value <= 0xFFFF ? static_cast<uint16>(value) : 0;
+    uint16 port = 0;
+    port_ = UrlParsePort(rest.substring(at + 1), port) ? port : 0;
     rest = FString(rest, at);
   }
   host_ = rest;

@@ -36,6 +36,9 @@ protected:
 void UrlEncode(FString& text);
 void UrlDecode(FString& text);
 
+// A port given as text: true when the whole text is a decimal number from 1 to 65535.
+bool UrlParsePort(const FString& text, uint16& port);
+
 class FUrl : public FPath {
 public:
   using HandlerFactory = FUrlHandler* (*)(FUrl& url);

@@ -95,10 +95,8 @@ bool Base64DecodeBytes(const char* text, FString& bytes) {
     for (int32 k = 0; k < 4; ++k) {
       const char c = in.text()[i + k];
       if (c == '=') {
-        // "=" only among the last two characters, and nothing but "=" after it.
+        // "=" only among the last two characters; the decoding stops at the first.
         if (i + k < n - 2) return false;
-        for (int32 j = k; j < 4; ++j)
-          if (in.text()[i + j] != '=') return false;
         count = k;
         break;
       }
@@ -147,7 +145,8 @@ FUrlHttpHandler::FUrlHttpHandler(const FUrlHttpHandler& other)
       serverAuthorization_(other.serverAuthorization_),
       user_(other.user_),
       password_(other.password_),
-      timeout_(other.timeout_) {}
+      timeout_(other.timeout_),
+      openTimeout_(other.openTimeout_) {}
 
 FUrlHttpHandler::~FUrlHttpHandler() {
   // A login request still queued must not reach a handler that is gone.
@@ -231,6 +230,16 @@ bool FUrlHttpHandler::connect(const Proxy& proxy) {
   replaceStream(stream);
   const bool viaProxy = proxy.use && !proxy.host.isEmpty();
   if (aborted_.load()) return false;
+  if (openTimeout_ > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          openDeadline_ - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) {
+      timedOut_ = true;
+      return false;
+    }
+    stream->setDeadline(static_cast<int32>(left));
+  }
   if (!stream->connect(viaProxy ? proxy.host.text() : url_->getHost().text(),
                        viaProxy ? proxy.port : url_->getPort(), NSocket::kProtocolTcp))
     return false;
@@ -304,13 +313,10 @@ bool FUrlHttpHandler::readHeader(NHttpResponse& response) {
   FString line;
   for (;;) {
     const int32 n = stream->readLine(line, NHttpResponse::kMaxLineLength);
-    if (n < 0) {
-      timedOut_ = stream->timedOut();
-      // The end of the data ends the header, unless a line was too long or none came.
-      if (stream->isAborted() || timedOut_ || line.length() > NHttpResponse::kMaxLineLength)
-        return false;
-      return response.getLineCount() > 0 && !response.isMalformed();
-    }
+    // A header ends at its empty line: one the connection or the time cut off is not whole
+    // (a line the time cut is not whole either).
+    timedOut_ = stream->timedOut();
+    if (n < 0 || timedOut_) return false;
     if (!response.addLine(line)) return response.isComplete();
   }
 }
@@ -361,9 +367,11 @@ bool FUrlHttpHandler::askLogin() {
   loginAnswer_ = 0;
   loginSignal_.reset();
   waitingForLogin_ = true;
+  const auto asked = std::chrono::steady_clock::now();
   gMessenger->post(this, new (std::nothrow) FMessage(kAuthenticateMessage), false);
   while (!aborted_.load() && !loginSignal_.waitTimeout(100)) {}
   waitingForLogin_ = false;
+  openDeadline_ += std::chrono::steady_clock::now() - asked; // the user's time is not counted
   return !aborted_.load() && loginAnswer_ != 0;
 }
 
@@ -389,6 +397,7 @@ bool FUrlHttpHandler::open() {
   status_ = 0;
   contentLength_ = 0;
   int32 redirects = 0, proxyTries = 0, serverTries = 0;
+  openDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(openTimeout_);
   for (;;) {
     const Proxy proxy = readProxySettings();
     const bool secure = url_->getProtocol().compare("https", 2) == 0;
@@ -448,6 +457,9 @@ bool FUrlHttpHandler::open() {
       return false;
     }
     contentLength_ = response.getContentLength();
+    // The body is read under the single waits alone, and must be as long as announced.
+    stream->setDeadline(0);
+    if (response.hasContentLength()) stream->expectEndAfter(contentLength_);
     return true;
   }
 }

@@ -6,6 +6,7 @@
 // answer, which the thread that delivers posted messages gives: run it on another thread
 // (on that thread itself the login is asked at once).
 #pragma once
+#include <chrono>
 #include "FEvent.h"
 #include "FString.h"
 #include "FUrlHandler.h"
@@ -24,6 +25,9 @@ class FUrlHttpHandler : public FUrlHandler {
 public:
   static constexpr int32 kMaxRetries = 10;
   static constexpr int32 kDefaultTimeout = 30000;
+  // The longest time an open may take on the network (connecting, the request and the
+  // response header of every round, the login dialog's time not counted).
+  static constexpr int32 kDefaultOpenTimeout = 90000;
 
   // Asks the user for a name and password; true when confirmed. Runs on the thread that
   // delivers posted messages.
@@ -47,6 +51,8 @@ public:
   int32 getStatus() const { return status_; }
   // The longest wait for data from the server, in milliseconds (0: no limit).
   void setTimeout(int32 milliseconds) { timeout_ = milliseconds; }
+  // The longest time of an open, in milliseconds (0: no limit but the single waits').
+  void setOpenTimeout(int32 milliseconds) { openTimeout_ = milliseconds; }
   bool timedOut() const { return timedOut_; }
   void setCredentials(const char* user, const char* password);
 
@@ -92,6 +98,8 @@ private:
   std::atomic<bool> waitingForLogin_{false};
   int32 status_ = 0;
   int32 timeout_ = kDefaultTimeout;
+  int32 openTimeout_ = kDefaultOpenTimeout;
+  std::chrono::steady_clock::time_point openDeadline_{};
   bool timedOut_ = false;
 };
 

@@ -20,7 +20,8 @@ bool NHttpResponse::addLine(const FString& line) {
     return false;
   }
   if (lines_ == 1) {
-    // "HTTP/1.x 200 Reason": the number after the first blank.
+    // "HTTP/1.x 200 Reason" (or another protocol's name, "ICY 200 OK"): the three-digit
+    // number after the first blank.
     const int32 blank = line.findChar(' ');
     int64 code = 0;
     int32 digits = 0;
@@ -29,7 +30,7 @@ bool NHttpResponse::addLine(const FString& line) {
       if (c < '0' || c > '9') break;
       code = code * 10 + (c - '0');
     }
-    if (!startsWithName(line, "HTTP/") || digits != 3) {
+    if (blank < 1 || digits != 3) {
       malformed_ = true;
       return false;
     }

@@ -6,6 +6,7 @@
 #include "FMessage.h"
 #include "FSimpleArchive.h"
 #include "FStream.h"
+#include "FUrl.h"
 #include <cstring>
 #include <new>
 
@@ -24,25 +25,31 @@ bool isTransient(uint16 flags) {
   return (flags & (FAttributeValue::kMarkerA | FAttributeValue::kPointer)) != 0;
 }
 
-bool readText(FStream& stream, int32& textClass, FString& text) {
+// How reading a text ended: read; refused for its class (the record's reading stops there,
+// keeping what was read); or broken (cut short or of a refused size: the record is lost).
+enum class TextRead { kRead, kRefused, kBroken };
+
+TextRead readText(FStream& stream, int32& textClass, FString& text) {
   int32 header = 0;
-  if (!stream.readInt32(header)) return false;
+  if (!stream.readInt32(header)) return TextRead::kBroken;
   if (header == kNewClass) {
     char* name = stream.readCountedString();
-    const bool isString = name && std::strcmp(name, "CmString") == 0;
+    if (!name) return TextRead::kBroken;
+    const bool isString = std::strcmp(name, "CmString") == 0;
     std::free(name);
     int16 version = 0;
-    if (!isString || !stream.readInt16(version) || textClass != 0) return false;
+    if (!stream.readInt16(version)) return TextRead::kBroken;
+    if (!isString || textClass != 0) return TextRead::kRefused;
     textClass = 1;
   } else if (static_cast<uint32>(header) != (kClassReference | 1u) || textClass != 1) {
-    return false;
+    return TextRead::kRefused;
   }
   int32 size = 0;
   if (!stream.readInt32(size) || size < 0 || size > NMessageRecord::kMaxTextLength + 1)
-    return false;
+    return TextRead::kBroken;
   if (size == 0) {
     text = "";
-    return true;
+    return TextRead::kRead;
   }
   char buffer[4096];
   FString out;
@@ -50,14 +57,14 @@ bool readText(FStream& stream, int32& textClass, FString& text) {
   while (left > 0) {
     const int32 n =
         left < static_cast<int32>(sizeof buffer) ? left : static_cast<int32>(sizeof buffer);
-    if (stream.read(buffer, n) != n) return false;
+    if (stream.read(buffer, n) != n) return TextRead::kBroken;
     out.append(buffer, n);
     left -= n;
   }
   // The counted form ends in its zero byte.
-  if (out.text()[size - 1] != 0 && out.length() == size) return false;
+  if (out.text()[size - 1] != 0 && out.length() == size) return TextRead::kBroken;
   text = FString(out.text());
-  return true;
+  return TextRead::kRead;
 }
 } // namespace
 
@@ -111,10 +118,8 @@ bool NPresence::parse(const char* bytes, int32 count) {
   version = fields[1];
   program.replaceChar('_', ' ');
   version.replaceChar('_', ' ');
-  int32 value = 0;
-  if (!fields[2].scanInt(value) || value <= 0 || value > 0xFFFF) return false;
-  for (int32 i = 0; i < fields[2].length(); ++i)
-    if (fields[2].text()[i] < '0' || fields[2].text()[i] > '9') return false;
+  uint16 value = 0;
+  if (!UrlParsePort(fields[2], value)) return false;
   port = value;
   host = fields[3];
   addresses.assign(fields.begin() + 4, fields.end());
@@ -155,25 +160,35 @@ FMessage* NMessageRecord::read(FStream& stream, FString& target) {
   FMessage* message = new (std::nothrow) FMessage(id);
   if (!message) return nullptr;
   int32 textClass = 0;
-  for (int32 i = 0; i < count; ++i) {
+  bool broken = false;
+  for (int32 i = 0; i < count && !broken; ++i) {
     uint32 attributeId = 0;
     uint16 flags = 0;
-    if (!stream.readInt32u(attributeId) || !stream.readInt16u(flags)) break;
+    if (!stream.readInt32u(attributeId) || !stream.readInt16u(flags)) {
+      broken = true;
+      break;
+    }
     const uint16 kind = flags & FAttributeValue::kKindMask;
-    bool ok = false;
     if (kind == FAttributeValue::kInteger) {
       int64 value = 0;
-      ok = stream.readInt64(value) && message->attributes().setInt(attributeId, value);
+      broken = !stream.readInt64(value) || !message->attributes().setInt(attributeId, value);
     } else if (kind == FAttributeValue::kFloat) {
       double value = 0;
-      ok = stream.readDouble(value) && message->attributes().setFloat(attributeId, value);
+      broken = !stream.readDouble(value) || !message->attributes().setFloat(attributeId, value);
     } else if (kind == FAttributeValue::kText) {
       FString text;
-      ok = readText(stream, textClass, text) &&
-           message->attributes().setString(attributeId, text.text(), false);
+      const TextRead r = readText(stream, textClass, text);
+      if (r == TextRead::kRefused) break;
+      broken = r == TextRead::kBroken ||
+               !message->attributes().setString(attributeId, text.text(), false);
+    } else {
+      // Objects and interfaces are refused; without sizes, nothing after them can be read.
+      break;
     }
-    // Objects and interfaces are refused; without sizes, nothing after them can be read.
-    if (!ok) break;
+  }
+  if (broken) {
+    message->release();
+    return nullptr;
   }
   return message;
 }

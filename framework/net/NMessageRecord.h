@@ -35,11 +35,16 @@ struct NMessageRecord {
   static constexpr int32 kMaxTargetLength = 256;
   static constexpr int32 kMaxAttributes = 64;
   static constexpr int32 kMaxTextLength = 64 * 1024;
+  // The largest record these bounds allow: target, id, count, and every attribute a text of
+  // the largest length with its class header.
+  static constexpr int64 kMaxRecordBytes =
+      12 + kMaxTargetLength + 1 +
+      int64(kMaxAttributes) * (6 + 4 + 4 + 9 + 2 + 4 + kMaxTextLength + 1);
 
   // Writes target name, id and the message's plain, non-transient attributes.
   static bool write(FStream& stream, const char* target, const FMessage& message);
   // A new message (one reference for the caller) and its target name, or null when the
-  // record is malformed or breaks a bound. Attributes read before a failure are kept only
-  // when the failure is a kind this reader refuses.
+  // record is malformed, cut short or breaks a bound. A value of a kind or class this reader
+  // refuses ends the reading there: the attributes read before it are kept.
   static FMessage* read(FStream& stream, FString& target);
 };

@@ -4,6 +4,7 @@
 #include "CmString.h"
 #include "FInitializer.h"
 #include "FMessage.h"
+#include "FMemoryStream.h"
 #include "FMessenger.h"
 #include "FNPath.h"
 #include "FTerminator.h"
@@ -16,7 +17,9 @@
 #include "NSocket.h"
 #include "NStream.h"
 #include "UApplication.h"
+#include <chrono>
 #include <new>
+#include <vector>
 
 namespace {
 CmObject* newMessenger() { return new (std::nothrow) NMessenger; }
@@ -110,7 +113,30 @@ private:
 };
 } // namespace
 
-// Accepts one connection after another and reads one message from each.
+// Reads the one record of an accepted connection on a thread of its own, so that a slow or
+// silent sender holds no other connection back.
+class NConnectionReader : public FThread {
+public:
+  NConnectionReader(NMessenger& owner, NStream* stream) : owner_(owner), stream_(stream) {}
+  ~NConnectionReader() override { stream_->dropReference(); }
+  const char* getName() const override { return "Network Message Reader"; }
+  int32 run() override {
+    owner_.receiveConnection(*stream_);
+    done_ = true;
+    return 0;
+  }
+  void abort() { stream_->abort(); }
+  bool isDone() const { return done_.load(); }
+
+private:
+  NMessenger& owner_;
+  NStream* stream_;
+  std::atomic<bool> done_{false};
+};
+
+// Accepts one connection after another and hands each to a reader of its own, up to the
+// settings' number at once; a connection beyond it is refused, so that its sender sees the
+// failure.
 class NMessageRecvThread : public FThread {
 public:
   NMessageRecvThread(NMessenger& owner, uint16 port) : owner_(owner), port_(port) {}
@@ -136,45 +162,68 @@ public:
         if (!stop_.load()) FThread::sleep(20);
         continue;
       }
-      {
-        FLockGuard guard(lock_);
-        if (stop_.load()) {
-          stream->dropReference();
-          break;
-        }
-        current_ = stream;
+      FLockGuard guard(lock_);
+      if (stop_.load()) {
+        stream->refuse();
+        stream->dropReference();
+        break;
       }
-      stream->setTimeout(owner_.settings_.readTimeout);
-      owner_.receiveConnection(*stream);
-      {
-        FLockGuard guard(lock_);
-        current_ = nullptr;
+      endFinished();
+      NConnectionReader* reader = nullptr;
+      const int32 most = owner_.settings_.maxConnections > 0 ? owner_.settings_.maxConnections : 1;
+      if (static_cast<int32>(readers_.size()) < most)
+        reader = new (std::nothrow) NConnectionReader(owner_, stream);
+      if (!reader) {
+        stream->refuse();
+        stream->dropReference();
+        continue;
       }
-      stream->close();
-      stream->dropReference();
+      readers_.push_back(reader);
+      reader->start();
     }
-    FLockGuard guard(lock_);
-    server_ = nullptr;
-    server->dropReference();
+    std::vector<NConnectionReader*> readers;
+    {
+      FLockGuard guard(lock_);
+      server_ = nullptr;
+      server->dropReference();
+      readers.swap(readers_);
+    }
+    for (NConnectionReader* reader : readers) {
+      reader->abort();
+      while (!reader->waitForEnd(kStopWait)) reader->abort();
+      delete reader;
+    }
     return 4321;
   }
-  // Closes the server and the connection being read, so that a blocked accept or read
+  // Closes the server and the connections being read, so that a blocked accept or read
   // returns.
   void requestStop() {
     FLockGuard guard(lock_);
     stop_ = true;
     if (server_) server_->close();
-    if (current_) current_->abort();
+    for (NConnectionReader* reader : readers_) reader->abort();
   }
   bool isStopping() const { return stop_.load(); }
 
 private:
+  // Joins and deletes the readers that are done (under the lock).
+  void endFinished() {
+    for (size_t i = 0; i < readers_.size();) {
+      if (readers_[i]->isDone() && readers_[i]->waitForEnd(kStopWait)) {
+        delete readers_[i];
+        readers_.erase(readers_.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+
   NMessenger& owner_;
   uint16 port_;
   std::atomic<bool> stop_{false};
   FLock lock_{"FLock"};
   NServer* server_ = nullptr;
-  NStream* current_ = nullptr;
+  std::vector<NConnectionReader*> readers_;
 };
 
 // Announces the messenger, then passes every presence datagram to it until stopped.
@@ -463,18 +512,22 @@ void NMessenger::sendImportantMessage(const char* target, FMessage* message) {
   }
 }
 
-void NMessenger::deliver(const FUrl& url, const char* target, FMessage* message) {
+bool NMessenger::deliver(const FUrl& url, const char* target, FMessage* message) {
   if (tickSource_) message->setInt("oTcK", readTicks());
   FUrl peer(url);
-  if (!peer.findHandler()) return;
+  if (!peer.findHandler()) return false;
   auto* handler = static_cast<NUrlMsgHandler*>(peer.getHandler());
   handler->setTimeout(settings_.readTimeout);
   if (!handler->open()) {
     removePeer(url.getHost().text(), url.getPort());
-    return;
+    return false;
   }
-  NMessageRecord::write(*handler->getStream(), target, *message);
+  // Taken only when the receiver, having read the record whole, ends the connection cleanly.
+  auto* stream = static_cast<NStream*>(handler->getStream());
+  const bool sent = NMessageRecord::write(*stream, target, *message) &&
+                    stream->finishSending(settings_.readTimeout);
   handler->close();
+  return sent;
 }
 
 bool NMessenger::lookupName(const char* address, CmObject* requester) {
@@ -574,23 +627,52 @@ bool NMessenger::sendAvailable(uint16 port) {
 
 bool NMessenger::sendByeBye(uint16 port) { return sendPresence(false, port); }
 
+namespace {
+// Reads the connection to its end (the sender's close or the end of its sending) within the
+// milliseconds for the whole (0: no limit), and at most the largest record; false otherwise.
+bool readWholeConnection(NStream& stream, int32 milliseconds, FMemoryStream& out) {
+  stream.setTimeout(0);
+  stream.setDeadline(milliseconds);
+  char buffer[4096];
+  int64 total = 0;
+  for (;;) {
+    const int32 n = stream.receiveSome(buffer, sizeof buffer);
+    if (n == 0) return !stream.isAborted();
+    if (n < 0) return false;
+    total += n;
+    if (total > NMessageRecord::kMaxRecordBytes || out.write(buffer, n) != n) return false;
+  }
+}
+} // namespace
+
+// Only a record that arrived whole within the time is delivered. The connection then ends
+// cleanly; a record not taken (cut, late, malformed, not for a target that may have it)
+// refuses it instead (a byte and a reset), which its sender reports as a failure.
 void NMessenger::receiveConnection(NStream& stream) {
   const int64 ticks = readTicks();
+  FMemoryStream bytes;
+  bytes.setByteOrder(stream.getByteOrder());
   FString target;
-  FMessage* message = NMessageRecord::read(stream, target);
-  if (!message) return;
-  if (messageReceiver_ && messageReceiver_->isStopping()) {
-    message->release();
-    return;
+  FMessage* message = nullptr;
+  if (readWholeConnection(stream, settings_.readTimeout, bytes)) {
+    bytes.rewind();
+    message = NMessageRecord::read(bytes, target);
   }
-  setStringObject(*message, "kMsgRemoteIPAddr", stream.getPeerAddress().text());
-  message->setInt("kMsgRemotePort", stream.getPeerPort());
-  if (ticks != 0) message->setInt("iTcK", ticks);
-  if (gMessenger &&
-      (target.compare(kName) == 0 || isListedPeerAddress(stream.getPeerAddress().text())))
+  bool taken = false;
+  if (message && !(messageReceiver_ && messageReceiver_->isStopping()) && gMessenger &&
+      (target.compare(kName) == 0 || isListedPeerAddress(stream.getPeerAddress().text()))) {
+    setStringObject(*message, "kMsgRemoteIPAddr", stream.getPeerAddress().text());
+    message->setInt("kMsgRemotePort", stream.getPeerPort());
+    if (ticks != 0) message->setInt("iTcK", ticks);
     gMessenger->postByName(target.text(), message, false);
-  else
+    taken = true;
+  } else if (message) {
     message->release();
+  }
+  if (taken)
+    stream.close();
+  else
+    stream.refuse();
 }
 
 NUrlMsgHandler::NUrlMsgHandler(FUrl* url)

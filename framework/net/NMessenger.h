@@ -37,8 +37,11 @@ public:
     uint16 messagePort = kMessagePort;
     // Where presence datagrams go; empty: 255.255.255.255 at the presence port.
     std::vector<Target> presenceTargets;
-    // The longest wait for the next bytes of a message, in milliseconds.
+    // The longest time one message may take: for its record to arrive whole at the receiver,
+    // and for the receiver to confirm it at the sender; in milliseconds.
     int32 readTimeout = 10000;
+    // The most connections read at once; one more is refused at once.
+    int32 maxConnections = 16;
   };
 
   // The process-wide messenger, or null.
@@ -88,10 +91,10 @@ public:
   bool sendAvailable(uint16 port);
   bool sendByeBye(uint16 port);
 
-  // The body of one accepted connection (the message receiver's part).
+  // The body of one accepted connection (a reader's part); closes the connection.
   void receiveConnection(NStream& stream);
-  // The body of one send (the sending worker's part).
-  void deliver(const FUrl& url, const char* target, FMessage* message);
+  // The body of one send (the sending worker's part): true when the receiver took the record.
+  bool deliver(const FUrl& url, const char* target, FMessage* message);
 
 private:
   friend class NMessageRecvThread;

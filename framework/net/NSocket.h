@@ -53,6 +53,13 @@ public:
   int32 getLocalAddress(uint32& address, uint16& port) const;
   int32 getPeerAddress(uint32& address, uint16& port) const;
   int32 connect(uint32 address, uint16 port);
+  // The same, given up after the milliseconds (0: no limit of its own).
+  int32 connect(uint32 address, uint16 port, int32 milliseconds);
+  // Ends the sending direction: the peer reads to the end of the data, and can still answer.
+  int32 shutdownSend();
+  // Makes the close reset the connection instead of ending it cleanly, so that the peer sees
+  // an error where a clean end would mean success.
+  int32 setResetOnClose();
   int32 bind(uint32 address, uint16 port);
   int32 listen(int32 backlog);
   int32 setBroadcast(bool on);
@@ -99,6 +106,7 @@ private:
 
   std::atomic<intptr_t> handle_{kNoHandle};
   bool nonBlocking_ = false;
+  bool resetOnClose_ = false; // the shut-down then sends no clean end first
   std::atomic<bool> closed_{false};
   std::atomic<int32> users_{0};
   std::atomic<bool> handleClosed_{false};

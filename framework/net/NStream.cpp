@@ -5,6 +5,7 @@
 #include "FTerminator.h"
 #include "NSocket.h"
 #include "NTlsSession.h"
+#include <chrono>
 #include <new>
 
 namespace {
@@ -67,7 +68,8 @@ NStream::NStream(const NStream& other)
       peerPort_(other.peerPort_),
       localAddress_(other.localAddress_),
       localPort_(other.localPort_),
-      timeout_(other.timeout_) {
+      timeout_(other.timeout_),
+      connectTimeout_(other.connectTimeout_) {
   // A clone shares the socket (not a TLS session, which is one stream's own).
   if (socket_) socket_->addReference();
   setByteOrder(networkByteOrder());
@@ -110,7 +112,9 @@ bool NStream::connect(const char* host, uint16 port, int32 protocol) {
   if (!openSocket(NSocket::kTypeStream, protocol)) return false;
   uint32 address = 0;
   if (!NSocket::parseAddress(host, address) && !NSocket::lookupHost(host, address)) return false;
-  if (aborted_.load() || socket_->connect(address, port) != 0) return false;
+  const int32 wait = waitAllowed(connectTimeout_);
+  if (wait < 0) timedOut_ = true;
+  if (aborted_.load() || wait < 0 || socket_->connect(address, port, wait) != 0) return false;
   readLocal();
   readPeer();
   connected_ = true;
@@ -142,6 +146,34 @@ bool NStream::close() {
   return true;
 }
 
+bool NStream::finishSending(int32 milliseconds) {
+  if (!socket_ || aborted_.load() || tls_ || socket_->shutdownSend() != 0) return false;
+  setDeadline(milliseconds);
+  char buffer[512];
+  bool answered = false;
+  for (;;) {
+    const int32 wait = waitAllowed(0);
+    if (wait < 0 || !socket_->wait(NSocket::kReadable, wait)) return false;
+    const int32 n = socket_->receive(buffer, sizeof buffer);
+    if (n == 0) return !answered && !aborted_.load();
+    if (n < 0) return false;
+    answered = true;
+  }
+}
+
+void NStream::refuse() {
+  if (socket_ && !tls_) {
+    const char refusal = 0x15;
+    socket_->send(&refusal, 1);
+  }
+  reset();
+}
+
+void NStream::reset() {
+  if (socket_) socket_->setResetOnClose();
+  close();
+}
+
 void NStream::abort() {
   if (aborted_.exchange(true)) return;
   if (NSocket* s = socket_) s->close();
@@ -165,9 +197,28 @@ void NStream::copyToMirror(const void* data, int64 size) {
   if (mirror_ && size > 0) mirror_->write(data, size);
 }
 
+void NStream::setDeadline(int32 milliseconds) {
+  hasDeadline_ = milliseconds > 0;
+  deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+int32 NStream::waitAllowed(int32 timeout) {
+  if (!hasDeadline_) return timeout;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        deadline_ - std::chrono::steady_clock::now())
+                        .count();
+  if (left <= 0) return -1;
+  return timeout > 0 && timeout < left ? timeout : static_cast<int32>(left);
+}
+
 int32 NStream::receiveSome(void* buffer, int32 size) {
   if (!socket_ || aborted_.load()) return -1;
-  if (timeout_ > 0 && !socket_->wait(NSocket::kReadable, timeout_)) {
+  const int32 wait = waitAllowed(timeout_);
+  if (wait < 0) {
+    timedOut_ = true;
+    return -1;
+  }
+  if (wait > 0 && !socket_->wait(NSocket::kReadable, wait)) {
     timedOut_ = !aborted_.load() && !socket_->isClosed();
     return -1;
   }
@@ -193,11 +244,16 @@ int64 NStream::read(void* buffer, int64 size) {
     const int32 want = static_cast<int32>(size - got < kChunk ? size - got : kChunk);
     char* at = static_cast<char*>(buffer) + got;
     const int32 n = tls_ ? tls_->read(at, want) : receiveSome(at, want);
-    if (n <= 0) break;
+    if (n <= 0) {
+      // The end of the connection before the data announced is no clean end.
+      if (expectedEnd_ >= 0 && bytesRead_ + got < expectedEnd_) cut_ = true;
+      break;
+    }
     got += n;
   }
   bytesRead_ += got;
   copyToMirror(buffer, got);
+  if (got == 0 && cut_) return -1;
   return got;
 }
 

@@ -8,6 +8,7 @@
 #include "FString.h"
 #include "FUID.h"
 #include <atomic>
+#include <chrono>
 
 class FUrl;
 class NSocket;
@@ -53,6 +54,29 @@ public:
   int32 getTimeout() const { return timeout_; }
   // True when the last read ended because the time ran out.
   bool timedOut() const { return timedOut_; }
+  // A time after which every receive and connect of the stream fails as timed out, however
+  // the single waits went (milliseconds from now; 0 clears it).
+  void setDeadline(int32 milliseconds);
+  // The data a read may meet before the end of the connection is a clean end: a connection
+  // that ends sooner makes the read fail (-1) and isCut true. Counted in bytes read so far
+  // and from now (-1: any end is clean).
+  void expectEndAfter(int64 bytes) { expectedEnd_ = bytes < 0 ? -1 : bytesRead_ + bytes; }
+  bool isCut() const { return cut_; }
+  // The longest wait for a connection to be made, in milliseconds (0: the system's own).
+  static constexpr int32 kDefaultConnectTimeout = 20000;
+  void setConnectTimeout(int32 milliseconds) { connectTimeout_ = milliseconds; }
+  int32 getConnectTimeout() const { return connectTimeout_; }
+  // Ends the sending direction and waits up to the milliseconds (0: without limit; it sets
+  // the stream's deadline) for the peer to end the connection cleanly without a word. False
+  // when it sends anything (refuse), resets the connection, the time runs out or the stream
+  // is aborted.
+  bool finishSending(int32 milliseconds);
+  // Closes the connection with a reset, so that the peer sees a failure where the system
+  // gives resets.
+  void reset();
+  // Sends the peer one byte, which finishSending takes for a refusal, then resets: a refusal
+  // the peer sees whether or not the system resets.
+  void refuse();
 
   // Runs TLS over the connection, verifying the peer's certificate chain against the
   // system's trusted roots and its name against host. False (and the stream closed) when
@@ -95,6 +119,14 @@ protected:
   FStream* mirror_ = nullptr;
   int32 timeout_ = 0;
   bool timedOut_ = false;
+  int32 connectTimeout_ = kDefaultConnectTimeout;
+  bool hasDeadline_ = false;
+  std::chrono::steady_clock::time_point deadline_{};
+  int64 expectedEnd_ = -1;
+  bool cut_ = false;
+  // The wait allowed now: the time-out, cut to what is left before the deadline (-1: none
+  // left).
+  int32 waitAllowed(int32 timeout);
 };
 
 class FUrlStream : public NStream {

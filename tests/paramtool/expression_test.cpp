@@ -212,6 +212,40 @@ TEST(ExpressionParser, DeepDefinitionChainsStopWithAnError) {
   EXPECT_EQ(*cursor, 0);
 }
 
+// A chain of half a million terms once overflowed the stack when its tree was deleted, and
+// one of 20,000 when evaluated without a model. Past the parser's depth the text ends
+// there; with a model the evaluation stops at its own depth with an error.
+TEST(ExpressionParser, LongChainsStayWithinTheStack) {
+  const struct {
+    int terms;
+    bool withModel;
+    bool error;
+  } cases[] = {{500000, false, false}, {20000, false, false}, {20000, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.terms);
+    std::string chain = "1";
+    for (int i = 1; i < c.terms; ++i) chain += "+1";
+    ExpressionParser parser;
+    const char* cursor = chain.c_str();
+    std::unique_ptr<ExpressionNode> tree(parser.parse(cursor));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(*cursor, 0);
+    QXMParamStructure model;
+    RecordingBuilder builder;
+    model.setBuilder(&builder);
+    CmVariant result;
+    tree->evaluate(result, c.withModel ? &model : nullptr);
+    if (c.error) {
+      ASSERT_FALSE(builder.warnings.empty());
+      EXPECT_EQ(builder.warnings[0], "Error: Expression nested too deeply!");
+    } else {
+      EXPECT_DOUBLE_EQ(result.getFloat(), ExpressionParser::kMaxTreeDepth + 1);
+    }
+    std::unique_ptr<ExpressionNode> copy(tree->clone());
+    EXPECT_NE(copy, nullptr);
+  }
+}
+
 // The "=~" operator's patterns, through the framework's regular expression.
 TEST(ExpressionPattern, WildcardRules) {
   struct Case {

@@ -2,6 +2,8 @@
 // the same program sends it, refuses what cannot be read, and checks in only where no other
 // user may reach its socket.
 #include "CoreServices/LaunchServices.h"
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -217,6 +220,46 @@ TEST(AppleEventTransport, WhatCannotBeReadIsRefusedAndServingGoesOn) {
             }),
             0);
   EXPECT_EQ(gReceived.paths, std::vector<std::string>{"/after"});
+  QxmAESetLocalReceiver(nullptr);
+}
+
+// A sender that dribbles its message holds no one else: a second start behind it is answered
+// while it still sends, and its own message, not whole in time, is dropped.
+TEST(AppleEventTransport, ASlowSenderHoldsNoOneElse) {
+  RuntimeFolder folder;
+  gReceived = Received{};
+  QxmAESetLocalReceiver(receive);
+  ASSERT_EQ(QxmAECheckIn(), noErr);
+  const std::vector<std::string> sockets = folder.sockets();
+  ASSERT_EQ(sockets.size(), 1u);
+  const int slow = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, sockets[0].c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::atomic<bool> stop{false};
+  std::thread dribbler([&] {
+    uint32_t length = 1000;
+    std::string bytes = "QXAE" + std::string(reinterpret_cast<const char*>(&length), 4);
+    bytes += std::string(32, 'x'); // far from whole; longer than the time a message may take
+    for (char c : bytes) {
+      if (stop.load() || send(slow, &c, 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  });
+  const FSRef program = ownProgram();
+  const int answer = inChild([&] {
+    AppleEvent e = openEvent({"/second"});
+    const OSStatus status = QxmLSSendToRunningApplication(&program, &e, nullptr);
+    AEDisposeDesc(&e);
+    return code(status);
+  });
+  stop = true;
+  dribbler.join();
+  close(slow);
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(gReceived.paths, std::vector<std::string>{"/second"});
+  EXPECT_EQ(gReceived.count, 1);
   QxmAESetLocalReceiver(nullptr);
 }
 

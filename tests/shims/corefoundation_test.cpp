@@ -45,6 +45,24 @@ TEST(CFString, EncodingsBothWays) {
             nullptr);
 }
 
+// Characters of two units each, placed so that a pair meets the end of a 512-byte piece of
+// output: glibc's decoder answers "no room" there without taking any input.
+TEST(CFString, ShiftJisPairsAcrossAPieceBoundary) {
+  std::string bytes = "a";
+  for (int i = 0; i < 129; ++i) bytes += "\x82\xF5"; // KA with the semi-voiced mark
+  CFStringRef s = CFStringCreateWithBytes(
+      kCFAllocatorDefault, reinterpret_cast<const UInt8*>(bytes.data()),
+      static_cast<CFIndex>(bytes.size()), kCFStringEncodingShiftJIS_X0213_00, false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(CFStringGetLength(s), 1 + 2 * 129);
+  EXPECT_EQ(CFStringGetCharacterAtIndex(s, 0), u'a');
+  for (CFIndex i = 1; i < CFStringGetLength(s); i += 2) {
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s, i), 0x304B);
+    EXPECT_EQ(CFStringGetCharacterAtIndex(s, i + 1), 0x309A);
+  }
+  CFRelease(s);
+}
+
 TEST(CFString, CStringNeedsRoomForTheTerminator) {
   CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "abc", kCFStringEncodingASCII);
   char small[3], exact[4];

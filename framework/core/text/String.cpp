@@ -458,13 +458,19 @@ String& String::trim() {
 
 int32 String::toInt() const { return length_ ? std::atoi(buffer_) : 0; }
 
+// The first run of digits; a run too large for 32 bits fails instead of wrapping.
 bool String::scanInt(int32& value) const {
-  for (int32 i = 0; i < length_; ++i)
-    if (std::isdigit(static_cast<unsigned char>(buffer_[i]))) {
-      value = std::atoi(buffer_ + i);
-      return true;
-    }
   value = 0;
+  for (int32 i = 0; i < length_; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(buffer_[i]))) continue;
+    int64 v = 0;
+    for (; i < length_ && std::isdigit(static_cast<unsigned char>(buffer_[i])); ++i) {
+      v = v * 10 + (buffer_[i] - '0');
+      if (v > 0x7FFFFFFF) return false;
+    }
+    value = static_cast<int32>(v);
+    return true;
+  }
   return false;
 }
 

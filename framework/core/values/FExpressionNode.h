@@ -6,6 +6,7 @@
 // for texts, and toString(FString&).
 #pragma once
 #include "FString.h"
+#include <vector>
 
 template <class V>
 class FOperationNode;
@@ -44,9 +45,17 @@ public:
   // A node over two constant operands.
   FOperationNode(const V& left, int32 kind, const V& right)
       : kind_(kind), left_(new FDataNode<V>(left)), right_(new FDataNode<V>(right)) {}
+  // Deletes the operands without recursing as deep as the tree: the operands of every
+  // operation node below are taken over before that node goes, so each deletion finds none.
   ~FOperationNode() override {
-    delete left_;
-    delete right_;
+    std::vector<FExpressionNode<V>*> pending;
+    takeOperands(pending);
+    while (!pending.empty()) {
+      FExpressionNode<V>* node = pending.back();
+      pending.pop_back();
+      if (auto* operation = dynamic_cast<FOperationNode*>(node)) operation->takeOperands(pending);
+      delete node;
+    }
   }
 
   // Without a kind or an operand the result is the empty value; the right operand is
@@ -91,6 +100,12 @@ protected:
   virtual FOperationNode* newCopy() const { return new FOperationNode(kind_); }
 
 private:
+  void takeOperands(std::vector<FExpressionNode<V>*>& out) {
+    if (left_) out.push_back(left_);
+    if (right_) out.push_back(right_);
+    left_ = right_ = nullptr;
+  }
+
   int32 kind_ = 0;
   FExpressionNode<V>* left_ = nullptr;
   FExpressionNode<V>* right_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,36 +21,56 @@ const char* iconvName(CFStringEncoding encoding) {
   }
 }
 
+// Converts in as few calls as the output allows: the buffer starts large enough for any of
+// the encodings above and doubles when iconv runs out of room. A call that runs out of room
+// without taking any input makes no progress (glibc's SHIFT_JISX0213 decoder does so when a
+// pair of units meets the end of the room) and fails the conversion instead of looping.
 bool convert(const char* from, const char* to, const char* in, size_t inSize, std::string& out) {
   out.clear();
   if (!from || !to) return false;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  constexpr size_t kSlack = 64; // room for a shift state's closing bytes
+  // No encoding here gives more than four bytes for one byte taken.
+  const size_t limit = inSize * 8 + 4 * kSlack;
   char* src = const_cast<char*>(in);
   size_t left = inSize;
   bool ok = true;
-  char chunk[512];
-  while (left > 0) {
-    char* dst = chunk;
-    size_t room = sizeof(chunk);
-    size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(chunk, sizeof(chunk) - room);
-    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-      ok = false;
-      break;
+  std::string buffer;
+  size_t used = 0;
+  try {
+    buffer.resize(inSize * 4 + kSlack);
+    while (left > 0) {
+      char* dst = &buffer[used];
+      size_t room = buffer.size() - used;
+      const char* before = src;
+      const size_t r = iconv(cd, &src, &left, &dst, &room);
+      used = buffer.size() - room;
+      if (r == static_cast<size_t>(-1)) {
+        if (errno != E2BIG || src == before || buffer.size() >= limit) {
+          ok = false;
+          break;
+        }
+        buffer.resize(buffer.size() * 2);
+        continue;
+      }
+      if (r > 0) {
+        ok = false; // iconv replaced something irreversibly
+        break;
+      }
     }
-    if (r != static_cast<size_t>(-1) && r > 0) {
-      ok = false; // iconv replaced something irreversibly
-      break;
+    if (ok) {
+      if (buffer.size() - used < kSlack) buffer.resize(used + kSlack);
+      char* dst = &buffer[used];
+      size_t room = buffer.size() - used;
+      if (iconv(cd, nullptr, nullptr, &dst, &room) == static_cast<size_t>(-1)) ok = false;
+      used = buffer.size() - room;
     }
-  }
-  if (ok) {
-    char* dst = chunk;
-    size_t room = sizeof(chunk);
-    iconv(cd, nullptr, nullptr, &dst, &room);
-    out.append(chunk, sizeof(chunk) - room);
+  } catch (const std::bad_alloc&) {
+    ok = false;
   }
   iconv_close(cd);
+  if (ok) out.assign(buffer.data(), used);
   return ok;
 }
 // A single-byte encoding as two tables made once from iconv's own conversions, so that long

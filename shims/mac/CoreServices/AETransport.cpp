@@ -4,6 +4,7 @@
 // receiver's 16-bit result. Both ends check the other's user with SO_PEERCRED.
 #include "CoreServices/AEInternal.h"
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -14,23 +15,37 @@
 #include <new>
 #include <poll.h>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr char kMagic[4] = {'Q', 'X', 'A', 'E'};
 constexpr uint32_t kMaxMessage = 1u << 20;
 constexpr int kMaxDepth = 8;
-constexpr int kReceiveSeconds = 2; // a sender that stalls holds the receiver no longer
+constexpr int kReceiveSeconds = 2; // the longest a message may take to arrive whole
+constexpr size_t kMaxPending = 16; // messages arriving at once; more are refused
 constexpr int kAnswerSeconds = 10; // a receiver that does not answer fails the send
 constexpr OSErr kMemFullErr = -108;
 
 int gListener = -1;
 pid_t gListenerOwner = 0;
 std::string gListenerPath;
+
+// The connections whose message is still arriving. They are read as their bytes come, never
+// waited for, so that a sender that stalls holds neither the event loop nor anyone else.
+struct Pending {
+  int fd;
+  std::string data;
+  std::chrono::steady_clock::time_point deadline;
+};
+std::vector<Pending> gPending;
+// Readable when the listener or a pending connection is: the event loop waits on it.
+int gPoller = -1;
 
 // A folder of this user's own that no one else may enter (not a link).
 bool privateFolder(const std::string& path) {
@@ -211,32 +226,70 @@ bool decode(Reader& r, AEDesc& desc, int depth) {
   return ok;
 }
 
-// Reads one message from an accepted connection and answers it.
-void serve(int fd) {
-  if (!peerIs(fd, 0)) return; // another user's process: refused unheard
-  setTimeouts(fd, kReceiveSeconds);
+// The answer to a whole message (header and body).
+OSErr answerTo(const std::string& message) {
   OSErr answer = paramErr;
   AppleEvent event{typeNull, nullptr};
   try {
-    char header[8];
     uint32_t length = 0;
-    if (!readAll(fd, header, sizeof header)) return;
-    std::memcpy(&length, header + 4, 4);
-    if (std::memcmp(header, kMagic, 4) == 0 && length <= kMaxMessage) {
-      std::string body(length, '\0');
-      if (!readAll(fd, &body[0], length)) return;
-      Reader r{body.data(), body.data() + body.size()};
-      if (decode(r, event, 0) && r.at == r.end && event.descriptorType == typeAppleEvent &&
-          event.dataHandle) {
-        const QxmAELocalReceiver receiver = qxmae::localReceiver();
-        answer = receiver ? receiver(&event) : static_cast<OSErr>(procNotFound);
-      }
+    std::memcpy(&length, message.data() + 4, 4);
+    Reader r{message.data() + 8, message.data() + message.size()};
+    if (decode(r, event, 0) && r.at == r.end && event.descriptorType == typeAppleEvent &&
+        event.dataHandle) {
+      const QxmAELocalReceiver receiver = qxmae::localReceiver();
+      answer = receiver ? receiver(&event) : static_cast<OSErr>(procNotFound);
     }
   } catch (const std::bad_alloc&) {
     answer = kMemFullErr;
   }
   AEDisposeDesc(&event);
-  writeAll(fd, reinterpret_cast<const char*>(&answer), sizeof answer);
+  return answer;
+}
+
+void forget(Pending& p) {
+  if (gPoller >= 0) epoll_ctl(gPoller, EPOLL_CTL_DEL, p.fd, nullptr);
+  close(p.fd);
+}
+
+// Reads what has arrived; true when the connection is done with (answered, ended, broken
+// or late), and then its message, when whole, in out.
+bool readArrived(Pending& p, bool& whole) {
+  whole = false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = recv(p.fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return true; // ended before the message was whole, or broken
+    try {
+      p.data.append(buffer, static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+      return true;
+    }
+    if (p.data.size() >= 8) {
+      uint32_t length = 0;
+      std::memcpy(&length, p.data.data() + 4, 4);
+      if (std::memcmp(p.data.data(), kMagic, 4) != 0 || length > kMaxMessage) {
+        p.data.resize(8);
+        whole = true; // answered with a refusal
+        return true;
+      }
+      if (p.data.size() >= 8 + static_cast<size_t>(length)) {
+        whole = true; // what comes after the message is not read
+        p.data.resize(8 + static_cast<size_t>(length));
+        return true;
+      }
+    }
+  }
+  return std::chrono::steady_clock::now() >= p.deadline;
+}
+
+void answerPending(Pending& p) {
+  uint32_t length = 0;
+  std::memcpy(&length, p.data.data() + 4, 4);
+  const bool valid = std::memcmp(p.data.data(), kMagic, 4) == 0 && length <= kMaxMessage;
+  const OSErr answer = valid ? answerTo(p.data) : static_cast<OSErr>(paramErr);
+  writeAll(p.fd, reinterpret_cast<const char*>(&answer), sizeof answer);
 }
 
 void checkOutAtExit() { QxmAECheckOut(); }
@@ -270,7 +323,11 @@ OSStatus QxmAECheckIn(void) {
   if (gListener >= 0 && gListenerOwner == getpid()) return noErr;
   // A copy inherited from the parent of a fork is not this process's.
   if (gListener >= 0) close(gListener);
+  if (gPoller >= 0) close(gPoller);
+  for (Pending& p : gPending) close(p.fd);
+  gPending.clear();
   gListener = -1;
+  gPoller = -1;
   try {
     const std::string folder = eventFolder();
     const std::string application = ownApplication();
@@ -287,8 +344,19 @@ OSStatus QxmAECheckIn(void) {
       close(fd);
       return connectionInvalid;
     }
+    const int poller = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = fd;
+    if (poller < 0 || epoll_ctl(poller, EPOLL_CTL_ADD, fd, &watch) != 0) {
+      if (poller >= 0) close(poller);
+      close(fd);
+      unlink(path.c_str());
+      return connectionInvalid;
+    }
     static bool registered = false;
     if (!registered) registered = std::atexit(checkOutAtExit) == 0;
+    gPoller = poller;
     gListener = fd;
     gListenerOwner = getpid();
     gListenerPath = path;
@@ -300,6 +368,10 @@ OSStatus QxmAECheckIn(void) {
 
 void QxmAECheckOut(void) {
   if (gListener < 0) return;
+  for (Pending& p : gPending) close(p.fd);
+  gPending.clear();
+  if (gPoller >= 0) close(gPoller);
+  gPoller = -1;
   close(gListener);
   // Only the process that checked in takes its socket away.
   if (gListenerOwner == getpid()) unlink(gListenerPath.c_str());
@@ -307,20 +379,52 @@ void QxmAECheckOut(void) {
 }
 
 int QxmAEIncomingDescriptor(void) {
-  return gListener >= 0 && gListenerOwner == getpid() ? gListener : -1;
+  return gListener >= 0 && gListenerOwner == getpid() ? gPoller : -1;
 }
 
+// Takes the new connections and reads what has arrived on each, answering the messages that
+// are whole; a message that does not arrive whole in time is dropped. Never waits for a
+// sender. A receiver that runs an event loop of its own does not enter it again.
 void QxmAEServeIncoming(void) {
-  if (QxmAEIncomingDescriptor() < 0) return;
+  static bool serving = false;
+  if (QxmAEIncomingDescriptor() < 0 || serving) return;
+  serving = true;
   for (;;) {
-    const int fd = accept4(gListener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = accept4(gListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
       if (errno == EINTR) continue;
-      return;
+      break;
     }
-    serve(fd);
-    close(fd);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = fd;
+    // Another user's process is refused unheard, as is one beyond the number at once.
+    if (!peerIs(fd, 0) || gPending.size() >= kMaxPending ||
+        epoll_ctl(gPoller, EPOLL_CTL_ADD, fd, &watch) != 0) {
+      close(fd);
+      continue;
+    }
+    try {
+      gPending.push_back(
+          Pending{fd, std::string(),
+                  std::chrono::steady_clock::now() + std::chrono::seconds(kReceiveSeconds)});
+    } catch (const std::bad_alloc&) {
+      epoll_ctl(gPoller, EPOLL_CTL_DEL, fd, nullptr);
+      close(fd);
+    }
   }
+  for (size_t i = 0; i < gPending.size();) {
+    bool whole = false;
+    if (!readArrived(gPending[i], whole)) {
+      ++i;
+      continue;
+    }
+    Pending p = std::move(gPending[i]);
+    gPending.erase(gPending.begin() + static_cast<long>(i));
+    if (whole) answerPending(p);
+    forget(p);
+  }
+  serving = false;
 }
 
 OSStatus QxmLSSendToRunningApplication(const FSRef* application, const AppleEvent* event,

@@ -2,6 +2,7 @@
 #include "HIToolbox/Drag.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/XErrorTrap.h"
 #include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -162,15 +163,13 @@ FlavorType flavorOf(Display* d, Atom target) {
   const Atoms& t = state().atoms;
   if (target == t.uriList) return kDragFlavorTypeFileURL;
   if (target == t.textUtf8 || target == t.utf8) return kDragFlavorTypeUTF8;
-  char* name = XGetAtomName(d, target);
-  if (!name) return 0;
+  const std::string name = hitoolbox::atomName(d, target);
   FlavorType type = 0;
   const size_t prefix = sizeof kFlavorPrefix - 1;
-  if (std::strncmp(name, kFlavorPrefix, prefix) == 0 && std::strlen(name) == prefix + 8) {
+  if (name.compare(0, prefix, kFlavorPrefix) == 0 && name.size() == prefix + 8) {
     unsigned value = 0;
-    if (std::sscanf(name + prefix, "%8x", &value) == 1) type = value;
+    if (std::sscanf(name.c_str() + prefix, "%8x", &value) == 1) type = value;
   }
-  XFree(name);
   return type;
 }
 
@@ -214,8 +213,6 @@ void sendMessage(Display* d, ::Window to, Atom type, long l0, long l1, long l2, 
   XFlush(d);
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
 // The whole of a window property (deleted when asked); false when it is missing or its
 // type or format is not the one expected.
 bool readProperty(Display* d, ::Window w, Atom property, Atom wantedType, int wantedFormat,
@@ -224,12 +221,13 @@ bool readProperty(Display* d, ::Window w, Atom property, Atom wantedType, int wa
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  auto old = XSetErrorHandler(ignoreErrors);
+  hitoolbox::XErrorTrap trap(d);
   const int r = XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, remove ? True : False,
                                    AnyPropertyType, &type, &format, &items, &after, &data);
-  XSync(d, False);
-  XSetErrorHandler(old);
-  if (r != Success) return false;
+  if (r != Success || trap.failed()) {
+    if (data) XFree(data);
+    return false;
+  }
   const bool good = data && type == wantedType && format == wantedFormat && after == 0;
   if (good) {
     const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
@@ -563,6 +561,7 @@ long awareVersion(Display* d, ::Window w) {
 ::Window targetAt(Display* d, int x, int y, long& version) {
   const ::Window root = DefaultRootWindow(d);
   ::Window w = root;
+  hitoolbox::XErrorTrap trap(d); // another client's windows may go at any time
   for (int depth = 0; depth < 16; ++depth) {
     int cx, cy;
     ::Window child = 0;
@@ -631,7 +630,7 @@ void answerRequest(Display* d, const XSelectionRequestEvent& r) {
   reply.xselection.property = None;
   const Atom property = r.property != None ? r.property : r.target;
   DragRef drag = s.source ? s.source->drag : nullptr;
-  auto old = XSetErrorHandler(ignoreErrors);
+  hitoolbox::XErrorTrap trap(d);
   if (drag && r.target == s.atoms.targets) {
     std::vector<Atom> list = sourceTargets(d, drag);
     list.push_back(s.atoms.targets);
@@ -663,8 +662,6 @@ void answerRequest(Display* d, const XSelectionRequestEvent& r) {
     }
   }
   XSendEvent(d, r.requestor, False, NoEventMask, &reply);
-  XSync(d, False);
-  XSetErrorHandler(old);
 }
 
 // One message to a receiving window.

@@ -1,6 +1,7 @@
 // Windows of the HIToolbox stand-in: X windows with a port in memory.
 #include "HIInternal.h"
 #include "WindowGroups.h"
+#include "XErrorTrap.h"
 #include "X11Connection/X11Connection.h"
 #include "CoreServices/Files.h"
 #include <X11/Xatom.h>
@@ -298,6 +299,7 @@ void frameExtents(WindowRef w, int32_t& left, int32_t& top, int32_t& right, int3
   Display* d = display();
   if (!d || !w || !w->xid || !w->mapped) return;
   const ::Window root = DefaultRootWindow(d);
+  hitoolbox::XErrorTrap trap(d); // the window manager's frame may go at any time
   // The window manager's own account, when it gives one.
   Atom type = None;
   int format = 0;

@@ -2,6 +2,7 @@
 #include "HIToolbox/Scrap.h"
 #include "QxmUtf8.h"
 #include "HIToolbox/HIInternal.h"
+#include "HIToolbox/XErrorTrap.h"
 #include "HIToolbox/XSelection.h"
 #include <X11/Xatom.h>
 #include <chrono>
@@ -163,10 +164,7 @@ bool hasImageTarget(Display* d, const Bytes& list, Atom* which) {
   for (size_t i = 0; i + sizeof(long) <= list.size(); i += sizeof(long)) {
     long a;
     std::memcpy(&a, &list[i], sizeof a);
-    char* name = XGetAtomName(d, static_cast<Atom>(a));
-    const bool image = name && std::strncmp(name, "image/", 6) == 0;
-    if (name) XFree(name);
-    if (image) {
+    if (hitoolbox::atomName(d, static_cast<Atom>(a)).rfind("image/", 0) == 0) {
       *which = static_cast<Atom>(a);
       return true;
     }
@@ -214,35 +212,11 @@ bool takeClipboard(Display* d) {
   return s.owner;
 }
 
-// X errors caused by a requesting client (a window that went away, a property too large
-// for the server) are counted here instead of ending the program.
-int gTrappedErrors = 0;
-int trapError(Display*, XErrorEvent*) {
-  ++gTrappedErrors;
-  return 0;
-}
-
-class ErrorTrap {
-public:
-  explicit ErrorTrap(Display* d) : d_(d) {
-    XSync(d_, False);
-    old_ = XSetErrorHandler(trapError);
-  }
-  ~ErrorTrap() {
-    XSync(d_, False);
-    XSetErrorHandler(old_);
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-  Display* d_;
-  XErrorHandler old_;
-};
-
 // Answers another client's request for the program's clipboard.
 void answer(Display* d, const XSelectionRequestEvent& r) {
-  ErrorTrap trap(d);
+  // Errors caused by a requesting client (a window that went away, a property too large
+  // for the server) are trapped instead of ending the program.
+  hitoolbox::XErrorTrap trap(d);
   State& s = state();
   XEvent reply{};
   reply.xselection.type = SelectionNotify;

@@ -1,5 +1,6 @@
 // Reading an X selection whole (see XSelection.h).
 #include "HIToolbox/XSelection.h"
+#include "HIToolbox/XErrorTrap.h"
 #include <new>
 
 namespace {
@@ -24,8 +25,6 @@ void dropPropertyReports(Display* d, const hitoolbox::SelectionReader& r) {
                        reinterpret_cast<XPointer>(const_cast<hitoolbox::SelectionReader*>(&r)))) {}
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-
 // Reads the whole property by the sizes the server reports and deletes it (an incremental
 // transfer starts with that deletion: the reports of its making are dropped first).
 bool readProperty(Display* d, const hitoolbox::SelectionReader& r, Atom incr, Bytes& out,
@@ -33,7 +32,7 @@ bool readProperty(Display* d, const hitoolbox::SelectionReader& r, Atom incr, By
   out.clear();
   long offset = 0; // in 32-bit units
   bool ok = true;
-  auto old = XSetErrorHandler(ignoreErrors);
+  hitoolbox::XErrorTrap trap(d); // the owner may delete the property or its window meanwhile
   for (;;) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
@@ -53,8 +52,7 @@ bool readProperty(Display* d, const hitoolbox::SelectionReader& r, Atom incr, By
     if (!ok || after == 0 || type == None) break;
     offset += static_cast<long>(static_cast<size_t>(count) * static_cast<size_t>(format / 8) / 4);
   }
-  XSync(d, False);
-  XSetErrorHandler(old);
+  if (trap.failed()) ok = false;
   if (!ok) return false;
   if (type == incr) dropPropertyReports(d, r);
   XDeleteProperty(d, r.requestor, r.property);

@@ -270,6 +270,8 @@ TEST(String, Numbers) {
       {"negative number", "-7", true, 7, -7},
       {"no digit", "abc", false, 0, 0},
       {"empty", "", false, 0, 0},
+      {"largest 32-bit value", "a2147483647", true, 2147483647, 0},
+      {"a run too large for 32 bits fails, not wraps", "h4294967376", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -573,3 +573,25 @@ TEST(CmVariantOperation, MissingOperandsCopiesAndThePlainNode) {
   EXPECT_EQ(made->getKind(), 3);
   EXPECT_EQ(made->getLeft(), nullptr);
 }
+
+// Deleting a tree deeper than the stack allows once overflowed it: both shapes, chains down
+// the left and down the right operands.
+TEST(CmVariantOperation, DeepTreesAreDeletedWithoutRecursion) {
+  for (const bool left : {true, false}) {
+    SCOPED_TRACE(left ? "left chain" : "right chain");
+    auto* root = new CmVariantOperation(1);
+    FOperationNode<CmVariant>* end = root;
+    for (int i = 0; i < 500000; ++i) {
+      auto* next = new CmVariantOperation(1);
+      if (left) {
+        end->setLeft(next);
+        end->setRight(new FDataNode<CmVariant>(CmVariant(int64(1))));
+      } else {
+        end->setRight(next);
+        end->setLeft(new FDataNode<CmVariant>(CmVariant(int64(1))));
+      }
+      end = next;
+    }
+    delete root;
+  }
+}

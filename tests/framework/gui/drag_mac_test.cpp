@@ -546,7 +546,9 @@ struct ForeignSource {
       return;
     }
     std::vector<Atom> atoms;
-    for (const std::string& t : types) atoms.push_back(atom(t.c_str()));
+    // "#n" stands for the id n itself, which may name no atom.
+    for (const std::string& t : types)
+      atoms.push_back(t[0] == '#' ? static_cast<Atom>(std::stoul(t.substr(1))) : atom(t.c_str()));
     if (badTypeList)
       XChangeProperty(d, w, atom("XdndTypeList"), XA_STRING, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>("junk"), 4);
@@ -753,6 +755,29 @@ TEST_F(DragX, DragsOfAnotherClientAreReadOrRefused) {
        false,
        "",
        {},
+       {},
+       {}},
+      {"ids that name no atom, then a text, in the message",
+       {5,
+        {"#536870911", "#536870912", "text/plain;charset=utf-8"},
+        false,
+        false,
+        "past them",
+        ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       true,
+       "XdndActionCopy",
+       {"past them"},
+       {},
+       {}},
+      {"ids that name no atom, then a text, in a type list",
+       {5, {"#536870911", "text/plain;charset=utf-8"}, true, false, "listed", ForeignSource::kData},
+       UDragPack::kCopied,
+       true,
+       true,
+       "XdndActionCopy",
+       {"listed"},
        {},
        {}},
       {"no type the program reads",

@@ -20,6 +20,9 @@ TEST(HttpResponse, ReadsStatusLengthAndRedirects) {
       {"HTTP/1.0 301 Moved\r\nLocation: /a\r\n\r\n", 301, 0, "/a", true},
       {"HTTP/1.0 307 Moved\r\nLocation: b\r\n\r\n", 307, 0, "b", true},
       {"HTTP/1.0 303 See Other\r\nLocation: /a\r\n\r\n", 303, 0, "/a", false},
+      // The status is the number after the first blank, whatever names the protocol.
+      {"ICY 200 OK\r\nContent-Length: 3\r\n\r\n", 200, 3, "", false},
+      {"SMTP 220 ready\r\n\r\n", 220, 0, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);
@@ -70,7 +73,6 @@ TEST(HttpResponse, RefusesMalformedAndUnboundedHeaders) {
   const std::string longLine =
       "HTTP/1.0 200 OK\r\nX-Long: " + std::string(NHttpResponse::kMaxLineLength, 'a') + "\r\n\r\n";
   const std::string cases[] = {
-      "SMTP 220 ready\r\n\r\n",
       "HTTP/1.0 2x0 OK\r\n\r\n",
       "HTTP/1.0\r\n\r\n",
       "HTTP/1.0 200 OK\r\nContent-Length: 12abc\r\n\r\n",
@@ -108,6 +110,19 @@ TEST(Base64, EncodesAndDecodesText) {
   }
 }
 
+// "=" may stand among the last two characters alone, and the decoding stops at the first.
+TEST(Base64, DecodingStopsAtTheFirstFill) {
+  const struct {
+    const char* encoded;
+    const char* text;
+  } cases[] = {{"QQ=A", "A"}, {"Zg=a", "f"}, {"Zm8=", "fo"}, {"Zm9vQQ=A", "fooA"}};
+  for (const auto& c : cases) {
+    FString s(c.encoded);
+    ASSERT_TRUE(Base64Decode(s)) << c.encoded;
+    EXPECT_STREQ(s.text(), c.text);
+  }
+}
+
 TEST(Base64, RefusesWhatItCannotCarry) {
   // Encoding: empty texts and bytes of 128 and above, the text unchanged.
   for (const char* refused : {"", "caf\xE9"}) {
@@ -117,7 +132,8 @@ TEST(Base64, RefusesWhatItCannotCarry) {
   }
   // Decoding: lengths not a multiple of 4, "=" too early, characters outside the alphabet,
   // decoded bytes of 128 and above.
-  for (const char* refused : {"Zm9vY", "Zg=a", "=Zm9", "Zm9*", "Zm9v\n", "6Q=="}) {
+  // A decoded zero byte is refused too: the text would end there and lose what follows.
+  for (const char* refused : {"Zm9vY", "Z=ma", "=Zm9", "Zm9*", "Zm9v\n", "6Q==", "AA==", "AAAA"}) {
     FString s(refused);
     EXPECT_FALSE(Base64Decode(s)) << refused;
     EXPECT_STREQ(s.text(), refused);

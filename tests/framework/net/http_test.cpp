@@ -2,12 +2,15 @@
 #include "FMessenger.h"
 #include "FUrl.h"
 #include "FUrlHttpHandler.h"
+#include "NServer.h"
+#include "NSocket.h"
 #include "NStream.h"
 #include "NetTestSupport.h"
 #include "TempFolder.h"
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +39,7 @@ struct Download {
   int32 status = 0;
   int64 size = 0;
   bool timedOut = false;
+  int64 lastRead = 0; // the result of the read that ended the body: 0 a clean end, -1 a failure
   std::string body;
   std::string finalUrl;
 };
@@ -43,12 +47,14 @@ struct Download {
 // Opens the URL on another thread, as the handler must be run, while this thread delivers
 // the posted messages (the login request); then reads the body in pieces of the sizes given.
 Download fetch(const std::string& text, std::vector<int32> pieces = {65536},
-               int32 timeout = FUrlHttpHandler::kDefaultTimeout) {
+               int32 timeout = FUrlHttpHandler::kDefaultTimeout,
+               int32 openTimeout = FUrlHttpHandler::kDefaultOpenTimeout) {
   Download d;
   FUrl url(text.c_str());
   if (!url.findHandler()) return d;
   auto* handler = static_cast<FUrlHttpHandler*>(url.getHandler());
   handler->setTimeout(timeout);
+  handler->setOpenTimeout(openTimeout);
   std::atomic<bool> done{false};
   std::thread opener([&] {
     d.opened = handler->open();
@@ -70,7 +76,10 @@ Download fetch(const std::string& text, std::vector<int32> pieces = {65536},
     const int32 piece = pieces[k % pieces.size()];
     buffer.resize(static_cast<size_t>(piece));
     const int64 n = stream->read(buffer.data(), piece);
-    if (n <= 0) break;
+    if (n <= 0) {
+      d.lastRead = n;
+      break;
+    }
     d.body.append(buffer.data(), static_cast<size_t>(n));
   }
   handler->close();
@@ -285,6 +294,70 @@ TEST_F(Http, ReadsWithoutContentLengthToTheEnd) {
   ASSERT_TRUE(d.opened);
   EXPECT_EQ(d.size, 0);
   EXPECT_EQ(d.body, "no length given");
+}
+
+// An answer the server's close cut short is no whole answer: a header before its empty line
+// fails the open, a body shorter than its length fails the read that meets its end.
+TEST_F(Http, AnswersCutShortFail) {
+  const struct {
+    const char* what;
+    const char* answer;
+    bool opens;
+    const char* body;
+    int64 lastRead;
+  } cases[] = {
+      {"header without its empty line", "HTTP/1.0 200 OK\r\nContent-Length: 4\r\n", false, "", 0},
+      {"status line alone, unended", "HTTP/1.0 200 OK", false, "", 0},
+      {"body shorter than its length", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", true,
+       "short", -1},
+      {"body as long as its length", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nwhole", true,
+       "whole", 0},
+      {"another protocol's status line", "ICY 200 OK\r\n\r\nstream", true, "stream", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalServer server([&](NStream& connection) {
+      readRequest(connection);
+      reply(connection, c.answer);
+    });
+    const Download d = fetch("http://127.0.0.1:" + std::to_string(server.port()) + "/cut");
+    EXPECT_EQ(d.opened, c.opens);
+    EXPECT_EQ(d.body, c.body);
+    EXPECT_EQ(d.lastRead, c.lastRead);
+  }
+}
+
+// A server that sends its header a byte at a time, each well within the single wait, is
+// held to the open's time as a whole.
+TEST_F(Http, TheOpenHasATimeOfItsOwn) {
+  LocalServer server([](NStream& connection) {
+    readRequest(connection);
+    const std::string header = "HTTP/1.0 200 OK\r\nX-Slow: " + std::string(200, 'x') + "\r\n\r\n";
+    for (char c : header) {
+      if (connection.isAborted() || connection.write(&c, 1) != 1) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  const Download d =
+      fetch("http://127.0.0.1:" + std::to_string(server.port()) + "/slow", {65536}, 5000, 500);
+  EXPECT_FALSE(d.opened);
+  EXPECT_TRUE(d.timedOut);
+}
+
+// A listener whose queue is full takes no more connections; a connect there gives up after
+// its own time instead of the system's minutes.
+TEST(NetStream, ConnectGivesUpAfterItsTime) {
+  NServer full(0, NSocket::kProtocolTcp);
+  full.setBindAddress(NSocket::loopbackAddress());
+  ASSERT_TRUE(full.listen(0));
+  std::vector<std::unique_ptr<NStream>> queued;
+  bool refused = false;
+  for (int i = 0; i < 64 && !refused; ++i) {
+    queued.push_back(std::make_unique<NStream>());
+    queued.back()->setConnectTimeout(300);
+    refused = !queued.back()->connect("127.0.0.1", full.getPort(), NSocket::kProtocolTcp);
+  }
+  EXPECT_TRUE(refused);
 }
 
 TEST_F(Http, AStalledServerTimesOutAndAbortEndsTheWait) {

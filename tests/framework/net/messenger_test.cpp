@@ -2,6 +2,7 @@
 #include "FMemoryStream.h"
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "FUrl.h"
 #include "NMessageRecord.h"
 #include "NMessenger.h"
 #include "NSocket.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -104,11 +106,12 @@ TEST(Presence, FormatsAndParsesDatagrams) {
   EXPECT_FALSE(back.available);
 
   const std::string refused[] = {
-      "pock...pock...MARNOVASK Tool 1.0 0 PC2",     // port 0
-      "pock...pock...MARNOVASK Tool 1.0 70000 PC2", // beyond the port range
-      "pock...pock...MARNOVASK Tool 1.0 12x PC2",   // not a number
-      "pock...pock...MARNOVASK Tool 1.0 6991",      // fewer than four fields
-      "pock...pock...OTHER Tool 1.0 6991 PC2",      // foreign prefix
+      "pock...pock...MARNOVASK Tool 1.0 0 PC2",          // port 0
+      "pock...pock...MARNOVASK Tool 1.0 70000 PC2",      // beyond the port range
+      "pock...pock...MARNOVASK Tool 1.0 12x PC2",        // not a number
+      "pock...pock...MARNOVASK Tool 1.0 4295032831 PC2", // 65535 once wrapped to 32 bits
+      "pock...pock...MARNOVASK Tool 1.0 6991",           // fewer than four fields
+      "pock...pock...OTHER Tool 1.0 6991 PC2",           // foreign prefix
       "",
       "pock...pock...MARNOVASK Tool 1.0 6991 PC2" + std::string(2000, ' ') + "x",
       "pock...pock...MARNOVASK Tool 1.0 6991 PC2" +
@@ -189,9 +192,20 @@ TEST(MessageRecord, RefusesHostileRecords) {
        false, 0},
       {"an object value", record("t", 1, objectAttribute), true, 0},
       {"a text of another class", record("t", 1, foreignText), true, 0},
-      {"an oversized text", record("t", 1, hugeText), true, 0},
-      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), true,
-       1},
+      // A refused size or a cut anywhere after the count loses the whole record.
+      {"an oversized text", record("t", 1, hugeText), false, 0},
+      {"an integer, then the end", record("t", 2, be32(1) + be16(0x01) + std::string(8, 1)), false,
+       0},
+      {"an integer cut in its value", record("t", 1, be32(1) + be16(0x01) + std::string(5, 1)),
+       false, 0},
+      {"cut in an attribute's id", record("t", 1, be32(1).substr(0, 2)), false, 0},
+      {"a text cut in its bytes",
+       record("t", 1,
+              be32(7) + be16(0x08) + be32(0xFFFFFFFFu) + be32(9) + std::string("CmString\0", 9) +
+                  be16(0) + be32(6) + "abc"),
+       false, 0},
+      {"an integer, then an object",
+       record("t", 2, be32(1) + be16(0x01) + std::string(8, 1) + objectAttribute), true, 1},
       {"a cut target",
        std::string("\0\0\0\x09"
                    "abc",
@@ -360,6 +374,92 @@ TEST_F(Messenger, ReadsTimeOutAndTheNextMessageComesThrough) {
   ASSERT_TRUE(NMessageRecord::write(stream, "recorder", message));
   stream.close();
   ASSERT_TRUE(pumpUntil([&] { return recorder_->count("late") == 1; }));
+  messenger.stop();
+}
+
+// Connections that send nothing, or dribble, hold no other back: each is read on its own,
+// and a record must arrive whole within the time for the whole.
+TEST_F(Messenger, SlowConnectionsHoldNoOtherBack) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 120000; // far beyond the wait below: only serving them apart passes
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  messenger.addPeer("127.0.0.1", 1);
+  std::vector<std::unique_ptr<NStream>> idle;
+  for (int i = 0; i < 3; ++i) {
+    idle.push_back(std::make_unique<NStream>());
+    ASSERT_TRUE(idle.back()->connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    const std::string start = be32(9);
+    idle.back()->write(start.data(), 2);
+  }
+  FMessage message("through");
+  const FUrl url("stmp", "127.0.0.1", messenger.getPort(), "", nullptr, nullptr);
+  EXPECT_TRUE(messenger.deliver(url, "recorder", &message));
+  EXPECT_TRUE(pumpUntil([&] { return recorder_->count("through") == 1; }, 20000));
+  messenger.stop();
+}
+
+TEST_F(Messenger, ARecordMustArriveWholeWithinItsTime) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 500; // longer than any one pause of the sender below
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  messenger.addPeer("127.0.0.1", 1);
+  FMemoryStream record;
+  record.setByteOrder(1);
+  ASSERT_TRUE(NMessageRecord::write(record, "recorder", FMessage("dribbled")));
+  NStream stream;
+  ASSERT_TRUE(stream.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+  for (int64 i = 0; i < record.getSize(); ++i) {
+    if (stream.write(record.getData() + i, 1) != 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(stream.finishSending(5000)); // the receiver refused the record
+  pumpUntil([] { return false; }, 300);
+  EXPECT_EQ(recorder_->count("dribbled"), 0);
+  messenger.stop();
+}
+
+// The sender learns whether its record was taken: a receiver that refuses the record or resets the connection, or
+// never confirms, fails the delivery; one past the receiver's number of connections is refused.
+TEST_F(Messenger, ARecordNotTakenFailsAtItsSender) {
+  NMessenger::Settings settings = loopbackSettings(freeUdpPort());
+  settings.readTimeout = 2000;
+  settings.maxConnections = 2;
+  NMessenger messenger(settings);
+  ASSERT_TRUE(messenger.start());
+  const FUrl url("stmp", "127.0.0.1", messenger.getPort(), "", nullptr, nullptr);
+  FMessage message("counted");
+  // Not from a listed peer, not for the messenger: not taken.
+  EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
+  messenger.addPeer("127.0.0.1", 1);
+  EXPECT_TRUE(messenger.deliver(url, "recorder", &message));
+  ASSERT_TRUE(pumpUntil([&] { return recorder_->count("counted") == 1; }));
+  {
+    NStream first, second;
+    ASSERT_TRUE(first.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    ASSERT_TRUE(second.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    pumpUntil([] { return false; }, 200); // both are being read
+    EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
+  }
+  // A server that reads and then keeps silent, one that refuses, and one that resets (under
+  // Wine a close with a reset was seen to end the connection cleanly: the refusal counts).
+  nettest::LocalServer silent([](NStream& connection) {
+    char buffer[256];
+    while (connection.read(buffer, sizeof buffer) > 0) {}
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  });
+  nettest::LocalServer refusing([](NStream& connection) { connection.refuse(); });
+  nettest::LocalServer resetting([](NStream& connection) { connection.reset(); });
+  std::vector<uint16> ports{silent.port(), refusing.port()};
+#if !defined(_WIN32)
+  ports.push_back(resetting.port());
+#endif
+  for (const uint16 port : ports) {
+    SCOPED_TRACE(port);
+    EXPECT_FALSE(messenger.deliver(FUrl("stmp", "127.0.0.1", port, "", nullptr, nullptr),
+                                   "recorder", &message));
+  }
   messenger.stop();
 }
 

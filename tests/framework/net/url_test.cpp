@@ -41,6 +41,11 @@ TEST(Url, ParsesTextIntoItsParts) {
        "a.txt", FPath::kFile},
       // A port that is no number of the port range gives none.
       {"http://h:99999/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
+      // Only a whole number counts: no digits taken from inside other text, no wrapping.
+      {"http://h:80abc/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
+      {"http://h:abc8080/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
+      {"http://h:4294967376/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
+      {"http://h:-80/f", "http", "h", 0, "f", "", "", "http://h/f", "f", FPath::kFile},
   };
   for (const Parsed& c : cases) {
     SCOPED_TRACE(c.text);

@@ -54,7 +54,9 @@ bool NSocket::applyNonBlocking(bool nonBlocking) {
   return ::ioctl(fd(handle_), FIONBIO, &value) == 0;
 }
 
-void NSocket::shutdownNative() { ::shutdown(fd(handle_), SHUT_RDWR); }
+// A connection to be reset is only shut for reading (which wakes a blocked call), as shutting
+// the sending side would end it cleanly before the reset.
+void NSocket::shutdownNative() { ::shutdown(fd(handle_), resetOnClose_ ? SHUT_RD : SHUT_RDWR); }
 
 void NSocket::closeNative() { ::close(fd(handle_.exchange(kNoHandle))); }
 
@@ -155,6 +157,45 @@ int32 NSocket::connect(uint32 address, uint16 port) {
   } while (r < 0 && errno == EINTR);
   leave();
   return r == 0 && !closed_.load() ? 0 : -1;
+}
+
+int32 NSocket::connect(uint32 address, uint16 port, int32 milliseconds) {
+  if (milliseconds <= 0) return connect(address, port);
+  if (!enter()) return -1;
+  const int h = fd(handle_);
+  const sockaddr_in to = makeAddress(address, port);
+  const int flags = ::fcntl(h, F_GETFL);
+  ::fcntl(h, F_SETFL, flags | O_NONBLOCK);
+  int r = ::connect(h, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r < 0 && (errno == EINPROGRESS || errno == EINTR)) {
+    pollfd p{h, POLLOUT, 0};
+    int n;
+    do {
+      n = ::poll(&p, 1, milliseconds);
+    } while (n < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t length = sizeof error;
+    r = n == 1 && ::getsockopt(h, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0 ? 0
+                                                                                            : -1;
+  }
+  ::fcntl(h, F_SETFL, flags);
+  leave();
+  return r == 0 && !closed_.load() ? 0 : -1;
+}
+
+int32 NSocket::shutdownSend() {
+  if (!enter()) return -1;
+  const int r = ::shutdown(fd(handle_), SHUT_WR);
+  leave();
+  return r == 0 ? 0 : -1;
+}
+
+int32 NSocket::setResetOnClose() {
+  linger value{1, 0};
+  if (!isValid() || ::setsockopt(fd(handle_), SOL_SOCKET, SO_LINGER, &value, sizeof value) != 0)
+    return -1;
+  resetOnClose_ = true;
+  return 0;
 }
 
 int32 NSocket::bind(uint32 address, uint16 port) {

@@ -44,8 +44,10 @@ bool NSocket::applyNonBlocking(bool nonBlocking) {
   return ::ioctlsocket(sock(handle_), FIONBIO, &value) == 0;
 }
 
+// A connection to be reset is closed at once (closing wakes a blocked call), as shutting it
+// would end it cleanly before the reset.
 void NSocket::shutdownNative() {
-  ::shutdown(sock(handle_), SD_BOTH);
+  if (!resetOnClose_) ::shutdown(sock(handle_), SD_BOTH);
   ::closesocket(sock(handle_));
 }
 
@@ -134,6 +136,57 @@ int32 NSocket::connect(uint32 address, uint16 port) {
   const int r = ::connect(sock(handle_), reinterpret_cast<const sockaddr*>(&to), sizeof to);
   leave();
   return r == 0 && !closed_.load() ? 0 : -1;
+}
+
+int32 NSocket::connect(uint32 address, uint16 port, int32 milliseconds) {
+  if (milliseconds <= 0) return connect(address, port);
+  if (!enter()) return -1;
+  const SOCKET h = sock(handle_);
+  const sockaddr_in to = makeAddress(address, port);
+  u_long on = 1;
+  ::ioctlsocket(h, FIONBIO, &on);
+  int r = ::connect(h, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (r != 0 && ::WSAGetLastError() == WSAEWOULDBLOCK) {
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(h, &writable);
+    FD_SET(h, &failed);
+    timeval limit;
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    const int n = ::select(0, nullptr, &writable, &failed, &limit);
+    int error = 0;
+    int length = sizeof error;
+    r = n == 1 && FD_ISSET(h, &writable) &&
+                ::getsockopt(h, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length) ==
+                    0 &&
+                error == 0
+            ? 0
+            : -1;
+  }
+  u_long restore = nonBlocking_ ? 1 : 0;
+  ::ioctlsocket(h, FIONBIO, &restore);
+  leave();
+  return r == 0 && !closed_.load() ? 0 : -1;
+}
+
+int32 NSocket::shutdownSend() {
+  if (!enter()) return -1;
+  const int r = ::shutdown(sock(handle_), SD_SEND);
+  leave();
+  return r == 0 ? 0 : -1;
+}
+
+int32 NSocket::setResetOnClose() {
+  linger value;
+  value.l_onoff = 1;
+  value.l_linger = 0;
+  if (!isValid() || ::setsockopt(sock(handle_), SOL_SOCKET, SO_LINGER,
+                                 reinterpret_cast<const char*>(&value), sizeof value) != 0)
+    return -1;
+  resetOnClose_ = true;
+  return 0;
 }
 
 int32 NSocket::bind(uint32 address, uint16 port) {
