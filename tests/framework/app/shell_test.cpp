@@ -19,6 +19,7 @@
 #include "UTranslator.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "FTerminator.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
@@ -329,6 +330,8 @@ TEST_F(ShellTest, TheRunReadsTheDictionaryOfTheProgramFolder) {
   FNPath::setLocationOverride(FNPath::kUserDataFolder, data.string().c_str());
   UTranslator::global().reset();
   {
+    // Its end would run the terminators, undoing the start-up for the tests after it.
+    FTerminator::releaseAll();
     StopsBeforeTheLoop app;
     EXPECT_FALSE(app.run());
   }

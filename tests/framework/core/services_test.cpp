@@ -80,7 +80,6 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
       {"dynamic library", &IID_IDynamicLibrary, false},
       {"file system", &IID_IFileSystem, true},
       {"memory allocator", &IID_IMemoryAllocator, true},
-      {"update handler", &IID_IUpdateHandler, true},
       {"translator", &IID_ITranslator, true},
       {"translator 2", &IID_ITranslator2, true},
   };
@@ -112,6 +111,8 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   EXPECT_EQ(gMade, madeBefore + 1);
   o->release();
   EXPECT_EQ(FHostClasses::createObject(FUID(1, 1, 1, 1)), nullptr);
+  // The dependency singleton's entry is added by its initializer, not with the static ones.
+  EXPECT_EQ(FHostClasses::createObject(IID_IUpdateHandler), nullptr);
 
   FHostClassEntry a(FUID(1, 2, 3, 4), nullptr), b(FUID(1, 2, 3, 4), makeObject),
       c(FUID(4, 3, 2, 1), nullptr);
