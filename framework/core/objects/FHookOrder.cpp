@@ -6,22 +6,44 @@ namespace {
 const char* const kPreInitializers[] = {"FXmlParser", "UBitmap", "FResourceArchive",
                                         "FComponentRegistry", "UBitmapFileHandler"};
 
-const char* const kInitializers[] = {
-    "UTranslator",     "FNFileSystem",     "UWindow",          "GPreferenceValue",
-    "FUrlFileHandler", "FUrlHttpHandler",  "FUrlHttpsHandler", "UFileSelector",
-    "FPlugDependencies", "UKeyCode",       "UWindowManager",   "UOffscreen",
-    "UDrawDevice",     "NUrlMsgHandler",   "GWindowsBrowser",  "UControl",
-    "UPlugView",       "UExpansionBox",    "UConverter",       "NStream",
-    "UColorCell",      "UColorSelector",   "GApplication",     "UListKeyDialog",
-    "GCommandEditController", "UChildWindow", "NSocket",       "UComboBox"};
+const char* const kInitializers[] = {"UTranslator",
+                                     "FNFileSystem",
+                                     "UWindow",
+                                     "GPreferenceValue",
+                                     "FUrlFileHandler",
+                                     "FUrlHttpHandler",
+                                     "FUrlHttpsHandler",
+                                     "UFileSelector",
+                                     "FPlugDependencies",
+                                     "UKeyCode",
+                                     "UWindowManager",
+                                     "UOffscreen",
+                                     "UDrawDevice",
+                                     "NUrlMsgHandler",
+                                     "GWindowsBrowser",
+                                     "UControl",
+                                     "UPlugView",
+                                     "UExpansionBox",
+                                     "UConverter",
+                                     "NStream",
+                                     "UColorCell",
+                                     "UColorSelector",
+                                     "GApplication",
+                                     "UListKeyDialog",
+                                     "GCommandEditController",
+                                     "UChildWindow",
+                                     "NSocket",
+                                     "UComboBox"};
 
 // The empty name is the font-description cache's.
-const char* const kTerminators[] = {"UBitmap",     "FPlugDependencies", "UOnlineHelp",
-                                    "UOffscreen",  "UDrawDevice",       "UAlphaBlend",
-                                    "UCursor",     "NMessenger",        "UPlugView",
-                                    "UTextEditorView", "NStream",       "",
+const char* const kTerminators[] = {"UBitmap",           "FPlugDependencies",
+                                    "UOnlineHelp",       "UOffscreen",
+                                    "UDrawDevice",       "UAlphaBlend",
+                                    "UCursor",           "NMessenger",
+                                    "UPlugView",         "UTextEditorView",
+                                    "NStream",           "",
                                     "NDialUpConnection", "GEditModifierPreference",
-                                    "UChildWindow", "NSocket"};
+                                    "UChildWindow",      "NSocket"};
 
 // The host classes by their ids' text form.
 const char* const kHostClasses[] = {

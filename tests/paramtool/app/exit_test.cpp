@@ -7,11 +7,13 @@
 #include "FPlugDependencies.h"
 #include "FPreInitializer.h"
 #include "FTerminator.h"
+#include "FUrl.h"
 #include "IUpdateHandler.h"
 #include "PlexcartTest.h"
 #include "UConsole.h"
 #include "UOffscreen.h"
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 #include "UIDescription.h"
@@ -42,24 +44,42 @@ const Row kPreInitializers[] = {{"FXmlParser", false},
                                 {"FResourceArchive", false},
                                 {"FComponentRegistry", false},
                                 {"UBitmapFileHandler", false}};
-const Row kInitializers[] = {
-    {"UTranslator", false},      {"FNFileSystem", false},     {"UWindow", true},
-    {"GPreferenceValue", false}, {"FUrlFileHandler", false},  {"FUrlHttpHandler", false},
-    {"FUrlHttpsHandler", false}, {"UFileSelector", false},    {"FPlugDependencies", false},
-    {"UKeyCode", false},         {"UWindowManager", false},   {"UOffscreen", false},
-    {"UDrawDevice", false},      {"NUrlMsgHandler", false},   {"GWindowsBrowser", false},
-    {"UControl", false},         {"UPlugView", false},        {"UExpansionBox", false},
-    {"UConverter", false},       {"NStream", false},          {"UColorCell", false},
-    {"UColorSelector", false},   {"GApplication", false},     {"UListKeyDialog", false},
-    {"GCommandEditController", false}, {"UChildWindow", true}, {"NSocket", false},
-    {"UComboBox", false}};
-const Row kTerminators[] = {
-    {"UBitmap", true},          {"FPlugDependencies", false}, {"UOnlineHelp", false},
-    {"UOffscreen", false},      {"UDrawDevice", false},       {"UAlphaBlend", true},
-    {"UCursor", false},         {"NMessenger", false},        {"UPlugView", false},
-    {"UTextEditorView", true},  {"NStream", false},           {"", false},
-    {"NDialUpConnection", true}, {"GEditModifierPreference", false}, {"UChildWindow", true},
-    {"NSocket", false}};
+const Row kInitializers[] = {{"UTranslator", false},
+                             {"FNFileSystem", false},
+                             {"UWindow", true},
+                             {"GPreferenceValue", false},
+                             {"FUrlFileHandler", false},
+                             {"FUrlHttpHandler", false},
+                             {"FUrlHttpsHandler", false},
+                             {"UFileSelector", false},
+                             {"FPlugDependencies", false},
+                             {"UKeyCode", false},
+                             {"UWindowManager", false},
+                             {"UOffscreen", false},
+                             {"UDrawDevice", false},
+                             {"NUrlMsgHandler", false},
+                             {"GWindowsBrowser", false},
+                             {"UControl", false},
+                             {"UPlugView", false},
+                             {"UExpansionBox", false},
+                             {"UConverter", false},
+                             {"NStream", false},
+                             {"UColorCell", false},
+                             {"UColorSelector", false},
+                             {"GApplication", false},
+                             {"UListKeyDialog", false},
+                             {"GCommandEditController", false},
+                             {"UChildWindow", true},
+                             {"NSocket", false},
+                             {"UComboBox", false}};
+const Row kTerminators[] = {{"UBitmap", true},           {"FPlugDependencies", false},
+                            {"UOnlineHelp", false},      {"UOffscreen", false},
+                            {"UDrawDevice", false},      {"UAlphaBlend", true},
+                            {"UCursor", false},          {"NMessenger", false},
+                            {"UPlugView", false},        {"UTextEditorView", true},
+                            {"NStream", false},          {"", false},
+                            {"NDialUpConnection", true}, {"GEditModifierPreference", false},
+                            {"UChildWindow", true},      {"NSocket", false}};
 
 // The static host classes in their table's order, by their ids.
 const char* const kHostClasses[] = {
@@ -128,8 +148,7 @@ void expectTableFirst(const Row (&table)[N], const std::vector<std::string>& pro
   for (const Row& row : table)
     if (kWindows || !row.windowsOnly) expected.push_back(row.name);
   ASSERT_GE(program.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(program.begin(), program.begin() + expected.size()),
-            expected);
+  EXPECT_EQ(std::vector<std::string>(program.begin(), program.begin() + expected.size()), expected);
   for (size_t i = expected.size(); i < program.size(); ++i)
     for (const Row& row : table) EXPECT_NE(program[i], row.name) << "out of the table's order";
 }
@@ -164,6 +183,7 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   expectTableFirst(kTerminators, pendingNames<FTerminator>(), "terminators");
 
   bool offscreen = false, dependencies = false, handler = false, dialogBack = false;
+  std::vector<int32> ports, defaults;
 #ifdef _WIN32
   bool plugViewClass = false, childClass = false, sockets = false, imaging = false;
 #endif
@@ -172,8 +192,8 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   {
     PApplication app;
     // Its construction registered the static host classes, in their table's order.
-    std::vector<std::string> hostClasses, expectedHostClasses(std::begin(kHostClasses),
-                                                              std::end(kHostClasses));
+    std::vector<std::string> hostClasses,
+        expectedHostClasses(std::begin(kHostClasses), std::end(kHostClasses));
     for (int32 i = 0; i < FHostClasses::count(); ++i) {
       char text[40] = {};
       FHostClasses::at(i)->getClassId().toString(text);
@@ -186,25 +206,38 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
     EXPECT_EQ(app.getConsole()->getForeground(), 15);
     // The dependency singleton's host class comes with its initializer, not before.
     EXPECT_EQ(FHostClasses::createObject(IID_IUpdateHandler), nullptr);
-    Steps steps = {painted(app), [&] {
-                     offscreen = UOffscreen::hasSharedBuffer();
-                     dependencies = FPlugDependencies::existing() != nullptr;
-                     FUnknown* h = FHostClasses::createObject(IID_IUpdateHandler);
-                     handler = h != nullptr && h == FPlugDependencies::existing();
-                     UColor colour;
-                     dialogBack = UIWizard::instance()->getDescription()->getSchemeColor(
-                         "dialogback", colour);
+    Steps steps = {
+        painted(app), [&] {
+          offscreen = UOffscreen::hasSharedBuffer();
+          dependencies = FPlugDependencies::existing() != nullptr;
+          FUnknown* h = FHostClasses::createObject(IID_IUpdateHandler);
+          handler = h != nullptr && h == FPlugDependencies::existing();
+          // The network's and the window manager's initializers ran: the URL
+          // handlers' ports and their groups of defaults.
+          for (const char* scheme : {"http", "https", "stmp"})
+            ports.push_back(FUrl::defaultPortOf(scheme));
+          const std::pair<const char*, const char*> keys[] = {{"Window Manager", "Keep Open"},
+                                                              {"GWindowsBrowser", "Width"},
+                                                              {"GWindowsBrowser", "Height"},
+                                                              {"GWindowsBrowser", "XPos"},
+                                                              {"GWindowsBrowser", "YPos"}};
+          for (const auto& key : keys) {
+            int32 value = 0;
+            defaults.push_back(FDefaultPool::get().getInt(key.first, key.second, value) ? value
+                                                                                        : 0x7fff);
+          }
+          UColor colour;
+          dialogBack = UIWizard::instance()->getDescription()->getSchemeColor("dialogback", colour);
 #ifdef _WIN32
-                     // The imaging library's three drawing functions were looked up.
-                     imaging = UImagingLibrary::isLoaded() && UImagingLibrary::alphaBlend() &&
-                               UImagingLibrary::transparentBlt() &&
-                               UImagingLibrary::gradientFill();
-                     plugViewClass = classRegistered("UPlugViewWindowClass");
-                     childClass = classRegistered("MarnovaskChildWindowClass");
-                     sockets = socketsStarted();
+          // The imaging library's three drawing functions were looked up.
+          imaging = UImagingLibrary::isLoaded() && UImagingLibrary::alphaBlend() &&
+                    UImagingLibrary::transparentBlt() && UImagingLibrary::gradientFill();
+          plugViewClass = classRegistered("UPlugViewWindowClass");
+          childClass = classRegistered("MarnovaskChildWindowClass");
+          sockets = socketsStarted();
 #endif
-                     return true;
-                   }};
+          return true;
+        }};
     run(app, std::move(steps));
     // The run is over, the application not yet: nothing has ended.
     EXPECT_GT(FTerminator::countPending(), 0);
@@ -215,6 +248,8 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   EXPECT_TRUE(dependencies);
   EXPECT_TRUE(handler);
   EXPECT_TRUE(dialogBack);
+  EXPECT_EQ(ports, (std::vector<int32>{80, 443, 6991}));
+  EXPECT_EQ(defaults, (std::vector<int32>{1, 350, 350, -1, -1}));
   // At its end every terminator ran once, and no hook list is left.
   EXPECT_EQ(FTerminator::countPending(), 0);
   EXPECT_EQ(FInitializer::countPending(), 0);
