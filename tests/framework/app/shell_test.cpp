@@ -20,6 +20,7 @@
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include "FTerminator.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
@@ -431,7 +432,12 @@ TEST_F(ShellTest, TheConsoleWindowOpensAtTheRectangleAskedFor) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
   windowtest::screenshot(w, "console-placed");
-  EXPECT_EQ(w->getPosition(), UPoint(100, 120));
+  // Where a window asked for at that rectangle opens (the rectangle's corner, give or take
+  // the system's frame).
+  UDocWindow* plain = open(asked, "plain");
+  EXPECT_EQ(w->getPosition(), plain->getPosition());
+  EXPECT_LE(std::abs(w->getPosition().h - 100), 8);
+  EXPECT_LE(std::abs(w->getPosition().v - 120), 8);
   console->closeWindow();
   EXPECT_TRUE(runLoopUntil([&] { return console->getWindow() == nullptr; }));
   EXPECT_TRUE(console->isOpen());

@@ -7,6 +7,7 @@
 #include "IFileSystem.h"
 #include "IMemoryAllocator.h"
 #include "IPath.h"
+#include "FInitializer.h"
 #include "IUpdateHandler.h"
 #include "IAttributeList.h"
 #include "IAttributes.h"
@@ -88,7 +89,10 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   FHostClassInit::runPending();
   FHostClassInit::runPending();
   EXPECT_EQ(gOrder, (std::vector<int>{1, 2}));
-  EXPECT_EQ(FHostClasses::count(), frameworkCount + 2);
+  // The dependency singleton's entry comes with its initializer, not with the static ones:
+  // it is there only when an earlier test ran the initializers.
+  const int32 updateHandler = FInitializer::isInitialized() ? 1 : 0;
+  EXPECT_EQ(FHostClasses::count(), frameworkCount + 2 + updateHandler);
   for (const FrameworkEntry& e : framework) {
     SCOPED_TRACE(e.name);
     FUnknown* made = FHostClasses::createObject(*e.classId);
@@ -111,8 +115,6 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   EXPECT_EQ(gMade, madeBefore + 1);
   o->release();
   EXPECT_EQ(FHostClasses::createObject(FUID(1, 1, 1, 1)), nullptr);
-  // The dependency singleton's entry is added by its initializer, not with the static ones.
-  EXPECT_EQ(FHostClasses::createObject(IID_IUpdateHandler), nullptr);
 
   FHostClassEntry a(FUID(1, 2, 3, 4), nullptr), b(FUID(1, 2, 3, 4), makeObject),
       c(FUID(4, 3, 2, 1), nullptr);

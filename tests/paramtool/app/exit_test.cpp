@@ -9,6 +9,7 @@
 #include "FTerminator.h"
 #include "FUrl.h"
 #include "IUpdateHandler.h"
+#include "NSocket.h"
 #include "PlexcartTest.h"
 #include "UConsole.h"
 #include "UOffscreen.h"
@@ -20,7 +21,6 @@
 #include "UIWizard.h"
 #ifdef _WIN32
 #include "UImagingLibrary_win.h"
-#include <winsock2.h>
 #include <windows.h>
 #endif
 
@@ -159,15 +159,6 @@ bool classRegistered(const char* name) {
   info.cbSize = sizeof info;
   return GetClassInfoExA(GetModuleHandleA(nullptr), name, &info) != FALSE;
 }
-// Whether the socket library answers (it is started by the start-up and stopped at the end).
-bool socketsStarted() {
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s != INVALID_SOCKET) {
-    closesocket(s);
-    return true;
-  }
-  return WSAGetLastError() != WSANOTINITIALISED;
-}
 #endif
 } // namespace
 
@@ -182,10 +173,11 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   expectTableFirst(kInitializers, pendingNames<FInitializer>(), "initializers");
   expectTableFirst(kTerminators, pendingNames<FTerminator>(), "terminators");
 
-  bool offscreen = false, dependencies = false, handler = false, dialogBack = false;
+  bool offscreen = false, dependencies = false, handler = false, dialogBack = false,
+       sockets = false;
   std::vector<int32> ports, defaults;
 #ifdef _WIN32
-  bool plugViewClass = false, childClass = false, sockets = false, imaging = false;
+  bool plugViewClass = false, childClass = false, imaging = false;
 #endif
   // With a UI wizard, the start-up gives its description the colour "dialogback".
   ASSERT_NE(UIWizard::instance(), nullptr);
@@ -210,6 +202,8 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
         painted(app), [&] {
           offscreen = UOffscreen::hasSharedBuffer();
           dependencies = FPlugDependencies::existing() != nullptr;
+          // Started twice (the stream's and the socket's initializers).
+          sockets = NSocket::isAvailable();
           FUnknown* h = FHostClasses::createObject(IID_IUpdateHandler);
           handler = h != nullptr && h == FPlugDependencies::existing();
           // The network's and the window manager's initializers ran: the URL
@@ -234,7 +228,6 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
                     UImagingLibrary::transparentBlt() && UImagingLibrary::gradientFill();
           plugViewClass = classRegistered("UPlugViewWindowClass");
           childClass = classRegistered("MarnovaskChildWindowClass");
-          sockets = socketsStarted();
 #endif
           return true;
         }};
@@ -248,6 +241,7 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   EXPECT_TRUE(dependencies);
   EXPECT_TRUE(handler);
   EXPECT_TRUE(dialogBack);
+  EXPECT_TRUE(sockets);
   EXPECT_EQ(ports, (std::vector<int32>{80, 443, 6991}));
   EXPECT_EQ(defaults, (std::vector<int32>{1, 350, 350, -1, -1}));
   // At its end every terminator ran once, and no hook list is left.
@@ -256,15 +250,14 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   EXPECT_EQ(FPreInitializer::countPending(), 0);
   EXPECT_FALSE(UOffscreen::hasSharedBuffer());
   EXPECT_EQ(FPlugDependencies::existing(), nullptr);
+  EXPECT_FALSE(NSocket::isAvailable());
   EXPECT_EQ(FHostClasses::createObject(IID_IUpdateHandler), nullptr);
 #ifdef _WIN32
   EXPECT_TRUE(plugViewClass);
   EXPECT_TRUE(childClass);
-  EXPECT_TRUE(sockets);
   EXPECT_TRUE(imaging);
   EXPECT_FALSE(UImagingLibrary::isLoaded());
   EXPECT_FALSE(classRegistered("UPlugViewWindowClass"));
   EXPECT_FALSE(classRegistered("MarnovaskChildWindowClass"));
-  EXPECT_FALSE(socketsStarted());
 #endif
 }
