@@ -337,6 +337,10 @@ void UConsole::openWindow(const URect* rect) {
   UWindow::setArranging(true);
   window->show();
   UWindow::setArranging(arranging);
+  // The view fills the client area the window got, which the system's frame may have made
+  // smaller than the rectangle (a view reaching past it would hide the native scroll bars).
+  const URect client(0, 0, window->getWidth(), window->getHeight());
+  if (!client.isEmpty() && !(content->getFrame() == client)) content->setFrame(client, true);
   // On the screen the cell is measured with the window's device: the screen view's size
   // and the limits follow it.
   content->updateSizeLimits(*this);

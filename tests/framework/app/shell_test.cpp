@@ -403,10 +403,20 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   EXPECT_EQ(limits.left, std::min(main->getWidth(), s + cell.h * UConsole::kColumns / 2));
   EXPECT_EQ(limits.top, std::min(main->getHeight(), s + 5 * cell.v));
   EXPECT_EQ(limits.bottom, std::max(main->getHeight(), s + cell.v * UConsole::kRows));
-  // The window shows 80 columns and 25 rows beside the scroll bars; the screen view holds
-  // every cell at the size measured on the screen.
+  // The window is asked for 80 columns and 25 rows beside the scroll bars: it is as large as
+  // a plain window asked for that rectangle (where the system's frame takes its part of the
+  // rectangle, the view fills what is left); the screen view holds every cell at the size
+  // measured on the screen.
+  UDocWindow* plain = open(
+      URect(0, 0, cell.h * UConsole::kColumns + s, cell.v * UConsole::kVisibleRows + s), "plain");
+  EXPECT_EQ(w->getWidth(), plain->getWidth());
+  EXPECT_EQ(w->getHeight(), plain->getHeight());
+  EXPECT_EQ(main->getWidth(), w->getWidth());
+  EXPECT_EQ(main->getHeight(), w->getHeight());
+#ifndef _WIN32
   EXPECT_EQ(main->getWidth(), cell.h * UConsole::kColumns + s);
   EXPECT_EQ(main->getHeight(), cell.v * UConsole::kVisibleRows + s);
+#endif
   EXPECT_EQ(console->getView()->getWidth(), cell.h * UConsole::kColumns);
   EXPECT_EQ(console->getView()->getHeight(), cell.v * UConsole::kRows);
   // Keys reach the console through its screen view.
