@@ -6,6 +6,7 @@
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
+#include "FTerminator.h"
 #include "FNFileSystem.h"
 #include "FSkinManager.h"
 #include "UAlert.h"
@@ -62,6 +63,17 @@ void alertWithName(const char* format, const char* name) {
   std::snprintf(text, sizeof text, UTranslator::global().translate(format), name ? name : "");
   UAlert::show(text, nullptr, nullptr, nullptr);
 }
+// A start-up that stops before its initializers ran, or whose initializers failed, lets every
+// hook go unrun.
+void releaseHookLists() {
+  FPreInitializer::releaseAll();
+  FInitializer::releaseAll();
+  FTerminator::releaseAll();
+}
+
+// The application that ran the initializers: its end runs the terminators.
+const UApplication* gInitializedBy = nullptr;
+
 std::string gVersion = "1.0";
 std::string gBuild;
 int64 gLastUniqueTime = 0;
@@ -114,6 +126,14 @@ UApplication::~UApplication() {
   if (current_ == this) current_ = nullptr;
   // What was posted to the application ("UpdateEditMenus" and the like) dies with it.
   if (gMessenger) gMessenger->cancelMessages(this);
+  // The end of the run: the terminators undo what the start-up made (libraries, window
+  // classes, shared bitmaps, cursors, the messenger...), then whatever hook list is left goes.
+  if (gInitializedBy == this) {
+    gInitializedBy = nullptr;
+    (void)FTerminator::runAll();
+  }
+  FPreInitializer::releaseAll();
+  FInitializer::releaseAll();
 }
 
 bool UApplication::run() {
@@ -154,15 +174,18 @@ bool UApplication::run() {
   // A start-up that ends here lets the settings go unsaved.
   if (quit_) {
     closeSplash();
+    releaseHookLists();
     defaults.close();
     return false;
   }
   if (!FInitializer::runAll()) {
     closeSplash();
+    releaseHookLists();
     defaults.close();
     quit_ = true;
     return false;
   }
+  gInitializedBy = this;
   onStep("initializers");
   defaults.finishLoad();
   if (UMenuBar* bar = createMenuBar()) {

@@ -78,7 +78,7 @@ int32 UCommandConsole::linear(const ConsolePoint& p) const {
 }
 
 void UCommandConsole::openWindow(const URect* rect) {
-  if (isOpen()) return;
+  if (getView()) return;
   clear();
   info();
   newLine();

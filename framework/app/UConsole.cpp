@@ -313,9 +313,11 @@ void UConsole::openWindow(const URect* rect) {
   UDocWindow* window = nullptr;
   const UPoint cell = getCellSize();
   const int32 s = scrollBarWidth();
+  // A rectangle asked for is taken as it is; the default one keeps clear of the screen's
+  // corner.
   URect frame =
-      rect ? *rect : URect(0, 0, cell.h * buffer_.getColumns() + s, cell.v * kVisibleRows + s);
-  frame.offset(60, 60);
+      rect ? *rect
+           : URect(60, 60, 60 + cell.h * buffer_.getColumns() + s, 60 + cell.v * kVisibleRows + s);
   window = new (std::nothrow) UDocWindow(frame, UWindow::kResizable, title_.text());
   auto* content = window ? new (std::nothrow)
                                UConsoleView(URect(0, 0, frame.getWidth(), frame.getHeight()), this)
@@ -328,8 +330,17 @@ void UConsole::openWindow(const URect* rect) {
     return;
   }
   window->setSizeLimits(content->getSizeLimits());
-  // The creator's reference is the console's until closeWindow (closing drops it).
+  // The creator's reference is the console's until closeWindow (closing drops it). The
+  // window comes to the front without the activation: what is written there must not take
+  // the keyboard from the window the user works in.
+  const bool arranging = UWindow::isArranging();
+  UWindow::setArranging(true);
   window->show();
+  UWindow::setArranging(arranging);
+  // The view fills the client area the window got, which the system's frame may have made
+  // smaller than the rectangle (a view reaching past it would hide the native scroll bars).
+  const URect client(0, 0, window->getWidth(), window->getHeight());
+  if (!client.isEmpty() && !(content->getFrame() == client)) content->setFrame(client, true);
   // On the screen the cell is measured with the window's device: the screen view's size
   // and the limits follow it.
   content->updateSizeLimits(*this);

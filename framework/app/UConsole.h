@@ -129,7 +129,8 @@ public:
   using FConsole::write;
   int32 write(const FTypes::String& text) override;
   char readChar() override;
-  bool isOpen() override { return view_ != nullptr; }
+  // A console is always there to write to, with or without its window (getWindow tells).
+  bool isOpen() override { return true; }
   void getSize(ConsolePoint& size) override;
   void clear() override;
   void clearLine(int32 row) override;

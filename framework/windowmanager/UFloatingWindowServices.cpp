@@ -20,5 +20,6 @@ bool installFloatingWindowServices() {
   UFloatingItemController::setWindowServices(&gFloatingWindowServices);
   return true;
 }
-FInitializer gFloatingWindowInitializer(installFloatingWindowServices, "UWindowManager", nullptr);
+FInitializer gFloatingWindowInitializer(installFloatingWindowServices, "UFloatingItemController",
+                                        nullptr);
 } // namespace

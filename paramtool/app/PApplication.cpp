@@ -81,7 +81,11 @@ PApplication::PApplication() : UApplication(1, "Plexcart", false) {
   UApplication::setVersion("1.0");
   icons_ = new (std::nothrow) UIconDict;
   if (icons_) icons_->addSystemIcons();
-  if (console_) console_->setForeground(15);
+  // Text in colour 15, without the blinking cursor: nobody types into this console.
+  if (console_) {
+    console_->setForeground(15);
+    console_->showCursor(false);
+  }
 }
 
 PApplication::~PApplication() {

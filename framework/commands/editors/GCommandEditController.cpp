@@ -69,14 +69,18 @@ bool setNameHasExtension(const char* name, const char* extension) {
   return true;
 }
 
-bool initAlternateSets() { return GCommandEditController::copyAlternateSetsToUserFolder(); }
+// A copy that fails leaves the user without the sets; the start-up goes on.
+bool initAlternateSets() {
+  (void)GCommandEditController::copyAlternateSetsToUserFolder();
+  return true;
+}
 
 // The application's description gets the framework's template at start-up.
 bool initTemplate() {
   (void)GCommandEditController::addBuiltInTemplate();
   return true;
 }
-FInitializer gTemplateInitializer(&initTemplate, "GCommandEditController", nullptr);
+FInitializer gTemplateInitializer(&initTemplate, "GCommandEditor", nullptr);
 
 // The command manager's toggle of the alternative key sets.
 struct AlternateSetToggleInstaller {

@@ -2,7 +2,9 @@
 #include "FClass.h"
 #include "FInitializer.h"
 #include "IController.h"
+#include "UIDescription.h"
 #include "UIViewNodes.h"
+#include "UIWizard.h"
 #include "FMessage.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
@@ -190,6 +192,19 @@ UView* colorCellForNode(FControlNode* node, IController* controller) {
   return new (std::nothrow) UColorCell(node->getRect(), value, style);
 }
 
-bool registerColorCell() { return UControlClass::registerClass("UColorCell", colorCellForNode); }
+// The colour a UI description's "dialogback" starts as.
+const UColor gSchemeColour;
+
+// With a UI wizard its description also gets "dialogback" (unless it defines one already).
+bool registerColorCell() {
+  (void)UControlClass::registerClass("UColorCell", colorCellForNode);
+  if (UIWizard* wizard = UIWizard::peekInstance())
+    if (UIDescription* description = wizard->getDescription()) {
+      UColor defined;
+      if (!description->getSchemeColor("dialogback", defined))
+        (void)description->setSchemeColor("dialogback", gSchemeColour);
+    }
+  return true;
+}
 FInitializer gColorCellInitializer(registerColorCell, "UColorCell", nullptr);
 } // namespace

@@ -19,18 +19,17 @@ FLock& singletonLock() {
   return lock;
 }
 
-// The host-class getter: the singleton without a reference (it counts none).
-FUnknown* updateHandlerGetter() { return FPlugDependencies::instance(); }
+// The host-class getter: the singleton without a reference (it counts none), or null while it
+// does not exist.
+FUnknown* updateHandlerGetter() { return FPlugDependencies::existing(); }
 
-// The host-class entry goes on the pending list like every other framework entry, so that
-// the entries keep one order whenever the start-up hooks run; the initializer makes the
-// singleton and the terminator ends it.
-void registerUpdateHandler() {
-  FHostClasses::registerHostClass(IID_IUpdateHandler, updateHandlerGetter);
+// The initializer makes the singleton and adds its host-class entry (after every static
+// entry); the terminator ends it.
+bool startPlugDependencies() {
+  (void)FPlugDependencies::instance();
+  (void)FHostClasses::registerHostClass(IID_IUpdateHandler, updateHandlerGetter);
+  return true;
 }
-FHostClassInit gUpdateHandlerHostClass(registerUpdateHandler);
-
-bool startPlugDependencies() { return FPlugDependencies::instance() != nullptr; }
 bool endPlugDependencies() {
   FPlugDependencies::destroy();
   return true;

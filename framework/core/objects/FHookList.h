@@ -16,6 +16,22 @@ public:
 
   static bool append(Hook* hook) { return insertAt(hook, -1); }
 
+  // Inserts after every listed hook whose rank is not greater than the hook's: the list stays
+  // in rank order, and hooks of one rank in registration order.
+  template <class RankOf>
+  static bool insertRanked(Hook* hook, RankOf rankOf) {
+    long at = -1;
+    if (std::vector<Hook*>* l = list()) {
+      const auto rank = rankOf(hook);
+      for (size_t i = 0; i < l->size(); ++i)
+        if (rankOf((*l)[i]) > rank) {
+          at = static_cast<long>(i);
+          break;
+        }
+    }
+    return insertAt(hook, at);
+  }
+
   // Inserts at the index (-1 = at the end); false when memory runs out.
   static bool insertAt(Hook* hook, long index) {
     std::vector<Hook*>*& l = list();

@@ -1,4 +1,6 @@
 #include "FHostClassEntry.h"
+#include "FHookOrder.h"
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -35,9 +37,18 @@ void FHostClassInit::runPending() {
   std::vector<Function>* pending = gPending;
   gPending = nullptr;
   if (!pending) return;
+  const size_t before = gEntries ? gEntries->size() : 0;
   for (Function f : *pending)
     if (f) f();
   delete pending;
+  // The entries of this run in the program's order of the host classes, whatever order the
+  // program's parts were built in (registration order among the ids the order leaves out).
+  if (gEntries && gEntries->size() > before)
+    std::stable_sort(gEntries->begin() + static_cast<long>(before), gEntries->end(),
+                     [](const FHostClassEntry* a, const FHostClassEntry* b) {
+                       return FHookOrder::hostClassRank(a->getClassId()) <
+                              FHookOrder::hostClassRank(b->getClassId());
+                     });
 }
 
 bool FHostClasses::registerHostClass(const FUID& classId, FHostClassFactory factory) {

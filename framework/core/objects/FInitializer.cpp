@@ -1,6 +1,7 @@
 #include "FInitializer.h"
 #include "FClass.h"
 #include "FHookList.h"
+#include "FHookOrder.h"
 #include <cstring>
 
 using InitList = FHookList<FInitializer>;
@@ -37,7 +38,11 @@ FInitializer::~FInitializer() {
   if (listed_) InitList::remove(this);
 }
 
-void FInitializer::addToList() { listed_ = InitList::append(this); }
+// In the program's order of the names (registration order within one name).
+void FInitializer::addToList() {
+  listed_ = InitList::insertRanked(
+      this, [](const FInitializer* hook) { return FHookOrder::initializerRank(hook->name_); });
+}
 
 CmObject* FInitializer::clone() const { return new (std::nothrow) FInitializer(*this); }
 

@@ -1,20 +1,17 @@
 #include "FPreInitializer.h"
 #include "FHookList.h"
+#include "FHookOrder.h"
+#include <utility>
 
 using PreList = FHookList<FPreInitializer>;
 
 FPreInitializer::FPreInitializer(FHookFunction function, const char* name, int32 order)
     : function_(function), name_(name), order_(order) {
-  // Sorted by order number, after the hooks that compare equal.
-  long at = -1;
-  if (std::vector<FPreInitializer*>* l = PreList::list()) {
-    for (size_t i = 0; i < l->size(); ++i)
-      if ((*l)[i]->order_ > order_) {
-        at = static_cast<long>(i);
-        break;
-      }
-  }
-  listed_ = PreList::insertAt(this, at);
+  // Sorted by order number, then by the program's order of the names, after the hooks that
+  // compare equal.
+  listed_ = PreList::insertRanked(this, [](const FPreInitializer* hook) {
+    return std::make_pair(hook->order_, FHookOrder::preInitializerRank(hook->name_));
+  });
 }
 
 FPreInitializer::FPreInitializer(const FPreInitializer& other)

@@ -1,6 +1,7 @@
 #include "FTerminator.h"
 #include "FClass.h"
 #include "FHookList.h"
+#include "FHookOrder.h"
 #include "FInitializer.h"
 
 using TermList = FHookList<FTerminator>;
@@ -24,7 +25,11 @@ FTerminator::~FTerminator() {
   if (listed_) TermList::remove(this);
 }
 
-void FTerminator::addToList() { listed_ = TermList::append(this); }
+// In the program's order of the names (registration order within one name).
+void FTerminator::addToList() {
+  listed_ = TermList::insertRanked(
+      this, [](const FTerminator* hook) { return FHookOrder::terminatorRank(hook->name_); });
+}
 
 CmObject* FTerminator::clone() const { return new (std::nothrow) FTerminator(*this); }
 

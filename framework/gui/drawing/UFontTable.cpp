@@ -11,7 +11,8 @@ bool terminateFontTable() {
   UFontTable::destroy();
   return true;
 }
-FTerminator gFontTableTerminator(terminateFontTable, "UFontTable");
+// The font-description cache's terminator has no name.
+FTerminator gFontTableTerminator(terminateFontTable, "");
 } // namespace
 
 CM_DEFINE_CLASS(UFontTable, CmObject, nullptr, 0)

@@ -1,7 +1,8 @@
 // The table of installed fonts: one per process, made and filled on first use (the
 // platform's font list: GDI's display fonts on Windows, the ATSUI fonts on the Mac),
 // sorted by face, with the fonts chosen recently in a used list. The table owns its
-// entries. Deleted at exit by the terminator "UFontTable". Main thread only.
+// entries. Deleted at exit by the font-description cache's terminator (it has no name).
+// Main thread only.
 #pragma once
 #include "CmArray.h"
 #include "UFont.h"

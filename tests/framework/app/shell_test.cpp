@@ -19,6 +19,8 @@
 #include "UTranslator.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
+#include "FTerminator.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
@@ -329,6 +331,8 @@ TEST_F(ShellTest, TheRunReadsTheDictionaryOfTheProgramFolder) {
   FNPath::setLocationOverride(FNPath::kUserDataFolder, data.string().c_str());
   UTranslator::global().reset();
   {
+    // Its end would run the terminators, undoing the start-up for the tests after it.
+    FTerminator::releaseAll();
     StopsBeforeTheLoop app;
     EXPECT_FALSE(app.run());
   }
@@ -377,8 +381,10 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   auto* console = new UCommandConsole(
       nullptr, "> ", "console",
       UConsole::kOpenOnWrite | UConsole::kExitCloses | UConsole::kKeysToConsole);
+  // The console answers that it is there before any window.
+  EXPECT_TRUE(console->isOpen());
+  EXPECT_EQ(console->getWindow(), nullptr);
   console->write(FString("caf\xC3\xA9\n"));
-  ASSERT_TRUE(console->isOpen());
   UWindow* w = console->getWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
@@ -397,10 +403,20 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   EXPECT_EQ(limits.left, std::min(main->getWidth(), s + cell.h * UConsole::kColumns / 2));
   EXPECT_EQ(limits.top, std::min(main->getHeight(), s + 5 * cell.v));
   EXPECT_EQ(limits.bottom, std::max(main->getHeight(), s + cell.v * UConsole::kRows));
-  // The window shows 80 columns and 25 rows beside the scroll bars; the screen view holds
-  // every cell at the size measured on the screen.
+  // The window is asked for 80 columns and 25 rows beside the scroll bars: it is as large as
+  // a plain window asked for that rectangle (where the system's frame takes its part of the
+  // rectangle, the view fills what is left); the screen view holds every cell at the size
+  // measured on the screen.
+  UDocWindow* plain = open(
+      URect(0, 0, cell.h * UConsole::kColumns + s, cell.v * UConsole::kVisibleRows + s), "plain");
+  EXPECT_EQ(w->getWidth(), plain->getWidth());
+  EXPECT_EQ(w->getHeight(), plain->getHeight());
+  EXPECT_EQ(main->getWidth(), w->getWidth());
+  EXPECT_EQ(main->getHeight(), w->getHeight());
+#ifndef _WIN32
   EXPECT_EQ(main->getWidth(), cell.h * UConsole::kColumns + s);
   EXPECT_EQ(main->getHeight(), cell.v * UConsole::kVisibleRows + s);
+#endif
   EXPECT_EQ(console->getView()->getWidth(), cell.h * UConsole::kColumns);
   EXPECT_EQ(console->getView()->getHeight(), cell.v * UConsole::kRows);
   // Keys reach the console through its screen view.
@@ -409,10 +425,81 @@ TEST_F(ShellTest, TheConsoleWindowOpensOnWriteAndClosesOnExit) {
   ASSERT_NE(screen, nullptr);
   for (char ch : std::string("exit")) EXPECT_TRUE(screen->onKeyDown(static_cast<uint8>(ch)));
   EXPECT_TRUE(screen->onKeyDown(4 << 8));
-  EXPECT_TRUE(runLoopUntil([&] { return !console->isOpen(); }));
+  EXPECT_TRUE(runLoopUntil([&] { return console->getWindow() == nullptr; }));
   // The text stays with the console: the name and version line, an empty line, then the
   // prompt and the text written.
   EXPECT_EQ(console->getBuffer().at(5, 2).character, 0xE9u);
+  console->dropReference();
+}
+
+// A window asked for at a rectangle opens there, not moved; the console stays there to write
+// to once its window has gone.
+TEST_F(ShellTest, TheConsoleWindowOpensAtTheRectangleAskedFor) {
+  auto* console = new UConsole("placed", 0);
+  const URect asked(100, 120, 500, 420);
+  console->openWindow(&asked);
+  UWindow* w = console->getWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::screenshot(w, "console-placed");
+  // Where a window asked for at that rectangle opens (the rectangle's corner, give or take
+  // the system's frame).
+  UDocWindow* plain = open(asked, "plain");
+  EXPECT_EQ(w->getPosition(), plain->getPosition());
+  EXPECT_LE(std::abs(w->getPosition().h - 100), 8);
+  EXPECT_LE(std::abs(w->getPosition().v - 120), 8);
+  console->closeWindow();
+  EXPECT_TRUE(runLoopUntil([&] { return console->getWindow() == nullptr; }));
+  EXPECT_TRUE(console->isOpen());
+  console->dropReference();
+}
+
+namespace {
+// A view that takes the keys typed into its window.
+class TypedKeysProbe : public ProbeView {
+public:
+  TypedKeysProbe(const URect& frame, EventLog* log) : ProbeView(frame, "keys", log, 0xC0FFC0) {
+    setWantsFocus(true);
+  }
+  bool onKeyDown(int32) override {
+    note("key");
+    return true;
+  }
+};
+} // namespace
+
+// A warning written while the user works in a window opens the console in front of it, but
+// the window keeps the activation and the keyboard: the next key typed (real input) reaches
+// the window, not the console.
+TEST_F(ShellTest, TheConsoleOpensWithoutTakingTheKeyboard) {
+  UDocWindow* main = open(URect(200, 160, 560, 420), "works here");
+  auto* keys = new TypedKeysProbe(URect(0, 0, 360, 260), &log);
+  main->addView(keys);
+  windowtest::activate(main);
+  ASSERT_TRUE(runLoopUntil([&] { return UController::get().getActiveWindow() == main; }));
+  // The system's own news of the activation has come in before the user works there.
+  runLoopFor(300);
+  main->setFocusView(keys);
+  UController::get().setFocusView(keys);
+  auto* console = new UConsole("warnings", UConsole::kOpenOnWrite | UConsole::kKeysToConsole);
+  console->write(FString("a warning\n"));
+  UWindow* shown = console->getWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(runLoopUntil([&] { return (shown->getStateFlags() & UWindow::kPainted) != 0; }));
+  runLoopFor(300);
+  windowtest::screenshotScreen(URect(0, 0, 900, 700), "console-beside-main");
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(UController::get().getActiveWindow(), main);
+  // In front of the window, where the warning is seen: a point of both shows the console's
+  // empty cells, not the window's colour.
+  const UPoint inBoth(shown->getClientOrigin().h + 240, shown->getClientOrigin().v + 140);
+  ASSERT_TRUE(main->getFrame().pointInside(inBoth));
+  EXPECT_EQ(windowtest::screenPixel(inBoth.h, inBoth.v), 0x000000u);
+  windowtest::typeKey('k');
+  EXPECT_TRUE(runLoopUntil([&] { return apptest::logged(log, "keys:key"); }));
+  EXPECT_EQ(console->getBuffer().at(0, 1).character, uint32(' ')) << "the key went to the console";
+  console->closeWindow();
+  EXPECT_TRUE(runLoopUntil([&] { return console->getWindow() == nullptr; }));
   console->dropReference();
 }
 

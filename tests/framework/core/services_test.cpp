@@ -7,6 +7,7 @@
 #include "IFileSystem.h"
 #include "IMemoryAllocator.h"
 #include "IPath.h"
+#include "FInitializer.h"
 #include "IUpdateHandler.h"
 #include "IAttributeList.h"
 #include "IAttributes.h"
@@ -80,7 +81,6 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
       {"dynamic library", &IID_IDynamicLibrary, false},
       {"file system", &IID_IFileSystem, true},
       {"memory allocator", &IID_IMemoryAllocator, true},
-      {"update handler", &IID_IUpdateHandler, true},
       {"translator", &IID_ITranslator, true},
       {"translator 2", &IID_ITranslator2, true},
   };
@@ -89,7 +89,10 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   FHostClassInit::runPending();
   FHostClassInit::runPending();
   EXPECT_EQ(gOrder, (std::vector<int>{1, 2}));
-  EXPECT_EQ(FHostClasses::count(), frameworkCount + 2);
+  // The dependency singleton's entry comes with its initializer, not with the static ones:
+  // it is there only when an earlier test ran the initializers.
+  const int32 updateHandler = FInitializer::isInitialized() ? 1 : 0;
+  EXPECT_EQ(FHostClasses::count(), frameworkCount + 2 + updateHandler);
   for (const FrameworkEntry& e : framework) {
     SCOPED_TRACE(e.name);
     FUnknown* made = FHostClasses::createObject(*e.classId);

@@ -37,6 +37,7 @@
 #include "UWindowsMenu.h"
 #include "UsageProfile.h"
 #include "WindowTestSupport.h"
+#include "FTerminator.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,8 @@ protected:
     // The key commands are saved with the defaults, into the user's data folder: this one.
     FNPath::setLocationOverride(FNPath::kUserDataFolder, folder.c_str());
     UController::get().reset();
+    // The terminators would undo the start-up at the first run's end for every later run.
+    FTerminator::releaseAll();
   }
   void TearDown() override {
     FDefaultPool::get().reset();

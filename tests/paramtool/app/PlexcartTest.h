@@ -11,6 +11,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNPath.h"
+#include "FTerminator.h"
 #include "GTree.h"
 #include "GTreeEntry.h"
 #include "MenuTestSupport.h"
@@ -110,6 +111,10 @@ class PlexcartTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }
   void SetUp() override {
+    // The terminators undo the start-up at an application's end, and the initializers run
+    // once a process: an application after them would have neither. Only the exit test, in a
+    // process of its own, lets them run.
+    if (!runsTerminators()) FTerminator::releaseAll();
     UController::get().reset();
     FDefaultPool::get().reset();
     FDefaultPool::get().setFolder(folder_.text("defaults").c_str());
@@ -121,6 +126,7 @@ protected:
     FDefaultPool::get().reset();
     UController::get().reset();
   }
+  virtual bool runsTerminators() const { return false; }
   // The application's whole run with the script; the number of steps played.
   size_t run(PApplication& app, Steps steps, int32 maxTicks = 1500) {
     useProbeProgram(app);

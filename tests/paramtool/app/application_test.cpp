@@ -8,6 +8,7 @@
 #include "ProbePlugins.h"
 #include "PSkeleton.h"
 #include "QXMParamStructure.h"
+#include "UConsole.h"
 #include "UDataPackage.h"
 #include "UFileSelector.h"
 #include "UKeyCode.h"
@@ -248,4 +249,49 @@ TEST_F(PlexcartApplicationTest, OpensRefreshesAndReportsAVanishedDocument) {
   EXPECT_EQ(error, "params.qxmxml could not be opened!");
   EXPECT_FALSE(openAfterError);
   EXPECT_EQ(alertsAfterError, 0);
+}
+
+// A document with a warning opens the console "Plexcart - Console" in front of the main
+// window, but the main window keeps the activation: the menu key typed next (Ctrl+W, real
+// input) closes the document without a click into the window first.
+TEST_F(PlexcartApplicationTest, TheConsoleOfAWarningLeavesTheMenuKeysToTheMainWindow) {
+  const std::string document = folder_.file("warns.qxmxml");
+  writeFile(document,
+            "<QXMParametersStructure name=\"Main\">\n"
+            "\t<Group name=\"Loop\" values=\"x=x+1\">\n"
+            "\t\t<Param id=\"x\" name=\"Self\"/>\n"
+            "\t</Group>\n"
+            "</QXMParametersStructure>\n");
+  PApplication app;
+  std::string consoleTitle;
+  bool mainActiveWithConsole = false;
+  Steps steps = {painted(app),
+                 [&] {
+                   windowtest::activate(app.getMainWindow());
+                   return UController::get().getActiveWindow() == app.getMainWindow();
+                 },
+                 pause(300),
+                 [&] {
+                   FNPath path(document.c_str(), FPath::kFile);
+                   return app.openDocument(&path, 0);
+                 },
+                 [&] {
+                   UWindow* console = app.getConsole()->getWindow();
+                   return console && (console->getStateFlags() & UWindow::kPainted) != 0;
+                 },
+                 pause(300),
+                 [&] {
+                   UWindow* console = app.getConsole()->getWindow();
+                   consoleTitle = console->titleString().text();
+                   mainActiveWithConsole =
+                       UController::get().getActiveWindow() == app.getMainWindow();
+                   windowtest::screenshotScreen(URect(0, 0, 1024, 768), "plexcart_console");
+                   windowtest::typeShortcut('w');
+                   return true;
+                 },
+                 [&] { return app.getDocumentPath() == nullptr; }};
+  run(app, steps);
+  EXPECT_EQ(consoleTitle, "Plexcart - Console");
+  EXPECT_TRUE(mainActiveWithConsole);
+  EXPECT_EQ(app.getDocumentPath(), nullptr);
 }

@@ -2,6 +2,7 @@
 // memory context.
 #include "UBitmap.h"
 #include "UColor.h"
+#include "UImagingLibrary_win.h"
 #include "UPhysicalDrawDevice.h"
 #include <initializer_list>
 #include <windows.h>
@@ -95,18 +96,6 @@ bool drawMasked(HDC target, HBITMAP bitmap, HBITMAP mask, int32 dx, int32 dy, in
   return ok;
 }
 
-using TransparentBltFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
-                                             UINT);
-// The system's keyed copy, from the imaging library (loaded once, held for the run).
-TransparentBltFunction transparentBlt() {
-  static TransparentBltFunction f = [] {
-    HMODULE imaging = LoadLibraryA("MSIMG32");
-    return imaging ? reinterpret_cast<TransparentBltFunction>(
-                         reinterpret_cast<void*>(GetProcAddress(imaging, "TransparentBlt")))
-                   : nullptr;
-  }();
-  return f;
-}
 } // namespace
 
 // A keyed copy reads the pixels' colour bytes only: they are copied into a work section
@@ -116,7 +105,8 @@ bool UBitmap::drawNative(UPhysicalDrawDevice& device, const URect& s, const URec
                          const UColor* key) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !handle_) return false;
-  TransparentBltFunction keyed = key && !mask_ ? transparentBlt() : nullptr;
+  UImagingLibrary::TransparentBltFunction keyed =
+      key && !mask_ ? UImagingLibrary::transparentBlt() : nullptr;
   if (key && !keyed) {
     // The own mask: built once from the key, drawn unscaled and cut to the destination.
     if (!mask_) mask_ = createMask(target, static_cast<HBITMAP>(handle_), key);

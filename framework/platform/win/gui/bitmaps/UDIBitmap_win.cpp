@@ -1,5 +1,6 @@
 // Windows pixel memory of device-independent bitmaps: a DIB section made from the header.
 #include "UDIBitmap.h"
+#include "UImagingLibrary_win.h"
 #include "FPreInitializer.h"
 #include "FTerminator.h"
 #include "UPalette.h"
@@ -53,27 +54,54 @@ void UDIBitmap::endPixelAccess(UPhysicalDrawDevice&) {}
 // first use); without it blending falls back to software.
 
 namespace {
-using AlphaBlendFunction = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int,
-                                         BLENDFUNCTION);
 HMODULE gImaging = nullptr;
-AlphaBlendFunction gAlphaBlend = nullptr;
+UImagingLibrary::AlphaBlendFunction gAlphaBlend = nullptr;
+UImagingLibrary::TransparentBltFunction gTransparentBlt = nullptr;
+UImagingLibrary::GradientFillFunction gGradientFill = nullptr;
+
+template <typename Function>
+Function lookUp(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(gImaging, name)));
+}
 
 bool bindImagingLibrary() {
   if (!gImaging) gImaging = LoadLibraryA("MSIMG32");
-  if (gImaging)
-    gAlphaBlend = reinterpret_cast<AlphaBlendFunction>(
-        reinterpret_cast<void*>(GetProcAddress(gImaging, "AlphaBlend")));
+  if (gImaging) {
+    gAlphaBlend = lookUp<UImagingLibrary::AlphaBlendFunction>("AlphaBlend");
+    gTransparentBlt = lookUp<UImagingLibrary::TransparentBltFunction>("TransparentBlt");
+    gGradientFill = lookUp<UImagingLibrary::GradientFillFunction>("GradientFill");
+  }
   return true;
 }
 bool releaseImagingLibrary() {
   gAlphaBlend = nullptr;
+  gTransparentBlt = nullptr;
+  gGradientFill = nullptr;
   if (gImaging) FreeLibrary(gImaging);
   gImaging = nullptr;
   return true;
 }
 FPreInitializer gImagingPreInitializer(bindImagingLibrary, "UBitmap", 0);
 FTerminator gImagingTerminator(releaseImagingLibrary, "UBitmap");
+
+void bindOnFirstUse() {
+  if (!gImaging) bindImagingLibrary();
+}
 } // namespace
+
+UImagingLibrary::AlphaBlendFunction UImagingLibrary::alphaBlend() {
+  bindOnFirstUse();
+  return gAlphaBlend;
+}
+UImagingLibrary::TransparentBltFunction UImagingLibrary::transparentBlt() {
+  bindOnFirstUse();
+  return gTransparentBlt;
+}
+UImagingLibrary::GradientFillFunction UImagingLibrary::gradientFill() {
+  bindOnFirstUse();
+  return gGradientFill;
+}
+bool UImagingLibrary::isLoaded() { return gImaging != nullptr; }
 
 bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, const URect& d,
                                   int32 alpha) {
