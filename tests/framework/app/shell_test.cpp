@@ -5,6 +5,7 @@
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
 #include "FNPath.h"
+#include "IController.h"
 #include "ShellInput.h"
 #include "ShellTest.h"
 #include "TempFolder.h"
@@ -12,6 +13,7 @@
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UPanel.h"
 #include "UProgressEvents.h"
 #include "UScheme.h"
 #include "TimerTicks.h"
@@ -110,9 +112,15 @@ TEST_F(ShellTest, AModalRunBlocksTheOtherWindowsAndEnablesThemAgain) {
   }));
 }
 
+// Closing the inner of two nested modal runs leaves the windows behind the outer one blocked:
+// a click on one of them while the outer run goes on reaches nothing.
 TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
   UController& c = UController::get();
-  open(URect(60, 60, 300, 240), "main");
+  UDocWindow* main = open(URect(60, 60, 300, 240), "main");
+  auto* probe = new ProbeView(URect(10, 10, 110, 60), "main", &log, 0xFF0000);
+  main->addView(probe);
+  const UPoint target = screenOf(probe, 40, 20);
+  bool clicked = false;
   auto* outer = new UDocWindow(URect(320, 60, 560, 240), 0, "outer");
   auto* inner = new UDocWindow(URect(340, 260, 580, 440), 0, "inner");
   windows.push_back(outer);
@@ -129,11 +137,18 @@ TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
     if (tick == 6) {
       c.endModal(inner);
     }
-    if (tick == 12) c.endModal(outer);
+    if (innerRan && tick == 10 && !clicked) {
+      clicked = true;
+      windowtest::click(target.h, target.v);
+    }
+    if (tick == 25) c.endModal(outer);
   });
   UTimer* timer = c.addTimer(&ticker, 0, 20);
   c.runModal(outer);
   c.removeTimer(timer);
+  runLoopFor(100);
+  EXPECT_TRUE(clicked);
+  for (const std::string& e : log) EXPECT_EQ(e.find("main:down"), std::string::npos) << e;
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1], "inner ended, outer runs");
   EXPECT_FALSE(c.isInModalLoop());
@@ -596,4 +611,58 @@ TEST_F(ShellTest, ClicksAtAScreenPointReachTheWindowUnderIt) {
   EXPECT_TRUE(c.mouseDownAt(UPoint(1270, 1010)));
   EXPECT_TRUE(c.mouseUpAt(UPoint(1270, 1010)));
   EXPECT_EQ(log, EventLog{});
+}
+
+namespace {
+// Records the modal-run messages it hears and the dialog they name.
+class ModalLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(FMessage("Window beginModal").getId())) {
+      ++begins;
+      named = message.getObject("UWindow");
+    }
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 begins = 0;
+  CmObject* named = nullptr;
+};
+} // namespace
+
+// A modal run tells the dialog's controller that it begins, naming the dialog; the front
+// panel loses its active look for the run and has it back afterwards. A dialog without a
+// controller runs as well.
+TEST_F(ShellTest, AModalRunTellsTheDialogsControllerAndDimsTheFrontPanel) {
+  UController& c = UController::get();
+  auto* panel = new UPanel(URect(60, 300, 260, 420), 0, "panel");
+  panel->show();
+  windowtest::activate(panel);
+  runLoopFor(50);
+  for (const bool withController : {true, false}) {
+    SCOPED_TRACE(withController ? "with a controller" : "without a controller");
+    panel->setActiveState(true);
+    ModalLog heard;
+    auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "modal");
+    if (withController) dialog->setController(&heard);
+    bool panelLitDuringRun = true;
+    TimerTicks ticker([&](int32 tick) {
+      if (tick == 3) {
+        panelLitDuringRun = shelltest::looksActive(panel);
+        c.endModal(dialog);
+      }
+    });
+    UTimer* timer = c.addTimer(&ticker, 0, 20);
+    EXPECT_TRUE(c.runModal(dialog));
+    c.removeTimer(timer);
+    EXPECT_FALSE(panelLitDuringRun);
+    EXPECT_TRUE(shelltest::looksActive(panel));
+    EXPECT_EQ(heard.begins, withController ? 1 : 0);
+    EXPECT_EQ(heard.named, withController ? dialog : nullptr);
+    dialog->setController(nullptr);
+    dialog->close();
+    runLoopFor(30);
+  }
+  panel->close();
+  runLoopFor(30);
 }

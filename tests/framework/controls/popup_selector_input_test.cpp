@@ -14,6 +14,8 @@
 #include "UDrawPort.h"
 #include "UPopupSelector.h"
 #include "UPopupWindowControl.h"
+#include "UScheme.h"
+#include "UScrollView.h"
 #include "USubRectView.h"
 #include "UTimer.h"
 #include "UWindowShape.h"
@@ -463,3 +465,110 @@ TEST_F(PopupSelectorInputTest, AColorSetPopupsStripSetsTheValueFromTheClickedCel
   set->dropReference();
 }
 } // namespace
+
+namespace {
+// A tall content inside a scroll view 60 pixels high: the pop-up's list.
+class ScrolledRows : public UPopupSelector {
+public:
+  explicit ScrolledRows(UScrollView* scroll) : UPopupSelector(scroll) {}
+  bool findItemAt(const UPoint& p, int32& row, int32& column) override {
+    row = p.v / kRowHeight;
+    column = 0;
+    return p.v >= 0;
+  }
+  void setHighlight(int32, int32, bool) override {}
+  bool getSelected(int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+};
+} // namespace
+
+// Holding the button 50 pixels below a scrolled list scrolls it down, a line at a time for a
+// list scrolled by lines and by the scheme's scroll step (metric 7) for one scrolled by
+// pixels; released outside the list the pop-up stays open, and Escape ends it.
+TEST_F(PopupSelectorInputTest, HoldingTheButtonBelowAScrolledListScrollsItDown) {
+  struct Case {
+    const char* name;
+    int32 lineHeight;
+    int32 unit;
+  };
+  const int32 schemeStep = UScheme::getCurrent()->getMetric(7);
+  const Case cases[] = {{"by lines", kRowHeight, 1}, {"by pixels", 0, schemeStep}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* content = new UView(URect(0, 0, 80, 2000), "rows");
+    auto* scroll = new UScrollView(URect(0, 0, 80, 60), 0, content, 0);
+    ASSERT_TRUE(scroll->setScrollSteps(0, k.lineHeight));
+    ScrolledRows list(scroll);
+    Gesture g;
+    int32 held = -1;
+    bool openAfterRelease = false;
+    Steps driver({[&] {
+                    if (!UPopupSelector::isOpen() || !scroll->getWindow()) return false;
+                    UPoint top(40, 10);
+                    scroll->localToScreen(top);
+                    g.move(top.h, top.v)
+                        .pause(150)
+                        .press()
+                        .pause(150)
+                        .move(top.h, top.v + 100)
+                        .pause(600)
+                        .release()
+                        .pause(150);
+                    g.start();
+                    return true;
+                  },
+                  [&] { return g.finished(); },
+                  [&] {
+                    held = scroll->getVerticalPosition();
+                    openAfterRelease = UPopupSelector::isOpen();
+                    windowtest::pressKey("Escape");
+                    return true;
+                  }});
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    int32 row = -1, column = -1;
+    EXPECT_FALSE(list.popup(UPoint(300, 300), row, column, 0));
+    UController::get().removeTimer(timer);
+    runLoopFor(50);
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(openAfterRelease) << "released outside the list, the pop-up stays open";
+    // 600 ms at a step every 30 ms or more: several steps, each of one unit.
+    EXPECT_GE(held, 3 * k.unit) << "the list did not scroll down";
+    EXPECT_EQ(held % k.unit, 0);
+    EXPECT_LE(held, 21 * k.unit);
+    scroll->dropReference();
+  }
+}
+
+// Escape pressed while the button is held over the list cancels the pop-up at once: it ends
+// with nothing chosen before the button is let go.
+TEST_F(PopupSelectorInputTest, EscapeWhileTheButtonIsHeldCancels) {
+  int32 row = -1;
+  Gesture g;
+  std::atomic<bool> closedWhileHeld{false};
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] {
+                             if (!UPopupSelector::isOpen() || !rows->getWindow()) return false;
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             g.move(p.h, p.v)
+                                 .pause(150)
+                                 .press()
+                                 .pause(300)
+                                 .keyDown(controltest::Key::Escape)
+                                 .pause(100)
+                                 .keyUp(controltest::Key::Escape)
+                                 .pause(400)
+                                 .run([&] { closedWhileHeld = !UPopupSelector::isOpen(); })
+                                 .release()
+                                 .pause(150);
+                             g.start();
+                             return true;
+                           },
+                           [&] { return g.finished(); }},
+                          row);
+  EXPECT_TRUE(runLoopUntil([&] { return g.finished(); }, 6000));
+  EXPECT_FALSE(chosen);
+  EXPECT_TRUE(closedWhileHeld) << "the pop-up stayed open until the button was let go";
+  EXPECT_FALSE(UPopupSelector::isOpen());
+}
