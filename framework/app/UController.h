@@ -193,7 +193,8 @@ public:
   int32 getModifierFlags() const override { return modifiers_; }
   void setModifierFlags(int32 flags) override { modifiers_ = flags; }
   void refreshModifierFlags() override;
-  bool isEscapeKeyDown() override { return platformEscapePressed(); }
+  // Held now, or (Windows) a key-down of Escape waiting in the queue, which is taken.
+  bool isEscapeKeyDown() override { return platformEscapePressed() || platformTakeQueuedEscape(); }
   // The cursor position in screen coordinates.
   void getMousePosition(UPoint& out) const override { out = mousePosition_; }
   void setMousePosition(const UPoint& p) override { mousePosition_ = p; }
@@ -232,6 +233,8 @@ public:
   bool processPendingMessage();
   // Sleeps until the system's tick count reaches the time; nothing when it has passed.
   void sleepUntil(uint32 tickTime);
+  // The system's tick count in milliseconds (the clock of the message times).
+  static uint32 tickCount() { return platformTickCount(); }
   // The time of the last message taken that was not a timer's (-1 before any); inside a
   // menu's own loop the current tick count, which is stored as that time.
   uint32 getLastMessageTime();
@@ -449,6 +452,9 @@ private:
   static bool platformUserName(FString& name);
   static bool platformComputerName(FString& name);
   static bool platformEscapePressed();
+  // Windows: removes a key-down of Escape that waits first among the queued key-downs; true
+  // when it did. The Mac's tracking loops see the key through their events.
+  static bool platformTakeQueuedEscape();
 
   UView* focusView_ = nullptr;
   UView* savedFocusView_ = nullptr;

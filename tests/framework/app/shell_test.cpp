@@ -4,6 +4,7 @@
 // real double clicks and the console window. The exception guard and the program's
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FNPath.h"
 #include "IController.h"
 #include "ShellInput.h"
@@ -23,6 +24,7 @@
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -665,4 +667,53 @@ TEST_F(ShellTest, AModalRunTellsTheDialogsControllerAndDimsTheFrontPanel) {
   }
   panel->close();
   runLoopFor(30);
+}
+
+namespace {
+// Counts the messages it is handed.
+class Heard : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    ++count;
+    return 1;
+  }
+  int32 count = 0;
+};
+} // namespace
+
+// Without a pending message the pending step delivers what was posted and answers true; the
+// sleep lasts until the tick time and not at all for one that has passed.
+TEST_F(ShellTest, APendingStepDeliversThePostedMessagesAndTheSleepEndsAtItsTime) {
+  UController& c = UController::get();
+  runLoopFor(50);
+  while (c.hasPendingMessage()) c.processNextMessage();
+  Heard heard;
+  gMessenger->post(&heard, new FMessage("noted"));
+  EXPECT_TRUE(c.processPendingMessage());
+  EXPECT_EQ(heard.count, 1);
+  const auto start = std::chrono::steady_clock::now();
+  c.sleepUntil(UController::tickCount() + 40);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slept).count(), 30);
+  const auto again = std::chrono::steady_clock::now();
+  c.sleepUntil(UController::tickCount() - 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  again)
+                .count(),
+            1000);
+}
+
+// A pending activation gives the plane's front window the active look and its activation on
+// the next idle pass, once.
+TEST_F(ShellTest, APendingActivationActivatesThePlanesFrontWindowOnTheNextIdlePass) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 300, 240), "activated");
+  runLoopFor(50);
+  w->setActiveState(false);
+  c.onWindowActivated(w, false);
+  ASSERT_EQ(c.getActiveWindow(), nullptr);
+  c.setPendingActivation(UDesktop::get().getPlane(UDesktop::kDocumentPlane));
+  c.onIdle(false);
+  EXPECT_NE(w->getFlags() & UView::kActiveLook, 0u);
+  EXPECT_EQ(c.getActiveWindow(), w);
 }

@@ -91,6 +91,19 @@ TEST(FNFileSystem, SetWritableChangesOnlyWhatDiffers) {
 // With the retry bit a read-only file opened or created for writing is made writable and
 // opened after all; without it the open fails and the file stays read-only.
 TEST(FNFileSystem, TheRetryBitMakesAReadOnlyFileWritable) {
+  {
+    // Where the read-only attribute does not keep a writer out (a system that maps it onto
+    // permissions its user passes anyway), there is nothing to retry.
+    TempFolder probe;
+    writeFile(probe.path() / "p.txt", "p");
+    const std::string file = probe.text("p.txt");
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool writerKeptOut = h == INVALID_HANDLE_VALUE;
+    if (!writerKeptOut) CloseHandle(h);
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!writerKeptOut) GTEST_SKIP() << "the read-only attribute does not refuse writers here";
+  }
   struct Case {
     const char* name;
     bool create;

@@ -727,6 +727,13 @@ bool UController::platformComputerName(FString& name) {
 
 bool UController::platformEscapePressed() { return GetAsyncKeyState(VK_ESCAPE) != 0; }
 
+bool UController::platformTakeQueuedEscape() {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE)
+    return false;
+  return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0;
+}
+
 FNPath* UController::getShellFolder(const char* name) {
   if (!name || !*name) return nullptr;
   FString key("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\");
