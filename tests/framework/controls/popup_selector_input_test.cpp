@@ -8,6 +8,7 @@
 #include "Gesture.h"
 #include "UColorSet.h"
 #include "UColorSetPopup.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
@@ -613,4 +614,52 @@ TEST_F(PopupSelectorInputTest, MovingToAnotherRowUnhighlightsTheOneBefore) {
        }},
       row);
   EXPECT_EQ(selector.log, (std::vector<std::string>{"off 1", "on 3"}));
+}
+
+namespace {
+// A control inside the pop-up's rows: it counts the presses it gets.
+class ControlPressCounter : public UControl {
+public:
+  ControlPressCounter() : UControl(URect(40, 0, 80, kRowHeight), "counter", 0, 0, 1) {}
+  bool onMouseDown(const UPoint&) override {
+    ++presses;
+    return true;
+  }
+  int32 presses = 0;
+};
+} // namespace
+
+// A click on a control inside the pop-up goes to the control as an ordinary press, and the
+// pop-up goes on; a click on the rows beside it chooses a row.
+TEST_F(PopupSelectorInputTest, AControlInsideThePopupTakesItsClick) {
+  auto* counter = new ControlPressCounter;
+  rows->addView(counter);
+  int32 row = -1;
+  int32 pressesWhileOpen = -1;
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             const UPoint p = onRows(60, 10);
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return counter->presses > 0; },
+                           [&] {
+                             pressesWhileOpen = UPopupSelector::isOpen() ? counter->presses : -1;
+                             const UPoint p = onRows(10, 3 * kRowHeight + 10);
+                             windowtest::moveMouse(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return rows->highlighted == 3; },
+                           [&] {
+                             const UPoint p = onRows(10, 3 * kRowHeight + 10);
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           }},
+                          row);
+  EXPECT_EQ(pressesWhileOpen, 1) << "the control's press ended the pop-up or never came";
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(row, 3);
+  rows->removeView(counter);
+  counter->dropReference();
 }
