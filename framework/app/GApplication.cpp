@@ -779,7 +779,7 @@ void GApplication::updateRecentDocumentsMenus(UMenu* menu) {
     FString text(number);
     text += shown;
     UMenuItem* item = menu->addCommandItem(text.text(), i, recent_);
-    if (item && i < 9) item->setMnemonic(static_cast<char>('1' + i));
+    if (item && i < 9) item->setMnemonic(static_cast<uint16>('1' + i));
   }
   menu->setEnabled(menu->countItems() > 0);
 }

@@ -2,12 +2,14 @@
 #include "CmString.h"
 #include "FClass.h"
 #include "FDependencies.h"
+#include "FException.h"
 #include "FHostClassEntry.h"
 #include "FNPath.h"
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "UApplication.h"
 #include "QxmCheck.h"
+#include "UAlert.h"
 #include "UColor.h"
 #include "UDesktop.h"
 #include "UMenu.h"
@@ -502,13 +504,33 @@ void flushDeferred() {
 }
 } // namespace
 
+void UController::holdExceptionText(const char* text) {
+  // The first one of a step is kept: the later ones follow from it.
+  if (exceptionHeld_) return;
+  heldException_ = text ? text : "";
+  exceptionHeld_ = true;
+}
+
+void UController::showHeldException() {
+  if (!exceptionHeld_) return;
+  exceptionHeld_ = false;
+  const FString text = heldException_;
+  UAlert::show(text.text(), nullptr, nullptr, nullptr);
+}
+
 bool UController::processNextMessage() {
   if (!platformReady_ && !initPlatform()) return false;
   // An exception out of a step is reported and the loop goes on (the step answers false).
   try {
     platformStep();
+    showHeldException();
     flushDeferred();
     updatePendingMenuBars();
+  } catch (const FException& e) {
+    // A framework exception aborts the step with a text for the user; the loop goes on.
+    exceptionHeld_ = false;
+    UAlert::show(e.getMessage(), nullptr, nullptr, nullptr);
+    return !quitRequested_;
   } catch (const std::exception& e) {
     // The press that threw never switched the tracking back on.
     trackingSuspended_ = false;
@@ -529,14 +551,50 @@ void UController::runMessageLoop() {
 
 void UController::pumpMessages() {
   if (!platformReady_ || pumpBlocked_) return;
-  while (platformHasPending()) platformStep();
+  // Each message is a whole step: what it posted or deferred is delivered before the next.
+  while (platformHasPending()) processNextMessage();
   flushDeferred();
+}
+
+bool UController::processPendingMessage() {
+  if (hasPendingMessage()) return processNextMessage();
+  flushDeferred();
+  return true;
+}
+
+void UController::sleepUntil(uint32 tickTime) {
+  const int32 left = static_cast<int32>(tickTime - platformTickCount());
+  if (left > 0) platformSleep(static_cast<uint32>(left));
+}
+
+uint32 UController::getLastMessageTime() {
+  if (inMenuLoop_) lastMessageTime_ = platformTickCount();
+  return lastMessageTime_;
+}
+
+void UController::setPendingActivation(UView* plane) {
+  activationPending_ = true;
+  pendingPlane_ = plane;
 }
 
 bool UController::hasPendingMessage() const { return platformReady_ && platformHasPending(); }
 
 void UController::onIdle(bool throttle) {
   if (inIdle_) return;
+  if (activationPending_) {
+    activationPending_ = false;
+    UView* plane = pendingPlane_;
+    pendingPlane_ = nullptr;
+    UWindow* front = plane && plane->isTypeOf("UWindowPlane")
+                         ? static_cast<UWindowPlane*>(plane)->getFrontWindow()
+                         : nullptr;
+    if (front) {
+      front->setActiveState(true);
+      if (front != activeWindow_) front->onActivated();
+    } else {
+      platformActivateClient();
+    }
+  }
   if (throttle) {
     const uint32 now = getMilliseconds();
     if (static_cast<int32>(nextIdleTime_ - now) > 5) {

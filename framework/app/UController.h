@@ -192,6 +192,9 @@ public:
   void setMouseButtons(int32 buttons) override { heldButtons_ = buttons; }
   int32 getModifierFlags() const override { return modifiers_; }
   void setModifierFlags(int32 flags) override { modifiers_ = flags; }
+  void refreshModifierFlags() override;
+  // Held now, or (Windows) a key-down of Escape waiting in the queue, which is taken.
+  bool isEscapeKeyDown() override { return platformEscapePressed() || platformTakeQueuedEscape(); }
   // The cursor position in screen coordinates.
   void getMousePosition(UPoint& out) const override { out = mousePosition_; }
   void setMousePosition(const UPoint& p) override { mousePosition_ = p; }
@@ -219,11 +222,28 @@ public:
   // timer's WM_TIMER wakes it on Windows), dispatches it, then delivers the deferred changes and the posted messages.
   // True while no quit is requested.
   bool processNextMessage() override;
+  void holdExceptionText(const char* text) override;
   // Runs message steps until a quit is requested.
   void runMessageLoop() override;
-  // Handles the pending messages without waiting, then flushes.
+  // Handles the pending messages without waiting, each a whole message step.
   void pumpMessages() override;
   bool hasPendingMessage() const;
+  // With a message pending, one message step and its answer; otherwise the posted messages
+  // and the deferred changes are delivered and the answer is true.
+  bool processPendingMessage();
+  // Sleeps until the system's tick count reaches the time; nothing when it has passed.
+  void sleepUntil(uint32 tickTime);
+  // The system's tick count in milliseconds (the clock of the message times).
+  static uint32 tickCount() { return platformTickCount(); }
+  // The time of the last message taken that was not a timer's (-1 before any); inside a
+  // menu's own loop the current tick count, which is stored as that time.
+  uint32 getLastMessageTime();
+  // Windows: between the entry and the exit of a menu's own loop.
+  void setInMenuLoop(bool on) { inMenuLoop_ = on; }
+  bool isInMenuLoop() const { return inMenuLoop_; }
+  // The front window of the plane is activated on the next idle pass (the client window
+  // when the plane has none or is null).
+  void setPendingActivation(UView* plane);
   void requestQuit() override { quitRequested_ = true; }
   bool isQuitRequested() const { return quitRequested_; }
   void clearQuit() override { quitRequested_ = false; }
@@ -432,6 +452,9 @@ private:
   static bool platformUserName(FString& name);
   static bool platformComputerName(FString& name);
   static bool platformEscapePressed();
+  // Windows: removes a key-down of Escape that waits first among the queued key-downs; true
+  // when it did. The Mac's tracking loops see the key through their events.
+  static bool platformTakeQueuedEscape();
 
   UView* focusView_ = nullptr;
   UView* savedFocusView_ = nullptr;
@@ -469,6 +492,13 @@ private:
   bool pumpBlocked_ = false;
   bool endSession_ = false;
   ExceptionReporter exceptionReporter_ = nullptr;
+  // The text of a framework exception a window procedure caught during the step.
+  FString heldException_;
+  bool exceptionHeld_ = false;
+  uint32 lastMessageTime_ = 0xFFFFFFFFu;
+  bool inMenuLoop_ = false;
+  bool activationPending_ = false;
+  UView* pendingPlane_ = nullptr;
   // Double click and drag.
   int32 doubleClickState_ = -1;
   uint32 pressTime_ = 0;
@@ -485,6 +515,9 @@ private:
   void restoreAfterModal();
   bool platformRunModal(UWindow* dialog);
   void platformEndModal(UWindow* dialog);
+  // Windows: true remembers the window holding the mouse capture and releases the capture;
+  // false gives it back when that window is still visible. Nothing on the Mac.
+  void platformTakeCapture(bool take);
   void platformEnableWindow(UWindow* window, bool on);
   bool platformIsWindowEnabled(UWindow* window) const;
   bool platformWaitForKeyRelease(int32 key);
@@ -498,6 +531,8 @@ private:
   UMenuBar* menuBar_ = nullptr;
   std::vector<UMenuBar*> pendingMenuBars_;
   void updatePendingMenuBars();
+  // Shows the held exception text in an alert, once.
+  void showHeldException();
   bool inIdle_ = false;
   uint32 nextIdleTime_ = 0;
   UPoint lastTrackedMouse_{-30000, -30000};
@@ -529,6 +564,10 @@ private:
   bool platformStartTimer(UTimer* timer);
   void platformStopTimer(UTimer* timer);
   void platformSleep(uint32 ms);
+  // The system's tick count in milliseconds (the clock of the message times).
+  static uint32 platformTickCount();
+  // Windows: activates the multiple-document client window.
+  void platformActivateClient();
   bool platformCursorPosition(UPoint& out) const;
   // Puts the cursor on screen (null: the arrow); false when it cannot be shown.
   static bool platformShowCursor(CmObject* cursor);

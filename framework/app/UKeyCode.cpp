@@ -107,9 +107,16 @@ bool UKeyCode::operator==(const UKeyCode& o) const {
 }
 
 bool UKeyCode::matchesTyped(const UKeyCode& typed) const {
-  if (isEmpty() || modifiers != typed.modifiers) return false;
-  if (virtualKey != 0) return virtualKey == typed.virtualKey;
-  return character != 0 && keySmallOf(character) == keySmallOf(typed.character);
+  return !isEmpty() && modifiers == typed.modifiers && virtualKey == typed.virtualKey &&
+         keySmallOf(character) == keySmallOf(typed.character);
+}
+
+UKeyCode UKeyCode::withTypedKeyCode() const {
+  UKeyCode typed = *this;
+  const uint8 capital = keyCapitalOf(character);
+  if (virtualKey == 0 && isKeyDigitOrLetter(capital))
+    typed.virtualKey = static_cast<uint8>(capital + 0x50);
+  return typed;
 }
 
 void UKeyCode::toString(FString& out, bool translated, bool modifiersOnly) const {

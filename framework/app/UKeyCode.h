@@ -82,9 +82,13 @@ struct UKeyCode {
   // key codes and the same character without regard to case.
   bool operator==(const UKeyCode& o) const;
   bool operator!=(const UKeyCode& o) const { return !(*this == o); }
-  // Whether a typed key calls up this shortcut: the modifiers are equal and, for a shortcut
-  // with a key code, the key codes are, else the characters without regard to case.
+  // Whether a typed key calls up this shortcut: the modifiers and the key codes are equal,
+  // and so are the characters without regard to case (a typed letter carries both its
+  // character and its letter's key code; see withTypedKeyCode).
   bool matchesTyped(const UKeyCode& typed) const;
+  // The key as a typed key carries it: a letter or digit without a key code gets its
+  // letter's or digit's key code (the character stays).
+  UKeyCode withTypedKeyCode() const;
   // Replaces out with the key's text: the modifier names in the order Ctrl, Meta, Alt,
   // Shift, each followed by "+" (without it, and nothing else, when modifiersOnly), then
   // the key's name, digit or letter, or its character. Works on the normal form.

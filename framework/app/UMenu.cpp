@@ -1,4 +1,5 @@
 #include "UMenu.h"
+#include "CmIterator.h"
 #include "FHostClassEntry.h"
 #include "FIDSet.h"
 #include "FMessage.h"
@@ -168,12 +169,12 @@ bool UMenuItem::getPath(FString& out) {
   return false;
 }
 
-void UMenuItem::setMnemonic(char c) {
+void UMenuItem::setMnemonic(uint16 c) {
   if (flags_ & kFixedMnemonic) return;
   setMnemonicInternal(c);
 }
 
-void UMenuItem::setMnemonicInternal(char c) {
+void UMenuItem::setMnemonicInternal(uint16 c) {
   if (mnemonic_ == c) return;
   mnemonic_ = c;
   pushChange(kChangeMnemonic);
@@ -244,12 +245,12 @@ void UMenuItem::assignMnemonics(const std::vector<UMenuItem*>& items) {
   const bool doubleByte = isDoubleByteLanguage();
   for (UMenuItem* item : items) {
     const char* text = doubleByte ? englishOf(item->getTitle().text()) : item->getTitle().text();
-    char found = 0;
+    uint16 found = 0;
     for (const char* p = text; p && *p; ++p) {
       unsigned char c = static_cast<unsigned char>(*p);
       if (doubleByte) c = static_cast<unsigned char>(std::toupper(c));
       if (c < 0x80 && std::isalpha(c) && !used.test(c)) {
-        found = static_cast<char>(c);
+        found = c;
         used.set(c);
         break;
       }
@@ -305,7 +306,9 @@ bool UCommandMenuItem::setTarget(CmObject* target, bool owns) {
   return true;
 }
 
-void UCommandMenuItem::setKeyCode(const UKeyCode& key) {
+void UCommandMenuItem::setKeyCode(const UKeyCode& given) {
+  // Kept as typed keys carry it, so that a typed shortcut matches in every byte.
+  const UKeyCode key = given.withTypedKeyCode();
   if (key.getCode() == key_.getCode()) return;
   key_ = key;
   pushChange(kChangeKeyCode);
@@ -694,6 +697,8 @@ int32 UMenu::popup(const UPoint& where, int32 checkIndex, int32* outTag, int32 d
     UMenuItem* chosen = native_->track(this, where);
     if (chosen) {
       chosen->addReference();
+      // The keys held while the menu was tracked are not the ones the loop last saw.
+      controller.refreshModifierFlags();
       if (outTag) *outTag = chosen->getTag();
       result = indexOfItem(chosen);
       chosen->execute();
@@ -723,6 +728,32 @@ bool UMenuBar::isA(const char* className) const { return sameName(className, "UM
 bool UMenuBar::isTypeOf(const char* className) const {
   return sameName(className, "UMenuBar") || CmObject::isTypeOf(className);
 }
+
+namespace {
+class MenuBarIterator : public CmIterator {
+public:
+  explicit MenuBarIterator(const UMenuBar& bar) : bar_(bar) {}
+  bool isDone() const override { return index_ < 0 || index_ >= bar_.countMenus(); }
+  CmObject* advance() override {
+    CmObject* m = current();
+    if (!isDone()) ++index_;
+    return m;
+  }
+  CmObject* previous() override {
+    CmObject* m = current();
+    if (!isDone()) --index_;
+    return m;
+  }
+  CmObject* current() const override { return bar_.getMenu(index_); }
+  void first() override { index_ = 0; }
+  void last() override { index_ = bar_.countMenus() - 1; }
+
+private:
+  const UMenuBar& bar_;
+};
+} // namespace
+
+CmIterator* UMenuBar::newMenuIterator() const { return new (std::nothrow) MenuBarIterator(*this); }
 
 UMenu* UMenuBar::getMenu(int32 index) const {
   return index >= 0 && index < countMenus() ? menus_[static_cast<size_t>(index)] : nullptr;

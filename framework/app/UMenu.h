@@ -19,6 +19,7 @@
 #include <vector>
 
 class UMenu;
+class CmIterator;
 class UMenuBar;
 class UPlatformMenu;
 class UWindow;
@@ -91,8 +92,9 @@ public:
   // The slash path of English names from the bar ("/MainMenu/File/Open..."); false
   // without a bar at the root.
   bool getPath(FString& out);
-  void setMnemonic(char c);
-  char getMnemonic() const { return mnemonic_; }
+  // The mnemonic is a 16-bit character (0: none).
+  void setMnemonic(uint16 c);
+  uint16 getMnemonic() const { return mnemonic_; }
   bool setHidden(bool hide);
   bool isHidden() const { return (flags_ & kHidden) != 0; }
   bool isEnabled() const { return (flags_ & kEnabled) != 0; }
@@ -120,7 +122,7 @@ public:
   static int32 countLiveIds();
 
 protected:
-  void setMnemonicInternal(char c);
+  void setMnemonicInternal(uint16 c);
 
   // The IMenuItem table of the item.
   class ItemInterface final : public IMenuItem {
@@ -150,7 +152,7 @@ protected:
   FString name_;
   FString tagText_;
   ItemInterface itemInterface_{*this};
-  char mnemonic_ = 0;
+  uint16 mnemonic_ = 0;
   uint32 flags_ = 0;
   int32 id_ = -1;
   UMenu* parentMenu_ = nullptr;
@@ -311,6 +313,8 @@ public:
   bool removeMenu(UMenu* menu);
   UMenu* findMenu(const char* title) const;
   int32 countMenus() const { return static_cast<int32>(menus_.size()); }
+  // A cursor over the bar's menus in order; the caller deletes it.
+  CmIterator* newMenuIterator() const;
   UMenu* getMenu(int32 index) const;
   const std::vector<UMenu*>& getMenus() const { return menus_; }
   UWindowsMenu* getWindowMenu() const { return windowMenu_; }

@@ -1,9 +1,11 @@
 // The controller's modal runs (dialogs and progress windows), its idle lists (receivers of
 // the idle message, idle handlers, objects released later) and the end of the session.
 #include "FMessage.h"
+#include "IController.h"
 #include "UApplication.h"
 #include "UController.h"
 #include "UDesktop.h"
+#include "UToolTip.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <algorithm>
@@ -38,6 +40,7 @@ bool UController::runModal(UWindow* dialog) {
   dialog->addReference();
   // The dialog follows the mouse, even when a press or a pop-up had switched that off.
   suspendMouseTracking(false);
+  UToolTipCollection::get().releaseView();
   UDesktop& desktop = UDesktop::get();
   // Nobody keeps the look of the active window or the mouse.
   if (UWindow* front = desktop.getFrontDocWindow(); front && front != dialog) {
@@ -45,8 +48,17 @@ bool UController::runModal(UWindow* dialog) {
     front->onFocusLost();
   }
   setCursor(nullptr, nullptr);
+  // The front panel loses its active look for the run.
+  UWindow* panel = desktop.getFrontPanel();
+  if (panel == dialog) panel = nullptr;
+  if (panel) {
+    panel->addReference();
+    panel->setActiveState(false);
+  }
   const bool outer = !inModalLoop_;
   if (outer) {
+    // The window holding the mouse capture gives it up until the outermost run ends.
+    platformTakeCapture(true);
     // Every other enabled window is disabled; exactly these are enabled again.
     disabledByModal_.clear();
     for (UWindow* w : desktop.getWindows()) {
@@ -62,8 +74,15 @@ bool UController::runModal(UWindow* dialog) {
   dialog->bringToFront();
   inModalLoop_ = true;
   activateWindowFocus(dialog);
+  // The dialog's controller hears that its modal run begins.
+  if (IController* controller = dialog->getController()) {
+    FMessage begin("Window beginModal");
+    begin.setObject("UWindow", dialog, false);
+    controller->notify(begin);
+  }
   platformRunModal(dialog);
   // The dialog leaves the modal windows.
+  UToolTipCollection::get().releaseView();
   dialog->onFocusLost();
   auto it = std::find(modalWindows_.begin(), modalWindows_.end(), dialog);
   if (it != modalWindows_.end()) modalWindows_.erase(it);
@@ -74,8 +93,13 @@ bool UController::runModal(UWindow* dialog) {
       w->dropReference();
     }
     disabledByModal_.clear();
+    platformTakeCapture(false);
   }
   restoreAfterModal();
+  if (panel) {
+    panel->setActiveState(true);
+    panel->dropReference();
+  }
   dialog->dropReference();
   return true;
 }

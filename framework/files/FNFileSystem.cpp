@@ -1,4 +1,5 @@
 #include "FNFileSystem.h"
+#include "UTranslator.h"
 #include "CmContainer.h"
 #include "CmLinkedList.h"
 #include "CmTime.h"
@@ -416,6 +417,18 @@ bool FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer& resul
   return false;
 }
 
+namespace {
+FNFileSystem::WindowProvider gShellOwnerProvider = nullptr;
+} // namespace
+
+void FNFileSystem::setShellOwnerProvider(WindowProvider provider) {
+  gShellOwnerProvider = provider;
+}
+
+void* FNFileSystem::getShellOwner() {
+  return gShellOwnerProvider ? gShellOwnerProvider() : nullptr;
+}
+
 bool FNFileSystem::formatSize(FPath* path, FString& text, int32 largestLevel) {
   double value = static_cast<double>(getFileSize(path));
   if (value <= 0) return false;
@@ -426,7 +439,10 @@ bool FNFileSystem::formatSize(FPath* path, FString& text, int32 largestLevel) {
       ++level;
     }
   }
-  const char* unit = level == 2 ? "KB" : level == 3 ? "MB" : level == 4 ? "GB" : "Bytes";
+  const char* unit = UTranslator::global().translate(level == 2   ? "KB"
+                                                     : level == 3 ? "MB"
+                                                     : level == 4 ? "GB"
+                                                                  : "Bytes");
   char buffer[64];
   // Whole bytes need no fraction.
   if (level == 1)
@@ -438,11 +454,12 @@ bool FNFileSystem::formatSize(FPath* path, FString& text, int32 largestLevel) {
 }
 
 const char* FNFileSystem::driveKindName(int32 kind) {
+  UTranslator& translator = UTranslator::global();
   switch (kind) {
-    case kNetwork: return "Network Drive";
-    case kRemovable: return "Removable Drive";
-    case kHarddisk: return "Harddisk";
-    case kCompactDisc: return "Compact Disc";
+    case kNetwork: return translator.translate("Network Drive");
+    case kRemovable: return translator.translate("Removable Drive");
+    case kHarddisk: return translator.translate("Harddisk");
+    case kCompactDisc: return translator.translate("Compact Disc");
     default: return "";
   }
 }

@@ -70,6 +70,12 @@ public:
   virtual bool removeEmptyFolders(FPath* folder);
   virtual bool isEmptyFolder(FPath* folder);
   virtual bool moveToRecycleBin(FPath* path);
+  // The window that owns what the system shows while it moves a file to the recycle bin
+  // (Windows: the application's client window, which the screen layer provides); null
+  // until a provider is set.
+  using WindowProvider = void* (*)();
+  static void setShellOwnerProvider(WindowProvider provider);
+  static void* getShellOwner();
   virtual bool changeFileType(FPath* path, const FFileType& type);
   virtual bool isFolder(FPath* path);
   // Adds a copy of every entry called name below folder to the list (which should own them).

@@ -338,7 +338,8 @@ bool FXmlArchiveParser::readObject(FXmlAttributeList& attributes, bool isEmpty, 
     }
     return ok;
   }
-  if (!named && !list) return false;
+  // A reference needs a name and a place to go, in an object list too.
+  if (!named) return false;
   if (!target && !list) return false;
   FXmlReference* r = newReference(id);
   if (!r) return false;

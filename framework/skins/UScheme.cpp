@@ -101,6 +101,7 @@ int32 indexIn(const char* name, const char* const* names, int32 count) {
 UScheme* gDefaultScheme = nullptr;
 UScheme* gCurrentScheme = nullptr;
 UScheme* gActiveScheme = nullptr;
+UScheme* gDialogScheme = nullptr;
 
 // A global takes the scheme with a reference and lets its old one go.
 void hold(UScheme*& global, UScheme* scheme) {
@@ -170,6 +171,9 @@ UScheme* UScheme::getCurrent() { return gCurrentScheme ? gCurrentScheme : getDef
 UScheme* UScheme::getActive() { return gActiveScheme ? gActiveScheme : getDefault(); }
 
 void UScheme::setDefault(UScheme* scheme) { hold(gDefaultScheme, scheme); }
+
+UScheme* UScheme::getDialogScheme() { return gDialogScheme ? gDialogScheme : getDefault(); }
+void UScheme::setDialogScheme(UScheme* scheme) { hold(gDialogScheme, scheme); }
 
 void UScheme::setCurrent(UScheme* scheme) { hold(gCurrentScheme, scheme); }
 

@@ -101,6 +101,10 @@ public:
   static void setDefault(UScheme* scheme);
   static void setCurrent(UScheme* scheme);
   static void setActive(UScheme* scheme);
+  // The application's dialog scheme, which dialogs draw with (the default scheme until one
+  // is set; one reference held).
+  static UScheme* getDialogScheme();
+  static void setDialogScheme(UScheme* scheme);
   // The current-scheme global itself (null when none is set), with a reference for the
   // caller, after which the given scheme becomes current; restoreCurrent puts such a saved
   // value back and drops that reference.

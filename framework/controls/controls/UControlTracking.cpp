@@ -26,6 +26,8 @@ bool step() {
   return c.getMouseButtons() != 0;
 }
 
+bool escapePressed() { return IViewServices::get().isEscapeKeyDown(); }
+
 UPoint mousePosition() {
   refresh();
   UPoint p;

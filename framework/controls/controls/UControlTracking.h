@@ -14,6 +14,8 @@ bool step();
 // (UController's button bits); both also stored in the controller.
 UPoint mousePosition();
 int32 mouseButtons();
+// Whether Escape is held now: a tracking loop that may be cancelled asks it on each pass.
+bool escapePressed();
 // Moves the mouse pointer to the screen point (the controller's mouse position follows).
 void moveMouse(const UPoint& screenPoint);
 // Sleeps on the user-interface thread (the key press of a switch).

@@ -3,6 +3,7 @@
 #include "UControlTracking.h"
 #include "IViewServices.h"
 #include "UDesktop.h"
+#include "UScheme.h"
 #include "UScrollView.h"
 #include "UWindowShape.h"
 #include <algorithm>
@@ -146,13 +147,21 @@ void UPopupSelectorWindow::track(const UPoint& downPoint) {
         const uint32 wait = static_cast<uint32>(std::max(5, 105 - 15 * (distance / 10)));
         const uint32 now = IViewServices::getMilliseconds();
         if (now - lastStep > wait) {
-          scroll_->scrollLine(local.v < 0 ? -1 : 1);
+          // One line of a list scrolled by lines; the scheme's scroll step of one scrolled
+          // by pixels.
+          const int32 step = scroll_->getStepV() > 1 ? 1 : getScheme()->getMetric(7);
+          scroll_->scrollVerticallyBy(local.v < 0 ? -step : step);
           lastStep = now;
         }
       }
     }
     followMouse(windowPoint);
     if (!UControlTracking::step()) break;
+    // Escape cancels while the button is held too.
+    if (UControlTracking::escapePressed()) {
+      end(0);
+      break;
+    }
   }
   if (ended_) return;
   // Released over the content: the current item, or nothing; released outside, the

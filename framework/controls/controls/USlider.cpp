@@ -600,13 +600,16 @@ void UBitmapSlider::setUpBitmaps(UBitmap* handle, UBitmap* background) {
     FString low, high;
     getValue()->textForValue(getValue()->getMin(), low);
     getValue()->textForValue(getValue()->getMax(), high);
-    UDrawPort measure;
-    if (UScheme* scheme = UScheme::getCurrent()) measure.setFont(scheme->getFont(5));
-    const int32 e =
-        std::max(measure.getStringWidth(low.text()), measure.getStringWidth(high.text())) + 12;
+    UFont font;
+    if (UScheme* scheme = getScheme()) font = scheme->getFont(5);
+    const int32 e = std::max(UFont::getStringWidth(font, low.text()),
+                             UFont::getStringWidth(font, high.text())) +
+                    12;
     setHandleSize(e + e % 8);
   }
-  setLightStripColor(UColor::standard(15));
+  UColor strip = UColor::standard(15);
+  if (UScheme* scheme = getScheme()) scheme->getNamedColor("lightstrip", 15, strip);
+  setLightStripColor(strip);
 }
 
 void UBitmapSlider::setLightStripColor(const UColor& color) {
@@ -660,7 +663,7 @@ URect UBitmapSlider::getLightStripRect(const URect& handle) const {
       strip.top = farEdge;
   } else if (style & kLightStripLinearMax) {
     if (horizontal)
-      strip.left = farEdge;
+      strip.left = handle.right;
     else
       strip.bottom = handle.top;
   } else {

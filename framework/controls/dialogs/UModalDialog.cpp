@@ -19,7 +19,6 @@
 namespace {
 CmObject* newModalDialog() { return new (std::nothrow) UModalDialog; }
 
-UScheme* gDialogScheme = nullptr;
 bool gHelpAvailable = false;
 
 UTranslatableString kDialogOk = {"OK", 0};
@@ -59,15 +58,9 @@ UModalDialog::~UModalDialog() {
 
 CmObject* UModalDialog::clone() const { return nullptr; }
 
-UScheme* UModalDialog::getDialogScheme() {
-  return gDialogScheme ? gDialogScheme : UScheme::getDefault();
-}
+UScheme* UModalDialog::getDialogScheme() { return UScheme::getDialogScheme(); }
 
-void UModalDialog::setDialogScheme(UScheme* scheme) {
-  if (scheme) scheme->addReference();
-  if (gDialogScheme) gDialogScheme->dropReference();
-  gDialogScheme = scheme;
-}
+void UModalDialog::setDialogScheme(UScheme* scheme) { UScheme::setDialogScheme(scheme); }
 
 void UModalDialog::setHelpAvailable(bool available) { gHelpAvailable = available; }
 

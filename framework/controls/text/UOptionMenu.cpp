@@ -21,10 +21,7 @@ constexpr int32 kSmallLabelFont = 2;
 constexpr int32 kFieldBorder = 5;
 constexpr int32 kLabelColour = 20;
 constexpr int32 kLabelColourInactive = 21;
-constexpr int32 kFaceBrush = 0;
 constexpr int32 kListWidthMetric = 6;
-constexpr int32 kLightPen = 6;
-constexpr int32 kShadowPen = 8;
 // Built-in colours.
 constexpr int32 kBlack = 0;
 constexpr int32 kGray60 = 8;
@@ -436,8 +433,13 @@ URect UOptionMenu::arrowBox() const {
     box.top -= out;
     box.right += out;
     box.bottom += out;
-    // Not the dialog scheme: only the top moves back down by one.
+    // The dialog scheme's box comes back in by one on those three edges; any other
+    // scheme's only at the top.
     box.top += 1;
+    if (scheme() == UScheme::getDialogScheme()) {
+      box.right -= 1;
+      box.bottom -= 1;
+    }
   }
   return box;
 }
@@ -461,20 +463,10 @@ void UOptionMenu::drawArrowBox(UDrawDevice& port, const URect& area) {
     }
     port.setPen(UPen(getTextFont().getColor()));
   } else {
-    // The button face of the box, pressed in while the menu is open.
-    port.setBrush(scheme()->getBrush(kFaceBrush));
-    port.fillRect(box);
+    // The scheme's raised panel, its flat button while the menu is open.
     const bool open = isMenuOpen();
-    URect edge = box;
-    edge.right -= 1;
-    edge.bottom -= 1;
-    port.setPen(scheme()->getPen(open ? kShadowPen : kLightPen));
-    port.moveTo(UPoint(edge.left, edge.bottom));
-    port.lineTo(UPoint(edge.left, edge.top));
-    port.lineTo(UPoint(edge.right, edge.top));
-    port.setPen(scheme()->getPen(open ? kLightPen : kShadowPen));
-    port.lineTo(UPoint(edge.right, edge.bottom));
-    port.lineTo(UPoint(edge.left, edge.bottom));
+    scheme()->drawElement(
+        port, box, open ? UScheme::kFlatButtonElement : UScheme::kRaisedPanelElement, nullptr);
     if (!open) box.right -= 1;
     if (enabled)
       port.setPenColor(kBlack);
@@ -501,8 +493,9 @@ bool UOptionMenu::draw(const URect& update) {
       } else {
         URect frame = wide;
         frame.inset(-scheme()->getMetric(kFieldBorder));
-        (void)enabled; // the scheme has one field frame for both states
-        scheme()->drawSunkenFrame(port, frame, false);
+        scheme()->drawElement(port, frame,
+                              enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
+                              nullptr);
       }
     }
     const bool arrow = !(style_ & kNoDropDown) || ((style_ & kTransparent) && (style_ & kBorder));
@@ -525,7 +518,7 @@ bool UOptionMenu::draw(const URect& update) {
     if (style_ & kTransparent)
       scheme()->drawSunkenFrame(port, getSizeRect(), false);
     else
-      scheme()->drawSunkenFrame(port, getSizeRect(), true);
+      scheme()->drawElement(port, getSizeRect(), UScheme::kDataFieldElement, nullptr);
   }
   return true;
 }

@@ -90,6 +90,10 @@ public:
   virtual void setMouseButtons(int32 buttons) = 0;
   virtual int32 getModifierFlags() const = 0;
   virtual void setModifierFlags(int32 flags) = 0;
+  // The modifier flags read again from the keys held now.
+  virtual void refreshModifierFlags() = 0;
+  // Whether the Escape key is held now (read from the keyboard, not from the queue).
+  virtual bool isEscapeKeyDown() = 0;
   virtual void getMousePosition(UPoint& out) const = 0;
   virtual void setMousePosition(const UPoint& p) = 0;
   virtual bool detectDoubleClick() = 0;
@@ -110,6 +114,9 @@ public:
   // Paint dispatch, message steps and modal runs.
   virtual bool dispatchPendingPaint() = 0;
   virtual bool processNextMessage() = 0;
+  // A framework exception caught where it may not travel further (a window procedure): its
+  // text is shown in an alert once the message step has ended.
+  virtual void holdExceptionText(const char* text) = 0;
   virtual void pumpMessages() = 0;
   virtual bool yield() = 0;
   virtual bool runModal(UWindow* dialog) = 0;

@@ -376,6 +376,12 @@ bool UScrollView::stepBy(int32 direction, bool page) {
   return true;
 }
 
+bool UScrollView::scrollVerticallyBy(int32 amount) {
+  if (!valueV_) return false;
+  valueV_->setValueNotifying(valueV_->getValue() + amount);
+  return true;
+}
+
 bool UScrollView::scrollPage(int32 direction) { return stepBy(direction, true); }
 bool UScrollView::scrollLine(int32 direction) { return stepBy(direction, false); }
 

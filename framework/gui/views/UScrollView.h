@@ -101,6 +101,9 @@ public:
   int32 getClientHeight() const { return client_ ? client_->getFrame().getHeight() : 0; }
   bool scrollPage(int32 direction);
   bool scrollLine(int32 direction);
+  // Moves the vertical position by the amount (in the vertical value's units), telling the
+  // value's dependents; false without a vertical value.
+  bool scrollVerticallyBy(int32 amount);
   void updateScrollBars();
   bool isPointInContent(const UPoint& p) const;
   void setClientBackground(const UBrush& b) {

@@ -3,6 +3,8 @@
 #pragma once
 #include "CmTypes.h"
 
+class UWindow;
+
 namespace shelltest {
 // With shift, Shift stays held until releaseShift (the loop reads the modifier keys' state
 // when it takes the key).
@@ -11,4 +13,7 @@ void releaseShift();
 void doubleClick(int32 x, int32 y);
 // Whether the system takes real input here (a test display or Wine's).
 bool hasRealInput();
+// Whether the window shows the active look (the Mac: its native window is highlighted;
+// Windows: the look the window was last given, as the caption's state cannot be read back).
+bool looksActive(UWindow* window);
 } // namespace shelltest

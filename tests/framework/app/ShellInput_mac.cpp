@@ -1,4 +1,6 @@
 #include "ShellInput.h"
+#include "HIToolbox/HIToolbox.h"
+#include "UWindow.h"
 #include <cstdlib>
 #include <string>
 
@@ -19,4 +21,7 @@ void doubleClick(int32 x, int32 y) {
 }
 
 bool hasRealInput() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+bool looksActive(UWindow* window) {
+  return IsWindowHilited(static_cast<WindowRef>(window->getNativeHandle()));
+}
 } // namespace shelltest

@@ -1,4 +1,5 @@
 #include "ShellInput.h"
+#include "UWindow.h"
 #include <cstring>
 #include <windows.h>
 
@@ -36,4 +37,5 @@ void doubleClick(int32 x, int32 y) {
 }
 
 bool hasRealInput() { return true; }
+bool looksActive(UWindow* window) { return (window->getFlags() & UView::kActiveLook) != 0; }
 } // namespace shelltest

@@ -6,7 +6,9 @@
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "FMessage.h"
+#include "TimerTicks.h"
 #include "UMenu.h"
+#include "UTimer.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
@@ -140,6 +142,52 @@ TEST(ControllerFrameTest, AClickOnTheFrameGoesToTheModalWindow) {
             MA_NOACTIVATEANDEAT);
   EXPECT_TRUE(c.endModalWindow(modal));
   modal->close();
+  c.exitPlatform();
+  c.reset();
+}
+
+// The outermost modal run takes the mouse capture from the window holding it and gives it
+// back when it ends; a run inside it neither takes nor gives it.
+TEST(ControllerFrameTest, AModalRunReleasesTheMouseCaptureAndGivesItBackAtTheOutermostEnd) {
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  auto* holder = new UDocWindow(URect(40, 40, 240, 180), 0, "holder");
+  holder->show();
+  HWND held = static_cast<HWND>(holder->getNativeHandle());
+  ASSERT_NE(held, nullptr);
+  auto* outer = new UDocWindow(URect(260, 40, 460, 180), 0, "outer");
+  auto* inner = new UDocWindow(URect(260, 200, 460, 340), 0, "inner");
+  HWND unset = reinterpret_cast<HWND>(1);
+  HWND duringOuter = unset, duringInner = unset, afterInner = unset;
+  bool innerRan = false;
+  TimerTicks ticker([&](int32 tick) {
+    if (tick == 2 && !innerRan) {
+      innerRan = true;
+      duringOuter = GetCapture();
+      // A capture taken inside the outer run is the inner run's to leave alone.
+      SetCapture(static_cast<HWND>(outer->getNativeHandle()));
+      c.runModal(inner);
+      afterInner = GetCapture();
+      c.endModal(outer);
+    } else if (innerRan && duringInner == unset) {
+      duringInner = GetCapture();
+      c.endModal(inner);
+    }
+  });
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  SetCapture(held);
+  ASSERT_EQ(GetCapture(), held);
+  EXPECT_TRUE(c.runModal(outer));
+  c.removeTimer(timer);
+  EXPECT_EQ(duringOuter, nullptr) << "the capture was kept for the run";
+  EXPECT_EQ(duringInner, static_cast<HWND>(outer->getNativeHandle()));
+  EXPECT_EQ(afterInner, static_cast<HWND>(outer->getNativeHandle()));
+  EXPECT_EQ(GetCapture(), held) << "the capture was not given back";
+  ReleaseCapture();
+  inner->close();
+  outer->close();
+  holder->close();
   c.exitPlatform();
   c.reset();
 }

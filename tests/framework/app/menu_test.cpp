@@ -1,6 +1,7 @@
 // The menu model without native menus: titles, ids, paths, mnemonics, the tidy-up of
 // separators and empty submenus, states asked of the targets, shortcuts, the default menus
 // of the application and the "Window" menu's list.
+#include "CmIterator.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "FHostClassEntry.h"
@@ -15,6 +16,7 @@
 #include "UWindow.h"
 #include "UWindowsMenu.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,35 @@ TEST(MenuModel, AnItemWithoutTargetIsDisabledAndExecutesAsNothing) {
   EXPECT_FALSE(item->execute());
 }
 
+// Outside a bar a menu enables itself exactly when it has items; a top-level menu of a bar
+// keeps the state it was given; a submenu that answers false keeps its own state.
+TEST(MenuModel, AMenuEnablesItselfWhenItHasItems) {
+  Target target;
+  target.enableAnswer = 0;
+  UMenu filled("Filled");
+  filled.addCommandItem("Do", 1, &target);
+  filled.setEnabled(false);
+  filled.updateState();
+  EXPECT_TRUE(filled.isEnabled());
+  UMenu empty("Empty");
+  empty.updateState();
+  EXPECT_FALSE(empty.isEnabled());
+  UMenuBar bar;
+  UMenu* top = new UMenu("Top");
+  bar.addMenu(top);
+  top->setEnabled(true);
+  top->updateState();
+  EXPECT_TRUE(top->isEnabled()) << "an empty top-level menu is left as it was";
+  UMenu outer("Outer");
+  UMenu* sub = new UMenu("Sub");
+  outer.addItem(sub);
+  sub->setEnabled(true);
+  // The empty submenu answers false and disables itself; its parent does not disable it again.
+  outer.updateState();
+  EXPECT_FALSE(sub->isEnabled());
+  EXPECT_TRUE(outer.isEnabled());
+}
+
 TEST(MenuModel, FixedStateItemsAreNotAsked) {
   Target target;
   target.enableAnswer = 0;
@@ -258,7 +289,9 @@ TEST(MenuModel, ExecuteByIdNeedsAnAttachedBarAndAMenuCommand) {
   EXPECT_EQ(target.executed, (std::vector<int64>{3}));
 }
 
-TEST(MenuModel, ShortcutsMatchCharactersWithoutCaseOrKeyCodes) {
+// A shortcut runs when the typed key's character (without regard to case), key code and
+// modifiers all equal the item's.
+TEST(MenuModel, ShortcutsMatchCharacterWithoutCaseKeyCodeAndModifiers) {
   struct Case {
     const char* name;
     UKeyCode typed;
@@ -266,17 +299,20 @@ TEST(MenuModel, ShortcutsMatchCharactersWithoutCaseOrKeyCodes) {
   };
   const Case cases[] = {
       {"Ctrl+s runs Save", UKeyCode('s', 0x53 + 80, 4), 4},
-      {"Ctrl+S runs Save", UKeyCode('S', 0, 4), 4},
-      {"s without Ctrl runs nothing", UKeyCode('s', 0, 0), 0},
+      {"Ctrl+S runs Save", UKeyCode('S', 0x53 + 80, 4), 4},
+      {"the character without the key code runs nothing", UKeyCode('S', 0, 4), 0},
+      {"the key code with another character runs nothing", UKeyCode('x', 0x53 + 80, 4), 0},
+      {"s without Ctrl runs nothing", UKeyCode('s', 0x53 + 80, 0), 0},
       {"Del runs Delete", UKeyCode(0, 22, 0), 13},
       {"Ctrl+Del runs nothing", UKeyCode(0, 22, 4), 0},
-      {"Ctrl+Shift+S runs nothing", UKeyCode('S', 0, 5), 0},
+      {"Ctrl+Shift+S runs nothing", UKeyCode('S', 0x53 + 80, 5), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Target target;
     UMenuBar bar;
     UMenu* file = new UMenu("File");
+    // Given without its key code: the item keeps it as a typed key carries it.
     file->addCommandItem("Save", 4, &target)->setKeyCode(UKeyCode('S', 0, 4));
     UMenu* sub = new UMenu("More");
     sub->addCommandItem("Delete", 13, &target)->setKeyCode(UKeyCode(0, 22, 0));
@@ -285,6 +321,36 @@ TEST(MenuModel, ShortcutsMatchCharactersWithoutCaseOrKeyCodes) {
     EXPECT_EQ(bar.performShortcut(c.typed), c.executed != 0);
     EXPECT_EQ(target.executed.empty() ? 0 : target.executed[0], c.executed);
   }
+}
+
+// The bar's iterator walks its menus in order, forwards and back, and ends past either end.
+TEST(MenuModel, TheBarsIteratorWalksItsMenusInOrder) {
+  UMenuBar bar;
+  UMenu* file = new UMenu("File");
+  UMenu* edit = new UMenu("Edit");
+  bar.addMenu(file);
+  bar.addMenu(edit);
+  std::unique_ptr<CmIterator> it(bar.newMenuIterator());
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ(it->next(), file);
+  EXPECT_EQ(it->next(), edit);
+  EXPECT_TRUE(it->done());
+  EXPECT_EQ(it->next(), nullptr);
+  it->last();
+  EXPECT_EQ(it->previous(), edit);
+  EXPECT_EQ(it->previous(), file);
+  EXPECT_TRUE(it->done());
+  UMenuBar empty;
+  std::unique_ptr<CmIterator> none(empty.newMenuIterator());
+  EXPECT_TRUE(none->done());
+}
+
+// A mnemonic holds a 16-bit character.
+TEST(MenuModel, AMnemonicHoldsSixteenBits) {
+  UMenu menu("M");
+  UMenuItem* item = menu.addCommandItem("Go", 1, nullptr);
+  item->setMnemonic(0x3042);
+  EXPECT_EQ(item->getMnemonic(), 0x3042);
 }
 
 TEST(MenuModel, KeyTextsNameTheModifiersThenTheKey) {
@@ -624,6 +690,7 @@ TEST(CommandMenuItems, InsertCommandBindsTheCommandAndShowsItsFirstKey) {
   UKeyCode key;
   ASSERT_TRUE(save->getKeyCode(key));
   EXPECT_EQ(key, UKeyCode('S', 0, 4));
+  EXPECT_EQ(key.character, 'S') << "the small letter is shown as a capital";
   // A command that can be switched off and is not shown: hidden, visibility not fixed.
   EXPECT_TRUE(grid->isHidden());
   EXPECT_FALSE(grid->getFlags() & UMenuItem::kFixedVisibility);

@@ -3,6 +3,7 @@
 // with the next message.
 #include "FCrashReport.h"
 #include "UController.h"
+#include "UDocWindow.h"
 #include "WindowTestSupport.h"
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -82,3 +83,121 @@ TEST(MessageStepGuard, AnAccessViolationInAWindowProcedureIsReportedAndTheLoopGo
   c.reset();
 }
 } // namespace
+
+namespace {
+// Takes every key the framework offers it.
+class KeyTaker : public UView {
+public:
+  KeyTaker() : UView(URect(0, 0, 100, 60), "keys") { setWantsFocus(true); }
+  bool onKeyDown(int32) override {
+    ++downs;
+    return true;
+  }
+  int32 downs = 0;
+};
+
+int gForeignKeys = 0;
+LRESULT CALLBACK foreignProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  if (message == WM_KEYDOWN) ++gForeignKeys;
+  return DefWindowProcA(h, message, wp, lp);
+}
+
+// Runs steps until the queue holds nothing more.
+void stepUntilEmpty(UController& c) {
+  for (int i = 0; i < 50 && c.hasPendingMessage(); ++i) c.processNextMessage();
+}
+} // namespace
+
+// A key message goes to the framework's key handling first when its window is invisible or
+// belongs to a framework window; a visible window of another program part (neither a native
+// control nor a framework window) gets it untouched. A key nobody took is dropped while the
+// mouse tracking is off.
+TEST(MessageStepKeys, KeysReachTheFrameworkOnlyFromItsOwnOrInvisibleWindows) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  auto* window = new UDocWindow(URect(40, 40, 240, 180), 0, "keys");
+  auto* taker = new KeyTaker;
+  window->addView(taker);
+  window->show();
+  ASSERT_TRUE(c.setFocusView(taker));
+  HWND framework = static_cast<HWND>(window->getNativeHandle());
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = foreignProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QxmForeignKeys";
+  RegisterClassA(&wc);
+  HWND foreign = CreateWindowA("QxmForeignKeys", "foreign", WS_POPUP | WS_VISIBLE, 260, 40, 80, 40,
+                               nullptr, nullptr, wc.hInstance, nullptr);
+  HWND hidden = CreateWindowA("QxmForeignKeys", "hidden", WS_POPUP, 260, 100, 80, 40, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(foreign, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  stepUntilEmpty(c);
+
+  struct Case {
+    const char* name;
+    HWND target;
+    bool trackingOff;
+    int32 takerDowns;
+    int32 foreignDowns;
+  };
+  const Case cases[] = {
+      {"framework window", framework, false, 1, 0},
+      {"invisible foreign window", hidden, false, 1, 0},
+      {"visible foreign window", foreign, false, 0, 1},
+      {"visible foreign window, tracking off", foreign, true, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    taker->downs = 0;
+    gForeignKeys = 0;
+    c.suspendMouseTracking(k.trackingOff);
+    PostMessageA(k.target, WM_KEYDOWN, 'A', 0x001E0001);
+    stepUntilEmpty(c);
+    c.suspendMouseTracking(false);
+    EXPECT_EQ(taker->downs, k.takerDowns);
+    EXPECT_EQ(gForeignKeys, k.foreignDowns);
+  }
+  DestroyWindow(foreign);
+  DestroyWindow(hidden);
+  UnregisterClassA("QxmForeignKeys", wc.hInstance);
+  window->close();
+  c.reset();
+}
+
+// The time of the last message taken is kept, timer messages aside; inside a menu's own loop
+// the answer is the current tick count.
+TEST(MessageStepKeys, TheLastMessageTimeSkipsTimersAndFollowsTheClockInAMenuLoop) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  EXPECT_EQ(c.getLastMessageTime(), 0xFFFFFFFFu);
+  ASSERT_TRUE(c.initPlatform());
+  HWND frame = static_cast<HWND>(c.getFrameWindow());
+  stepUntilEmpty(c);
+  PostMessageA(frame, WM_NULL, 0, 0);
+  MSG peeked;
+  ASSERT_TRUE(PeekMessageA(&peeked, frame, WM_NULL, WM_NULL, PM_NOREMOVE));
+  const uint32 posted = peeked.time;
+  while (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE) && peeked.message != WM_NULL)
+    c.processNextMessage();
+  c.processNextMessage();
+  EXPECT_EQ(c.getLastMessageTime(), posted);
+  // The frame's idle timer fires every 10 ms; its messages leave the time alone.
+  Sleep(30);
+  PostMessageA(frame, WM_TIMER, 1, 0);
+  while (PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE) && peeked.message == WM_TIMER)
+    c.processNextMessage();
+  EXPECT_EQ(c.getLastMessageTime(), posted);
+  c.setInMenuLoop(true);
+  const uint32 before = GetTickCount();
+  const uint32 inMenu = c.getLastMessageTime();
+  EXPECT_GE(inMenu, before);
+  EXPECT_LE(inMenu, GetTickCount());
+  c.setInMenuLoop(false);
+  EXPECT_EQ(c.getLastMessageTime(), inMenu) << "the menu loop's time is stored";
+  c.reset();
+}

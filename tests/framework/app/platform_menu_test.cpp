@@ -24,9 +24,11 @@ public:
   std::vector<int64> executed;
   std::vector<int64> asked;
   int64 disabledTag = -1;
+  int32 modifiersAtCommand = -1;
   int32 handleMessage(FMessage& m) override {
     if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuCommand))) {
       executed.push_back(m.getInt("Tag"));
+      modifiersAtCommand = UController::get().getModifierFlags();
       return 1;
     }
     if (m.isMessage(static_cast<uint32>(UMenuItem::kMenuEnable))) {
@@ -227,6 +229,8 @@ TEST_F(PlatformMenuTest, APopupAnswersTheChosenItemsFlatIndexAndTag) {
   opener.run = [&] {
     if (opened) return;
     opened = true;
+    // Flags left from before the pop-up: the choice reads the keys again.
+    UController::get().setModifierFlags(UController::kCtrl | UController::kShift);
     result = menu->popup(where, 0, &tag);
   };
   URect entry;
@@ -244,6 +248,7 @@ TEST_F(PlatformMenuTest, APopupAnswersTheChosenItemsFlatIndexAndTag) {
   EXPECT_EQ(result, 2); // flat: One 0, Two 1, Three 2
   EXPECT_EQ(tag, 13);
   EXPECT_EQ(target.executed, (std::vector<int64>{13}));
+  EXPECT_EQ(target.modifiersAtCommand, 0) << "the modifier state was not read again";
   EXPECT_TRUE(menu->getItem(0)->isChecked()); // the check index
   EXPECT_FALSE(menu->hasPlatformMenu());      // made for the pop-up only
   EXPECT_FALSE(UController::get().isPopupActive());

@@ -4,7 +4,9 @@
 // real double clicks and the console window. The exception guard and the program's
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FNPath.h"
+#include "IController.h"
 #include "ShellInput.h"
 #include "ShellTest.h"
 #include "TempFolder.h"
@@ -12,6 +14,7 @@
 #include "UCommandConsole.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
+#include "UPanel.h"
 #include "UProgressEvents.h"
 #include "UScheme.h"
 #include "TimerTicks.h"
@@ -23,6 +26,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,9 +116,15 @@ TEST_F(ShellTest, AModalRunBlocksTheOtherWindowsAndEnablesThemAgain) {
   }));
 }
 
+// Closing the inner of two nested modal runs leaves the windows behind the outer one blocked:
+// a click on one of them while the outer run goes on reaches nothing.
 TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
   UController& c = UController::get();
-  open(URect(60, 60, 300, 240), "main");
+  UDocWindow* main = open(URect(60, 60, 300, 240), "main");
+  auto* probe = new ProbeView(URect(10, 10, 110, 60), "main", &log, 0xFF0000);
+  main->addView(probe);
+  const UPoint target = screenOf(probe, 40, 20);
+  bool clicked = false;
   auto* outer = new UDocWindow(URect(320, 60, 560, 240), 0, "outer");
   auto* inner = new UDocWindow(URect(340, 260, 580, 440), 0, "inner");
   windows.push_back(outer);
@@ -131,11 +141,18 @@ TEST_F(ShellTest, NestedModalRunsEndInnermostFirst) {
     if (tick == 6) {
       c.endModal(inner);
     }
-    if (tick == 12) c.endModal(outer);
+    if (innerRan && tick == 10 && !clicked) {
+      clicked = true;
+      windowtest::click(target.h, target.v);
+    }
+    if (tick == 25) c.endModal(outer);
   });
   UTimer* timer = c.addTimer(&ticker, 0, 20);
   c.runModal(outer);
   c.removeTimer(timer);
+  runLoopFor(100);
+  EXPECT_TRUE(clicked);
+  for (const std::string& e : log) EXPECT_EQ(e.find("main:down"), std::string::npos) << e;
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(steps[1], "inner ended, outer runs");
   EXPECT_FALSE(c.isInModalLoop());
@@ -683,4 +700,107 @@ TEST_F(ShellTest, ClicksAtAScreenPointReachTheWindowUnderIt) {
   EXPECT_TRUE(c.mouseDownAt(UPoint(1270, 1010)));
   EXPECT_TRUE(c.mouseUpAt(UPoint(1270, 1010)));
   EXPECT_EQ(log, EventLog{});
+}
+
+namespace {
+// Records the modal-run messages it hears and the dialog they name.
+class ModalLog : public IController {
+public:
+  int32 notify(FMessage& message) override {
+    if (message.isMessage(FMessage("Window beginModal").getId())) {
+      ++begins;
+      named = message.getObject("UWindow");
+    }
+    return kNotHandled;
+  }
+  UValue* getValue(const char*) override { return nullptr; }
+  int32 begins = 0;
+  CmObject* named = nullptr;
+};
+} // namespace
+
+// A modal run tells the dialog's controller that it begins, naming the dialog; the front
+// panel loses its active look for the run and has it back afterwards. A dialog without a
+// controller runs as well.
+TEST_F(ShellTest, AModalRunTellsTheDialogsControllerAndDimsTheFrontPanel) {
+  UController& c = UController::get();
+  auto* panel = new UPanel(URect(60, 300, 260, 420), 0, "panel");
+  panel->show();
+  windowtest::activate(panel);
+  runLoopFor(50);
+  for (const bool withController : {true, false}) {
+    SCOPED_TRACE(withController ? "with a controller" : "without a controller");
+    panel->setActiveState(true);
+    ModalLog heard;
+    auto* dialog = new UDocWindow(URect(320, 60, 560, 240), 0, "modal");
+    if (withController) dialog->setController(&heard);
+    bool panelLitDuringRun = true;
+    TimerTicks ticker([&](int32 tick) {
+      if (tick == 3) {
+        panelLitDuringRun = shelltest::looksActive(panel);
+        c.endModal(dialog);
+      }
+    });
+    UTimer* timer = c.addTimer(&ticker, 0, 20);
+    EXPECT_TRUE(c.runModal(dialog));
+    c.removeTimer(timer);
+    EXPECT_FALSE(panelLitDuringRun);
+    EXPECT_TRUE(shelltest::looksActive(panel));
+    EXPECT_EQ(heard.begins, withController ? 1 : 0);
+    EXPECT_EQ(heard.named, withController ? dialog : nullptr);
+    dialog->setController(nullptr);
+    dialog->close();
+    runLoopFor(30);
+  }
+  panel->close();
+  runLoopFor(30);
+}
+
+namespace {
+// Counts the messages it is handed.
+class Heard : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    ++count;
+    return 1;
+  }
+  int32 count = 0;
+};
+} // namespace
+
+// Without a pending message the pending step delivers what was posted and answers true; the
+// sleep lasts until the tick time and not at all for one that has passed.
+TEST_F(ShellTest, APendingStepDeliversThePostedMessagesAndTheSleepEndsAtItsTime) {
+  UController& c = UController::get();
+  runLoopFor(50);
+  while (c.hasPendingMessage()) c.processNextMessage();
+  Heard heard;
+  gMessenger->post(&heard, new FMessage("noted"));
+  EXPECT_TRUE(c.processPendingMessage());
+  EXPECT_EQ(heard.count, 1);
+  const auto start = std::chrono::steady_clock::now();
+  c.sleepUntil(UController::tickCount() + 40);
+  const auto slept = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slept).count(), 30);
+  const auto again = std::chrono::steady_clock::now();
+  c.sleepUntil(UController::tickCount() - 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                  again)
+                .count(),
+            1000);
+}
+
+// A pending activation gives the plane's front window the active look and its activation on
+// the next idle pass, once.
+TEST_F(ShellTest, APendingActivationActivatesThePlanesFrontWindowOnTheNextIdlePass) {
+  UController& c = UController::get();
+  UDocWindow* w = open(URect(60, 60, 300, 240), "activated");
+  runLoopFor(50);
+  w->setActiveState(false);
+  c.onWindowActivated(w, false);
+  ASSERT_EQ(c.getActiveWindow(), nullptr);
+  c.setPendingActivation(UDesktop::get().getPlane(UDesktop::kDocumentPlane));
+  c.onIdle(false);
+  EXPECT_NE(w->getFlags() & UView::kActiveLook, 0u);
+  EXPECT_EQ(c.getActiveWindow(), w);
 }

@@ -6,6 +6,7 @@
 #include "DialogDriver.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
+#include "FException.h"
 #include "FHostClassEntry.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -22,6 +23,7 @@
 #include "UTextLayout.h"
 #include "TempFolder.h"
 #include "UThreadUI.h"
+#include "UTimer.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
 #include <atomic>
@@ -555,3 +557,38 @@ TEST_F(AlertTest, CustomAlertAnswersLikeTheAlert) {
   EXPECT_EQ(shownViews, 5);
 }
 } // namespace
+
+namespace {
+// A timer's receiver whose first tick throws a framework exception.
+class ThrowingTicker : public CmObject {
+public:
+  int32 handleMessage(FMessage& m) override {
+    if (m.getId() != static_cast<uint32>(UTimer::kTimerMessage)) return 0;
+    if (++ticks == 1) throw FException(7, "The disk is full");
+    return 1;
+  }
+  int32 ticks = 0;
+};
+} // namespace
+
+// A framework exception out of a message step is shown in an alert with its text, and the
+// loop goes on: the timer whose receiver threw keeps ticking.
+TEST_F(AlertTest, AFrameworkExceptionOutOfAMessageStepIsShownInAnAlert) {
+  UController& c = UController::get();
+  ThrowingTicker ticker;
+  UTimer* timer = c.addTimer(&ticker, 0, 20);
+  ASSERT_NE(timer, nullptr);
+  std::string shown;
+  EXPECT_TRUE(drive(
+      {[&] {
+        controltest::ShownAlert a;
+        if (!controltest::shownAlert(&a)) return false;
+        shown = a.text;
+        windowtest::pressKey("Return");
+        return true;
+      }},
+      [&] { windowtest::runLoopUntil([&] { return !shown.empty() && ticker.ticks >= 5; }); }));
+  c.removeTimer(timer);
+  EXPECT_EQ(shown, "The disk is full");
+  EXPECT_GE(ticker.ticks, 5);
+}

@@ -4,6 +4,7 @@
 // text. The clicks inside the menu come from a timer, which keeps running while the
 // system's menu tracking loop runs.
 #include "DialogDriver.h"
+#include "DrawTestSupport.h"
 #include "FMessage.h"
 #include "Gesture.h"
 #include "MenuTestSupport.h"
@@ -15,6 +16,7 @@
 #include "UPopupList.h"
 #include "PopupListLooks.h"
 #include "UPopupSelector.h"
+#include "UScheme.h"
 #include "USwitch.h"
 #include "UTextDisplay.h"
 #include "UTimer.h"
@@ -112,6 +114,70 @@ struct PickCase {
   int32 expected;
   std::vector<std::string> told;
 };
+
+// On the screen the framed option menu's field frame and arrow box are the scheme's own
+// drawing: the outer ring of each matches the scheme's element (7 for the field, 9 for the
+// box) drawn alone at the same size.
+TEST_F(OptionMenuInputTest, TheFieldAndTheArrowBoxAreTheSchemesElements) {
+  UIntValue* value = new UIntValue(1, 4);
+  UOptionMenu* menu =
+      new UOptionMenu(URect(20, 20, 140, 44), UTextDisplay::kBorder, value, "", 100);
+  show(menu);
+  windowtest::screenshot(window, "option_menu_framed");
+  UScheme* scheme = menu->getScheme();
+  const URect& frame = menu->getFrame();
+  // The ring of a rectangle as the scheme draws it and as the window shows it at (x0, y0).
+  auto ringMismatches = [&](const URect& r, int32 kind, const char* picture) {
+    const int32 w = r.getWidth(), h = r.getHeight();
+    TestCanvas alone(w, h, picture);
+    alone.device().setBrush(
+        UBrush(UColor(static_cast<int32>(windowtest::clientPixel(window, 5, 5)))));
+    alone.device().fillRect(URect(0, 0, w, h));
+    scheme->drawElement(alone.device(), URect(0, 0, w, h), kind, nullptr);
+    alone.finish();
+    int32 mismatches = 0, compared = 0;
+    for (int32 y = 0; y < h; ++y)
+      for (int32 x = 0; x < w; ++x) {
+        if (x != 0 && y != 0 && x != w - 1 && y != h - 1) continue;
+        ++compared;
+        if (alone.pixel(x, y) !=
+            windowtest::clientPixel(window, frame.left + r.left + x, frame.top + r.top + y))
+          ++mismatches;
+      }
+    EXPECT_GT(compared, 0);
+    return mismatches;
+  };
+  const URect box = menu->arrowBox();
+  EXPECT_EQ(ringMismatches(box, UScheme::kRaisedPanelElement, "option_menu_box_alone"), 0);
+  // The field's ring left of the arrow box.
+  URect field = menu->getBounds();
+  field.right += menu->arrowWidth();
+  field.inset(-scheme->getMetric(5));
+  URect left = field;
+  left.right = box.left;
+  const int32 w = field.getWidth(), h = field.getHeight();
+  TestCanvas alone(w, h, "option_menu_field_alone");
+  // Over the window's own background, which shows through the frame's soft edges.
+  alone.device().setBrush(
+      UBrush(UColor(static_cast<int32>(windowtest::clientPixel(window, 5, 5)))));
+  alone.device().fillRect(URect(0, 0, w, h));
+  scheme->drawElement(alone.device(), URect(0, 0, w, h), UScheme::kDataFieldElement, nullptr);
+  alone.finish();
+  int32 mismatches = 0;
+  for (int32 x = 0; x < left.getWidth(); ++x)
+    for (int32 y : {0, 1, h - 2, h - 1})
+      if (alone.pixel(x, y) !=
+          windowtest::clientPixel(window, frame.left + field.left + x, frame.top + field.top + y))
+        ++mismatches;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x : {0, 1})
+      if (alone.pixel(x, y) !=
+          windowtest::clientPixel(window, frame.left + field.left + x, frame.top + field.top + y))
+        ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  closeWindow();
+  value->dropReference();
+}
 
 TEST_F(OptionMenuInputTest, AClickOpensTheStatesMenuAndAnEntrySetsTheValue) {
   const PickCase cases[] = {

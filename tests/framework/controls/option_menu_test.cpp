@@ -15,6 +15,7 @@
 #include "ValueTestSupport.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class OptionMenuTest : public ViewTest {};
@@ -315,6 +316,109 @@ TEST_F(OptionMenuTest, TheArrowIsTheDownGlyphCentredInTheBox) {
   EXPECT_EQ(canvas.row(11, 40, 51), kWindowsDevice ? ".....##....." : ".....#......");
   EXPECT_EQ(canvas.row(8, 40, 51), "............");
   EXPECT_EQ(canvas.row(12, 40, 51), "............");
+}
+
+namespace {
+// A scheme that records the elements it is asked to draw.
+class ElementLog : public UScheme {
+public:
+  explicit ElementLog(const UScheme& from) : UScheme(from) {}
+  bool drawElement(UDrawDevice& device, const URect& r, int32 kind, const char* param) override {
+    drawn.push_back({kind, r});
+    return UScheme::drawElement(device, r, kind, param);
+  }
+  struct Drawn {
+    int32 kind;
+    URect r;
+  };
+  std::vector<Drawn> drawn;
+};
+} // namespace
+
+// The framed field is the scheme's element 7 (8 while the value is disabled) around the
+// bounds grown by metric 5, and the arrow box its element 9; the flat roll-over look, while
+// the mouse is over an enabled control, is element 7 over the whole control.
+TEST_F(OptionMenuTest, TheSchemeDrawsTheFieldTheArrowBoxAndTheRolloverFrame) {
+  ElementLog* scheme = new ElementLog(*UScheme::getCurrent());
+  UScheme* saved = UScheme::switchCurrent(scheme);
+  const int32 m = scheme->getMetric(5);
+  struct Case {
+    const char* name;
+    int32 style;
+    bool enabled;
+    bool hilite;
+    std::vector<int32> kinds;
+  };
+  const Case cases[] = {
+      {"framed", UTextDisplay::kBorder, true, false, {7, 9}},
+      {"framed, disabled", UTextDisplay::kBorder, false, false, {8, 9}},
+      {"plain", 0, true, false, {9}},
+      {"rollover, mouse away", UOptionMenu::kRollover, true, false, {}},
+      {"rollover, mouse over", UOptionMenu::kRollover, true, true, {7, 9}},
+      {"rollover, mouse over, disabled", UOptionMenu::kRollover, false, true, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UIntValue* v = new UIntValue(0, 3);
+    v->setEnabled(k.enabled);
+    UOptionMenu* o = new UOptionMenu(URect(0, 0, 120, 20), k.style, v, "", 80);
+    if (k.hilite) o->setHilite(true);
+    scheme->drawn.clear();
+    o->draw(o->getSizeRect());
+    o->drawSubviews(o->getSizeRect());
+    std::vector<int32> kinds;
+    for (const ElementLog::Drawn& d : scheme->drawn) kinds.push_back(d.kind);
+    EXPECT_EQ(kinds, k.kinds);
+    if (kinds == k.kinds && !kinds.empty()) {
+      const URect box = o->arrowBox();
+      EXPECT_EQ(scheme->drawn.back().r, box) << "the arrow box";
+      if (k.style & UTextDisplay::kBorder) {
+        URect field = o->getBounds();
+        field.right += 12;
+        field.inset(-m);
+        EXPECT_EQ(scheme->drawn[0].r, field) << rectText(scheme->drawn[0].r);
+      }
+      if (k.style & UOptionMenu::kRollover) {
+        EXPECT_EQ(scheme->drawn[0].r, o->getSizeRect());
+      }
+    }
+    o->dropReference();
+    v->dropReference();
+  }
+  UScheme::restoreCurrent(saved);
+  scheme->dropReference();
+}
+
+// The framed arrow box reaches out by metric 5 minus 1 at its top, right and bottom; in the
+// application's dialog scheme it comes back in by 1 on all three, in any other scheme only at
+// the top.
+TEST_F(OptionMenuTest, TheFramedArrowBoxFollowsTheDialogSchemesRule) {
+  UScheme* other = new UScheme(*UScheme::getCurrent());
+  UScheme* dialog = new UScheme(*UScheme::getCurrent());
+  UScheme::setDialogScheme(dialog);
+  const int32 m = dialog->getMetric(5);
+  struct Case {
+    const char* name;
+    UScheme* scheme;
+    int32 inRightAndBottom;
+  };
+  const Case cases[] = {{"dialog scheme", dialog, 1}, {"another scheme", other, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UScheme* saved = UScheme::switchCurrent(k.scheme);
+    UIntValue* v = new UIntValue(0, 3);
+    UOptionMenu* o = new UOptionMenu(URect(0, 0, 120, 20), UTextDisplay::kBorder, v, "", 80);
+    const URect b = o->getBounds();
+    const URect expected(b.right, b.top - (m - 1) + 1, b.right + 12 + (m - 1) - k.inRightAndBottom,
+                         b.bottom + (m - 1) - k.inRightAndBottom);
+    EXPECT_EQ(o->arrowBox(), expected) << rectText(o->arrowBox());
+    o->dropReference();
+    v->dropReference();
+    UScheme::restoreCurrent(saved);
+  }
+  UScheme::setDialogScheme(nullptr);
+  dialog->dropReference();
+  other->dropReference();
 }
 
 TEST_F(OptionMenuTest, TheToggleStepsAndWrapsAround) {

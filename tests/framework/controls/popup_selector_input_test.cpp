@@ -8,17 +8,21 @@
 #include "Gesture.h"
 #include "UColorSet.h"
 #include "UColorSetPopup.h"
+#include "UControl.h"
 #include "UController.h"
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
 #include "UPopupSelector.h"
 #include "UPopupWindowControl.h"
+#include "UScheme.h"
+#include "UScrollView.h"
 #include "USubRectView.h"
 #include "UTimer.h"
 #include "UWindowShape.h"
 #include "ValueTestSupport.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
@@ -463,3 +467,199 @@ TEST_F(PopupSelectorInputTest, AColorSetPopupsStripSetsTheValueFromTheClickedCel
   set->dropReference();
 }
 } // namespace
+
+namespace {
+// A tall content inside a scroll view 60 pixels high: the pop-up's list.
+class ScrolledRows : public UPopupSelector {
+public:
+  explicit ScrolledRows(UScrollView* scroll) : UPopupSelector(scroll) {}
+  bool findItemAt(const UPoint& p, int32& row, int32& column) override {
+    row = p.v / kRowHeight;
+    column = 0;
+    return p.v >= 0;
+  }
+  void setHighlight(int32, int32, bool) override {}
+  bool getSelected(int32& row, int32& column) override {
+    row = column = -1;
+    return false;
+  }
+};
+} // namespace
+
+// Holding the button 50 pixels below a scrolled list scrolls it down, a line at a time for a
+// list scrolled by lines and by the scheme's scroll step (metric 7) for one scrolled by
+// pixels; released outside the list the pop-up stays open, and Escape ends it.
+TEST_F(PopupSelectorInputTest, HoldingTheButtonBelowAScrolledListScrollsItDown) {
+#ifdef _WIN32
+  // Under Wine the held press of the gesture player never reaches the list's tracking loop
+  // (the pop-up ends when the button is let go, as if the press had not been taken).
+  GTEST_SKIP() << "a held press in a pop-up list does not reach its tracking loop under Wine";
+#endif
+  struct Case {
+    const char* name;
+    int32 lineHeight;
+    int32 unit;
+  };
+  const int32 schemeStep = UScheme::getCurrent()->getMetric(7);
+  const Case cases[] = {{"by lines", kRowHeight, 1}, {"by pixels", 0, schemeStep}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* content = new UView(URect(0, 0, 80, 2000), "rows");
+    auto* scroll = new UScrollView(URect(0, 0, 80, 60), 0, content, 0);
+    ASSERT_TRUE(scroll->setScrollSteps(0, k.lineHeight));
+    ScrolledRows list(scroll);
+    Gesture g;
+    int32 held = -1;
+    bool openAfterRelease = false;
+    Steps driver({[&] {
+                    if (!UPopupSelector::isOpen() || !scroll->getWindow()) return false;
+                    UPoint top(40, 10);
+                    scroll->localToScreen(top);
+                    g.move(top.h, top.v)
+                        .pause(150)
+                        .press()
+                        .pause(150)
+                        .move(top.h, top.v + 100)
+                        .pause(600)
+                        .release()
+                        .pause(150);
+                    g.start();
+                    return true;
+                  },
+                  // Timers run inside the tracking loop too: the position is read there.
+                  [&] {
+                    held = std::max(held, scroll->getVerticalPosition());
+                    return g.finished();
+                  },
+                  [&] {
+                    openAfterRelease = UPopupSelector::isOpen();
+                    windowtest::pressKey("Escape");
+                    return true;
+                  }});
+    UTimer* timer = UController::get().addTimer(&driver, 0, 50);
+    int32 row = -1, column = -1;
+    EXPECT_FALSE(list.popup(UPoint(300, 300), row, column, 0));
+    UController::get().removeTimer(timer);
+    runLoopFor(50);
+    ASSERT_TRUE(runLoopUntil([&] { return g.finished(); }, 6000));
+    EXPECT_TRUE(openAfterRelease) << "released outside the list, the pop-up stays open";
+    // 600 ms at a step every 30 ms or more: several steps, each of one unit.
+    EXPECT_GE(held, 3 * k.unit) << "the list did not scroll down";
+    EXPECT_EQ(held % k.unit, 0);
+    EXPECT_LE(held, 21 * k.unit);
+    scroll->dropReference();
+  }
+}
+
+// Escape pressed while the button is held over the list cancels the pop-up at once: it ends
+// with nothing chosen before the button is let go.
+TEST_F(PopupSelectorInputTest, EscapeWhileTheButtonIsHeldCancels) {
+#ifdef _WIN32
+  // Under Wine the held press of the gesture player never reaches the list's tracking loop
+  // (the pop-up ends when the button is let go, as if the press had not been taken).
+  GTEST_SKIP() << "a held press in a pop-up list does not reach its tracking loop under Wine";
+#endif
+  int32 row = -1;
+  Gesture g;
+  std::atomic<bool> closedWhileHeld{false};
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] {
+                             if (!UPopupSelector::isOpen() || !rows->getWindow()) return false;
+                             const UPoint p = onRows(40, 2 * kRowHeight + 10);
+                             g.move(p.h, p.v)
+                                 .pause(150)
+                                 .press()
+                                 .pause(300)
+                                 .keyDown(controltest::Key::Escape)
+                                 .pause(100)
+                                 .keyUp(controltest::Key::Escape)
+                                 .pause(400)
+                                 .run([&] { closedWhileHeld = !UPopupSelector::isOpen(); })
+                                 .release()
+                                 .pause(150);
+                             g.start();
+                             return true;
+                           },
+                           [&] { return g.finished(); }},
+                          row);
+  EXPECT_TRUE(runLoopUntil([&] { return g.finished(); }, 6000));
+  EXPECT_FALSE(chosen);
+  EXPECT_TRUE(closedWhileHeld) << "the pop-up stayed open until the button was let go";
+  EXPECT_FALSE(UPopupSelector::isOpen());
+}
+
+// Pointing at another row takes the highlight from the row before.
+TEST_F(PopupSelectorInputTest, MovingToAnotherRowUnhighlightsTheOneBefore) {
+  int32 row = -1;
+  auto pointAt = [&](int32 y) {
+    return [this, y] {
+      const UPoint p = onRows(40, y);
+      windowtest::moveMouse(p.h, p.v);
+      return true;
+    };
+  };
+  run(UPoint(300, 300),
+      {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+       pointAt(1 * kRowHeight + 10),
+       [&] {
+         if (rows->highlighted != 1) return false;
+         // Whatever the pointer lit on the way is left out.
+         selector.log.clear();
+         return true;
+       },
+       pointAt(3 * kRowHeight + 10), [&] { return rows->highlighted == 3; },
+       [&] {
+         windowtest::pressKey("Escape");
+         return true;
+       }},
+      row);
+  EXPECT_EQ(selector.log, (std::vector<std::string>{"off 1", "on 3"}));
+}
+
+namespace {
+// A control inside the pop-up's rows: it counts the presses it gets.
+class ControlPressCounter : public UControl {
+public:
+  ControlPressCounter() : UControl(URect(40, 0, 80, kRowHeight), "counter", 0, 0, 1) {}
+  bool onMouseDown(const UPoint&) override {
+    ++presses;
+    return true;
+  }
+  int32 presses = 0;
+};
+} // namespace
+
+// A click on a control inside the pop-up goes to the control as an ordinary press, and the
+// pop-up goes on; a click on the rows beside it chooses a row.
+TEST_F(PopupSelectorInputTest, AControlInsideThePopupTakesItsClick) {
+  auto* counter = new ControlPressCounter;
+  rows->addView(counter);
+  int32 row = -1;
+  int32 pressesWhileOpen = -1;
+  const bool chosen = run(UPoint(300, 300),
+                          {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
+                           [&] {
+                             const UPoint p = onRows(60, 10);
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return counter->presses > 0; },
+                           [&] {
+                             pressesWhileOpen = UPopupSelector::isOpen() ? counter->presses : -1;
+                             const UPoint p = onRows(10, 3 * kRowHeight + 10);
+                             windowtest::moveMouse(p.h, p.v);
+                             return true;
+                           },
+                           [&] { return rows->highlighted == 3; },
+                           [&] {
+                             const UPoint p = onRows(10, 3 * kRowHeight + 10);
+                             windowtest::click(p.h, p.v);
+                             return true;
+                           }},
+                          row);
+  EXPECT_EQ(pressesWhileOpen, 1) << "the control's press ended the pop-up or never came";
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(row, 3);
+  rows->removeView(counter);
+  counter->dropReference();
+}

@@ -6,6 +6,7 @@
 #include "USlider.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,6 +154,93 @@ TEST_F(SliderDrawTest, TheVolumeHandleIsTheButtonElementWithoutGrip) {
   TestCanvas reference(116, 20, "slider volume reference");
   drawReferenceHandle(reference, scheme, handle);
   EXPECT_EQ(handleDifferences(canvas, reference, handle, {}), 0);
+  value->dropReference();
+}
+
+// A "vertical-small" "ramp" slider 16 wide and 100 high (l = 3, k = 4) draws its upper arrow
+// with the corners (7, 2), (10, 5), (4, 5) and its lower one with (7, 96), (10, 93), (4, 93),
+// in built-in colour 0 over the light window background.
+TEST_F(SliderDrawTest, TheRampArrowsOfAVerticalSmallSliderLieAtTheirCorners) {
+  TestCanvas canvas(16, 100, "slider ramp arrows");
+  auto* value = new UIntValue(0, 100);
+  value->setValue(50);
+  auto* slider = new USlider(URect(0, 0, 16, 100), USlider::kVerticalSmall | USlider::kRamp, value);
+  ASSERT_TRUE(slider->hasArrowZones());
+  draw(slider, canvas);
+  const uint32 arrow = static_cast<uint32>(UColor::standard(0).getRGB()) & 0xFFFFFF;
+  expectPixels(canvas, {{"upper tip", 7, 2, arrow},
+                        {"upper right corner", 10, 5, arrow},
+                        {"upper left corner", 4, 5, arrow},
+                        {"lower tip", 7, 96, arrow},
+                        {"lower right corner", 10, 93, arrow},
+                        {"lower left corner", 4, 93, arrow}});
+  for (const UPoint& outside :
+       {UPoint(7, 1), UPoint(11, 5), UPoint(3, 5), UPoint(7, 97), UPoint(11, 93), UPoint(3, 93)}) {
+    SCOPED_TRACE(std::to_string(outside.h) + "," + std::to_string(outside.v));
+    EXPECT_NE(canvas.pixel(outside.h, outside.v), arrow) << "the arrow reaches past its corner";
+  }
+  value->dropReference();
+}
+
+namespace {
+// Records the track and handle rectangles it is asked to draw.
+class RecordingSlider : public USlider {
+public:
+  RecordingSlider(const URect& frame, UValue* value) : USlider(frame, kHorizontal, value) {}
+  void drawTrack(UDrawDevice& port, const URect& r, bool partial) override {
+    drawn.push_back("track " + rectText(r));
+    USlider::drawTrack(port, r, partial);
+  }
+  void drawHandle(UDrawDevice& port, const URect& handle, bool partial) override {
+    drawn.push_back("handle " + rectText(handle));
+    USlider::drawHandle(port, handle, partial);
+  }
+  std::vector<std::string> drawn;
+};
+} // namespace
+
+// A value change redraws only the strip of the old handle that the new one leaves uncovered
+// (as track) and the new handle; a change that leaves the handle where it is draws nothing;
+// a disabled value draws the track without a handle. Slider 116 wide, handle 16, track 100.
+TEST_F(SliderDrawTest, AValueChangeDrawsOnlyWhatTheHandleLeavesAndReaches) {
+  TestCanvas canvas(116, 20, "slider incremental");
+  auto* value = new UIntValue(0, 1000);
+  value->setValue(500);
+  auto* slider = new RecordingSlider(URect(0, 0, 116, 20), value);
+  UWindow* window = newShownWindow(canvas, 116, 20);
+  window->addView(slider);
+  window->invalidate();
+  window->paint(false);
+  struct Step {
+    const char* name;
+    int32 value;
+    std::vector<std::string> drawn;
+  };
+  const Step steps[] = {
+      {"right by 10 pixels",
+       600,
+       {"track " + rectText(URect(50, 0, 60, 20)), "handle " + rectText(URect(60, 0, 76, 20))}},
+      {"within the same pixel", 601, {}},
+      {"left past the old handle",
+       400,
+       {"track " + rectText(URect(60, 0, 76, 20)), "handle " + rectText(URect(40, 0, 56, 20))}},
+      {"left by 5 pixels",
+       350,
+       {"track " + rectText(URect(51, 0, 56, 20)), "handle " + rectText(URect(35, 0, 51, 20))}},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    slider->drawn.clear();
+    value->setValue(k.value);
+    slider->redrawRect(slider->getSizeRect());
+    EXPECT_EQ(slider->drawn, k.drawn);
+  }
+  slider->drawn.clear();
+  value->setEnabled(false);
+  slider->redrawRect(slider->getSizeRect());
+  EXPECT_EQ(slider->drawn, (std::vector<std::string>{"track " + rectText(slider->getSizeRect())}));
+  window->setDrawDevice(nullptr);
+  window->dropReference();
   value->dropReference();
 }
 } // namespace

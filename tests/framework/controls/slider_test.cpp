@@ -1,6 +1,9 @@
 // Sliders without a display: handle geometry, the point-to-value mapping with its fine mode
 // and default snap, the keys, the set-up, and the class records.
 #include "FClassRegistry.h"
+#include "UBitmap.h"
+#include "UFont.h"
+#include "UScheme.h"
 #include "USlider.h"
 #include "UScrollValue.h"
 #include "ValueTestSupport.h"
@@ -273,5 +276,88 @@ TEST_F(SliderTest, ClassRecordsMakeTheSlidersByName) {
   EXPECT_EQ(volume->getClass(), &USlider::classRecord);
   EXPECT_TRUE(volume->isTypeOf("USlider"));
   volume->dropReference();
+}
+
+// A horizontal "showvalue" handle is as long as the wider of the value's texts at its minimum
+// and maximum in the scheme's font 5, plus 12, plus that sum modulo 8 (texts of 20 and 30
+// pixels give 42 + 2 = 44).
+TEST_F(SliderTest, AShowValueHandleFitsTheWiderOfTheValuesTexts) {
+  const int32 e30 = 30 + 12;
+  EXPECT_EQ(e30 + e30 % 8, 44);
+  UIntValue* v = new UIntValue(0, 10000);
+  UBitmap* handle = new UBitmap(10, 16);
+  UBitmapSlider* s =
+      new UBitmapSlider(URect(0, 0, 200, 16), USlider::kHorizontal | USlider::kShowValue, v, handle,
+                        nullptr, UPoint());
+  const UFont font = UScheme::getCurrent()->getFont(5);
+  const int32 widest =
+      std::max(UFont::getStringWidth(font, "0"), UFont::getStringWidth(font, "10000"));
+  ASSERT_GT(widest, 10) << "the texts were not measured";
+  const int32 e = widest + 12;
+  EXPECT_EQ(s->getHandleSize(), e + e % 8);
+  s->dropReference();
+  handle->dropReference();
+  v->dropReference();
+}
+
+// The light strip takes the scheme's "lightstrip" colour, kept at half its lightness; without
+// one it is built-in colour 15, halved as well.
+TEST_F(SliderTest, TheLightStripTakesTheSchemesColourAtHalfItsLightness) {
+  UScheme* scheme = new UScheme(*UScheme::getCurrent());
+  scheme->clearNamedColors();
+  UScheme* saved = UScheme::switchCurrent(scheme);
+  struct Case {
+    const char* name;
+    bool named;
+    UColor base;
+  };
+  const Case cases[] = {{"named", true, UColor(200, 40, 40)},
+                        {"built-in 15", false, UColor::standard(15)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scheme->clearNamedColors();
+    if (c.named) scheme->setNamedColor("lightstrip", c.base);
+    UBitmap* handle = new UBitmap(10, 16);
+    UBitmapSlider* s =
+        new UBitmapSlider(URect(0, 0, 116, 16), USlider::kHorizontal | USlider::kLightStripLinear,
+                          0, 0, 100, handle, nullptr, UPoint());
+    UColor expected = c.base;
+    expected.scaleLightness(0.5f);
+    EXPECT_EQ(s->getLightStripColor().getRGB(), expected.getRGB());
+    s->dropReference();
+    handle->dropReference();
+  }
+  UScheme::restoreCurrent(saved);
+  scheme->dropReference();
+}
+
+// The light strip of a horizontal slider 200 x 16 whose handle rectangle (44 long, a
+// "showvalue" handle) is wider than its 10-pixel bitmap: "lightstriplinear" ends at the
+// handle's left, "lightstriplinearmax" starts at the handle rectangle's right edge, and the
+// bilinear strip runs from the centre to the handle's left, or from the bitmap's far edge
+// to the centre; every strip is narrowed by 2 across the slider.
+TEST_F(SliderTest, LightStripsLieBesideTheHandleRectangle) {
+  struct Case {
+    const char* name;
+    int32 bit;
+    int32 handleLeft;
+    URect strip;
+  };
+  const Case cases[] = {
+      {"linear", USlider::kLightStripLinear, 120, URect(0, 2, 120, 14)},
+      {"linear max", USlider::kLightStripLinearMax, 60, URect(104, 2, 200, 14)},
+      {"bilinear, right of the centre", USlider::kLightStripBilinear, 130, URect(100, 2, 130, 14)},
+      {"bilinear, left of the centre", USlider::kLightStripBilinear, 40, URect(50, 2, 100, 14)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UBitmap* handle = new UBitmap(10, 16);
+    UBitmapSlider* s = new UBitmapSlider(URect(0, 0, 200, 16), USlider::kHorizontal | c.bit, 0, 0,
+                                         100, handle, nullptr, UPoint());
+    const URect r = s->getLightStripRect(URect(c.handleLeft, 0, c.handleLeft + 44, 16));
+    EXPECT_EQ(r, c.strip);
+    s->dropReference();
+    handle->dropReference();
+  }
 }
 } // namespace

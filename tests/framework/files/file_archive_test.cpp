@@ -195,6 +195,14 @@ TEST_F(ArchiveFixture, ReplacedFileReadsItsReplacement) {
   FNPath other = tmp_.file("other.txt");
   ASSERT_TRUE(archive_->replaceFile(&c, &other));
   EXPECT_EQ(readAll(*archive_, &c), "other");
+  // The replacement is its owner's file: while the archive reads it, others may read it too.
+  FStream* reading = archive_->openStream(&c, FFileSystem::kRead, nullptr);
+  ASSERT_NE(reading, nullptr);
+  FStream* alongside = FNFileSystem::global().openStream(
+      &other, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
+  EXPECT_NE(alongside, nullptr) << "the archive keeps others from reading the replacement";
+  if (alongside) alongside->release();
+  reading->release();
   // Deleting the entry leaves the replacement file to its owner.
   ASSERT_TRUE(archive_->deleteFile(&c));
   EXPECT_TRUE(fs::exists(tmp_.at("other.txt")));

@@ -9,6 +9,7 @@
 #include "FNPath.h"
 #include "FStreamPtr.h"
 #include "IProgress.h"
+#include "UTranslator.h"
 #include "archive_test_support.h"
 #include <algorithm>
 #include <atomic>
@@ -508,6 +509,34 @@ TEST(FNFileSystem, FormatSize) {
   EXPECT_STREQ(text.text(), "100 Bytes");
   FNPath missing(t.text("none").c_str(), FPath::kFile);
   EXPECT_FALSE(fileSystem().formatSize(&missing, text, 4));
+}
+
+// The size units and the drive kinds' names are shown in the user's language.
+TEST(FNFileSystem, SizeUnitsAndDriveKindNamesAreTranslated) {
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("KB", "de", "KByte");
+  translator.addEntry("Bytes", "de", "Byte");
+  translator.addEntry("Harddisk", "de", "Festplatte");
+  translator.addEntry("Network Drive", "de", "Netzlaufwerk");
+  translator.addEntry("Removable Drive", "de", "Wechseldatentr\xe4ger");
+  translator.addEntry("Compact Disc", "de", "CD");
+  TempFolder t;
+  writeFile(t.path() / "k", std::string(2048, 'k'));
+  FNPath k(t.text("k").c_str(), FPath::kFile);
+  FString text;
+  EXPECT_TRUE(fileSystem().formatSize(&k, text, 4));
+  EXPECT_STREQ(text.text(), "2.000 KByte");
+  EXPECT_TRUE(fileSystem().formatSize(&k, text, 1));
+  EXPECT_STREQ(text.text(), "2048 Byte");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kHarddisk), "Festplatte");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kNetwork), "Netzlaufwerk");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kRemovable), "Wechseldatentr\xe4ger");
+  EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kCompactDisc), "CD");
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
 }
 
 TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {

@@ -205,9 +205,11 @@ TEST(FXmlArchive, DeepObjectsMoveToTheTopLevel) {
   FAttributes set;
   set.setObject("chain", head, true);
   const std::string text = writeXmlText("D", set);
-  // Nesting stops at depth 8: that object is referenced and written after the body.
-  const std::string deepest = std::string(8 * 3, ' ') + "<obj name=\"next\" ID=";
+  // Nesting stops at depth 8: that object is referenced and written after the body; no
+  // object is written inline at depth 8 or deeper.
+  const std::string deepest = "\r\n" + std::string(8 * 3, ' ') + "<obj name=\"next\" ID=";
   EXPECT_NE(text.find(deepest), std::string::npos);
+  EXPECT_EQ(text.find(std::string(8 * 3, ' ') + "<obj class="), std::string::npos);
   EXPECT_NE(text.find("\r\n\r\n   <obj class=\"XmlChain\" ID="), std::string::npos);
   FAttributes back;
   ASSERT_TRUE(readXmlText(text, "D", back));
@@ -230,6 +232,11 @@ TEST(FXmlArchive, ReadFailures) {
       {"object list item without instance",
        "<D>\r\n<list name=\"l\" type=\"obj\">\r\n<item value=\"5\"/>\r\n</list>\r\n</D>\r\n"},
       {"object without id", "<D>\r\n<obj class=\"CmString\" name=\"x\"/>\r\n</D>\r\n"},
+      {"object list item with id 0",
+       "<D>\r\n<list name=\"l\" type=\"obj\">\r\n<item value=\"0\"/>\r\n</list>\r\n</D>\r\n"},
+      {"unnamed reference in an object list",
+       "<D>\r\n<obj class=\"XmlChain\" name=\"c\" ID=\"5\">\r\n</obj>\r\n"
+       "<list name=\"l\" type=\"obj\">\r\n<obj ID=\"5\"/>\r\n</list>\r\n</D>\r\n"},
       {"member without name", "<D>\r\n<member>\r\n</member>\r\n</D>\r\n"},
       {"root in the attribute-set form", "<D>\r\n<root name=\"r\" ID=\"1\"/>\r\n</D>\r\n"},
       {"unknown element", "<D>\r\n<nonsense/>\r\n</D>\r\n"},
@@ -246,6 +253,13 @@ TEST(FXmlArchive, ReadFailures) {
       readXmlText("<D>\r\n<obj class=\"NoSuchClass\" name=\"x\" ID=\"3\">\r\n</obj>\r\n</D>\r\n",
                   "D", unknownClass));
   EXPECT_EQ(unknownClass.getObject("x"), nullptr); // a missing class is no error
+  // A named reference in an object list is appended to it.
+  FAttributes named;
+  EXPECT_TRUE(
+      readXmlText("<D>\r\n<obj class=\"XmlChain\" name=\"c\" ID=\"5\">\r\n</obj>\r\n"
+                  "<list name=\"l\" type=\"obj\">\r\n<obj name=\"r\" ID=\"5\"/>\r\n"
+                  "</list>\r\n</D>\r\n",
+                  "D", named));
 }
 
 TEST(FXmlArchive, RootObjectsForm) {

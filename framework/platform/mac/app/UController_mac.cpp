@@ -215,6 +215,11 @@ void UController::platformSleep(uint32 ms) {
   nanosleep(&t, nullptr);
 }
 
+uint32 UController::platformTickCount() { return getMilliseconds(); }
+
+// The Mac has no multiple-document client window.
+void UController::platformActivateClient() {}
+
 // The latest position: a move waiting in the queue, else the last one the events left.
 bool UController::platformCursorPosition(UPoint& out) const {
   out = UCarbonEventHandler::get().getMouseLocation(nullptr);
@@ -291,6 +296,8 @@ bool UController::platformEscapePressed() {
   constexpr int kEscape = 0x35;
   return (bytes[kEscape >> 3] & (1 << (kEscape & 7))) != 0;
 }
+
+bool UController::platformTakeQueuedEscape() { return false; }
 
 // The Explorer's shell folders are Windows' own.
 FNPath* UController::getShellFolder(const char*) { return nullptr; }

@@ -1,30 +1,12 @@
 // Mac bodies of the modal runs, the double-click answer, the key-release wait and the
 // keep-alive step: the system's application-modal loop for the dialog's window, the
 // event's click count, and the keyboard events of the queue.
-#include "FMessage.h"
 #include "HIToolbox/HIToolbox.h"
-#include "IController.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
-#include "UDesktop.h"
-#include "UToolTip.h"
 #include "UWindow.h"
 
 bool UController::platformRunModal(UWindow* dialog) {
-  // While the dialog runs no tooltip stays up, the front panel loses its active look, and
-  // the dialog's controller hears that its modal run begins.
-  UToolTipCollection::get().releaseView();
-  UWindow* panel = UDesktop::get().getFrontPanel();
-  if (panel == dialog) panel = nullptr;
-  if (panel) {
-    panel->addReference();
-    panel->setActiveState(false);
-  }
-  if (IController* controller = dialog->getController()) {
-    FMessage begin("Window beginModal");
-    begin.setObject("UWindow", dialog, false);
-    controller->notify(begin);
-  }
   if (WindowRef w = static_cast<WindowRef>(dialog->getNativeHandle())) {
     RunAppModalLoopForWindow(w);
   } else {
@@ -32,13 +14,11 @@ bool UController::platformRunModal(UWindow* dialog) {
     while (inModalLoop_)
       if (!processNextMessage() && quitRequested_) break;
   }
-  UToolTipCollection::get().releaseView();
-  if (panel) {
-    panel->setActiveState(true);
-    panel->dropReference();
-  }
   return true;
 }
+
+// The Mac has no mouse capture to keep.
+void UController::platformTakeCapture(bool) {}
 
 void UController::platformEndModal(UWindow* dialog) {
   if (WindowRef w = dialog ? static_cast<WindowRef>(dialog->getNativeHandle()) : nullptr)
@@ -50,6 +30,10 @@ void UController::platformEnableWindow(UWindow*, bool) {}
 
 bool UController::platformIsWindowEnabled(UWindow* window) const {
   return window->getNativeHandle() != nullptr;
+}
+
+void UController::refreshModifierFlags() {
+  setModifierFlags(UCarbonEventHandler::convertModifiers(GetCurrentKeyModifiers()));
 }
 
 void UController::platformYield() {

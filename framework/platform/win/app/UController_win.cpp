@@ -16,6 +16,8 @@
 #include "UWindow.h"
 #include "UControllerInstance_win.h"
 #include "UMenuEntryDrawing_win.h"
+#include "UWindowProc_win.h"
+#include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FRegistry.h"
 #include <cstring>
@@ -118,7 +120,7 @@ void onSystemColorsChanged(HWND frame) {
   if (current != def && !current->isCustomised()) current->initDefaultColors();
 }
 
-LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT frameProcBody(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   if (message == WM_CREATE) {
     gClient = createClient(h);
     return gClient ? 0 : -1;
@@ -155,6 +157,10 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     UController& c = UController::get();
     if ((IsIconic(h) != 0) == c.isAppActive()) c.setApplicationActive(!c.isAppActive());
     // The client window follows the frame's size.
+    return DefFrameProcA(h, gClient, message, wp, lp);
+  }
+  if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) {
+    UController::get().setInMenuLoop(message == WM_ENTERMENULOOP);
     return DefFrameProcA(h, gClient, message, wp, lp);
   }
   if (message == WM_ACTIVATEAPP) {
@@ -214,6 +220,10 @@ LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     bar->updateForNativeMenu(reinterpret_cast<void*>(lp),
                              GetSubMenu(reinterpret_cast<HMENU>(lp), LOWORD(wp)));
   return DefFrameProcA(h, gClient, message, wp, lp);
+}
+
+LRESULT CALLBACK frameProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
+  return URunGuardedProc([&] { return frameProcBody(h, message, wp, lp); });
 }
 
 // The application name: the program's file name without folder and extension.
@@ -322,6 +332,19 @@ bool isNativeControl(HWND h) {
   return lstrcmpiA(name, "Button") == 0 || lstrcmpiA(name, "Scrollbar") == 0 ||
          lstrcmpiA(name, "Combobox") == 0;
 }
+
+// Whether a key message goes to the framework's key handling first: always for an invisible
+// window; never for a native edit field, button, scroll bar or combo box; for the frame and
+// the client window; otherwise only when the window or one of its parents is a framework
+// window.
+bool takesFrameworkKeys(HWND h) {
+  if (!IsWindowVisible(h)) return true;
+  if (isNativeControl(h)) return false;
+  if (h == gFrame || h == gClient) return true;
+  for (HWND p = h; p; p = GetParent(p))
+    if (UDesktop::get().findWindowByHandle(p)) return true;
+  return false;
+}
 } // namespace
 
 int32 IViewServices::keyMessageModifiers() {
@@ -387,6 +410,7 @@ bool UController::platformInit() {
   // A frame whose client window could not be made is destroyed during its creation.
   if (!gFrame) return false;
   qxmapp::startInstanceChannel(gFrame);
+  FNFileSystem::setShellOwnerProvider([]() -> void* { return gClient; });
   SetTimer(gFrame, 1, 10, nullptr);
   platform_ = gFrame;
   if (mode_ == kModeMDI) {
@@ -463,12 +487,19 @@ bool UController::platformStepUnguarded() {
   }
   if (got < 0) return false;
   gCurrent = msg;
+  if (msg.message != WM_TIMER) lastMessageTime_ = static_cast<uint32>(msg.time);
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (!IsWindowVisible(msg.hwnd) || !isNativeControl(msg.hwnd))
+      if (takesFrameworkKeys(msg.hwnd)) {
         if (frameworkKey(*this, msg)) return true;
+      } else {
+        setModifierFlags(keyMessageModifiers());
+      }
+      // Nobody took it: while the mouse tracking is off (a press is being tracked) it is
+      // dropped.
+      if (trackingSuspended_) return true;
       break;
     case WM_SYSKEYDOWN:
       if (frameworkKey(*this, msg)) return true;
@@ -495,6 +526,8 @@ bool UController::platformStepUnguarded() {
       break;
     default: break;
   }
+  // The multiple-document window keys (Ctrl+F4, Ctrl+F6) first.
+  if (mode_ == kModeMDI && gClient && TranslateMDISysAccel(gClient, &msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageA(&msg);
   return true;
@@ -519,6 +552,12 @@ void UController::platformStopTimer(UTimer* timer) {
 
 void UController::platformSleep(uint32 ms) { Sleep(ms); }
 
+uint32 UController::platformTickCount() { return GetTickCount(); }
+
+void UController::platformActivateClient() {
+  if (gClient) SetActiveWindow(gClient);
+}
+
 void* UController::getFrameWindow() const { return gFrame; }
 
 bool UController::platformCursorPosition(UPoint& out) const {
@@ -539,6 +578,22 @@ bool UController::platformRunModal(UWindow* dialog) {
   while (inModalLoop_)
     if (!processNextMessage() && quitRequested_) break;
   return true;
+}
+
+namespace {
+HWND gCaptureBeforeModal = nullptr;
+} // namespace
+
+void UController::platformTakeCapture(bool take) {
+  if (!gFrame) return;
+  if (take) {
+    gCaptureBeforeModal = GetCapture();
+    if (gCaptureBeforeModal) ReleaseCapture();
+    return;
+  }
+  HWND h = gCaptureBeforeModal;
+  gCaptureBeforeModal = nullptr;
+  if (h && IsWindow(h) && IsWindowVisible(h)) SetCapture(h);
 }
 
 void UController::platformEndModal(UWindow*) {
@@ -563,6 +618,8 @@ void UController::platformYield() {
 }
 
 void UController::platformDispatchPaintAndTimers() { platformYield(); }
+
+void UController::refreshModifierFlags() { setModifierFlags(currentModifiers()); }
 
 bool UController::platformMouseHeld() const {
   return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_MBUTTON) & 0x8000) ||
@@ -669,6 +726,13 @@ bool UController::platformComputerName(FString& name) {
 }
 
 bool UController::platformEscapePressed() { return GetAsyncKeyState(VK_ESCAPE) != 0; }
+
+bool UController::platformTakeQueuedEscape() {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE)
+    return false;
+  return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) != 0;
+}
 
 FNPath* UController::getShellFolder(const char* name) {
   if (!name || !*name) return nullptr;

@@ -46,7 +46,8 @@ HWND windowHandle(UWindow* window) {
 // The entry's text: the title with the mnemonic marked and the key code after a tab.
 void nativeText(UMenuItem* item, FString& out) {
   out = item->getTitle();
-  const char mnemonic = item->getMnemonic();
+  // Mnemonics are taken from the title's own characters, so one byte holds them.
+  const char mnemonic = static_cast<char>(item->getMnemonic());
   UMenu* parent = item->getParentMenu();
   if (mnemonic && !(parent && (parent->getFlags() & UMenuItem::kFixedMnemonic))) {
     if (UMenuItem::isDoubleByteLanguage()) {

@@ -1,4 +1,6 @@
 #include "FFileStream.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
 #include "FString.h"
 #include <cstring>
 #include <windows.h>
@@ -58,11 +60,11 @@ bool FFileStream::openNative(const char* nativePath, bool create) {
   const DWORD disposition = create ? CREATE_ALWAYS : OPEN_EXISTING;
   HANDLE h = CreateFileA(nativePath, access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE && (mode_ & kWrite) && (mode_ & kMakeWritable)) {
-    DWORD attributes = GetFileAttributesA(nativePath);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-      SetFileAttributesA(nativePath, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    // The file system makes it writable (its folder too, when that is what refuses); only
+    // when that changed something is the file tried once more.
+    FNPath path(nativePath, FNPath::kFile);
+    if (FNFileSystem::global().setWritable(&path, true))
       h = CreateFileA(nativePath, access, share, nullptr, disposition, 0, nullptr);
-    }
   }
   if (h == INVALID_HANDLE_VALUE) {
     setError(static_cast<int32>(GetLastError()));

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <string>
 
 namespace {
 DWORD attributesOf(const char* native) {
@@ -153,12 +154,14 @@ bool FNFileSystem::moveToRecycleBin(FPath* path) {
   if (!native) return false;
   const FString text = native->getNativePath();
   if (text.isEmpty() || !exists(native)) return false;
-  char from[MAX_PATH + 2] = {};
-  std::memcpy(from, text.text(), static_cast<size_t>(text.length())); // two NULs end the list
+  // Two NULs end the list.
+  std::string from(text.text(), static_cast<size_t>(text.length()));
+  from.append(2, '\0');
   SHFILEOPSTRUCTA operation{};
-  operation.hwnd = nullptr;
+  // The application's client window owns whatever the shell shows.
+  operation.hwnd = static_cast<HWND>(getShellOwner());
   operation.wFunc = FO_DELETE;
-  operation.pFrom = from;
+  operation.pFrom = from.c_str();
   operation.pTo = nullptr;
   operation.fFlags = 0x454;
   return SHFileOperationA(&operation) == 0;

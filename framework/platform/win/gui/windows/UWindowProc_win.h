@@ -1,7 +1,21 @@
 // The shared window procedure of the framework's window classes: -1 leaves the message to
 // the class's default procedure.
 #pragma once
+#include "FException.h"
+#include "IViewServices.h"
 #include <windows.h>
+
+// Runs a window procedure's body. A framework exception must not cross the system's
+// dispatch: it is caught here and its text held, and the message step shows it.
+template <class Body>
+LRESULT URunGuardedProc(Body body) {
+  try {
+    return body();
+  } catch (const FException& e) {
+    IViewServices::get().holdExceptionText(e.getMessage());
+    return 0;
+  }
+}
 
 LRESULT UWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The wheel message "Wheel" with "Distance" (the delta / 120, truncated towards zero) to

@@ -438,9 +438,11 @@ static void relayMouse(UWindow* w, HWND h, UINT message, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT CALLBACK UDefaultWindowClassProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
-  const LRESULT result = UWindowProc(h, message, wp, lp);
-  if (result != -1) return result;
-  return DefWindowProcA(h, message, wp, lp);
+  return URunGuardedProc([&] {
+    const LRESULT result = UWindowProc(h, message, wp, lp);
+    if (result != -1) return result;
+    return DefWindowProcA(h, message, wp, lp);
+  });
 }
 
 void UWindow::adoptWin32Window(void* window, bool dropTarget, bool toolTip) {
