@@ -354,7 +354,9 @@ bool GApplication::forgetMenu(UMenu* menu) {
     menu->dropReference();
     return true;
   }
-  return GCommandManager::get().removeMacroMenu(menu);
+  GCommandManager* commands = GCommandManager::peek();
+  if (commands && commands->removeMacroMenu(menu)) return true;
+  return UApplication::forgetMenu(menu);
 }
 
 bool GApplication::handleKey(const UKeyCode& key) {

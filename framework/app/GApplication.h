@@ -77,8 +77,8 @@ public:
   void bindItemToCommand(UMenuItem* item, const char* category, const char* name,
                          const char* description = nullptr);
   // A menu being destroyed: dropped from the recent-documents menus, else from the
-  // command manager's menus; false when neither knew it.
-  bool forgetMenu(UMenu* menu);
+  // command manager's menus, else passed on as any application does.
+  bool forgetMenu(UMenu* menu) override;
 
   // Documents.
   // Opens the path when its type is one the application opens; true when a document came.

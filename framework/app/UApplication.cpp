@@ -509,3 +509,22 @@ bool UApplication::handleKey(const UKeyCode& key) {
   UMenuBar* bar = IViewServices::get().getMenuBar();
   return bar && bar->performShortcut(key);
 }
+
+namespace {
+UApplication::MenuForgetter gMenuForgetter = nullptr;
+} // namespace
+
+bool UApplication::forgetMenu(UMenu* menu) {
+  if (!menu || !gMenuForgetter) return false;
+  gMenuForgetter(menu);
+  return true;
+}
+
+void UApplication::menuDestroyed(UMenu* menu) {
+  if (UApplication* application = getApplication())
+    (void)application->forgetMenu(menu);
+  else if (gMenuForgetter && menu)
+    gMenuForgetter(menu);
+}
+
+void UApplication::setMenuForgetter(MenuForgetter forgetter) { gMenuForgetter = forgetter; }

@@ -257,7 +257,9 @@ bool GTree::getEntryPath(GTreeEntry* entry, FString& out, char separator,
                          GTreeEntry* stopEntry) const {
   out = "";
   if (!entry) return false;
-  GTreeEntry* stop = stopEntry ? stopEntry : root_;
+  // Without a stop entry the path starts with the root's own name, the form findEntryByPath
+  // reads without a start; with one it starts below the stop entry.
+  GTreeEntry* stop = stopEntry;
   if (entry == stop) return true;
   // The chain from the entry up to (without) the stop entry, joined from the top.
   int32 n = 0;

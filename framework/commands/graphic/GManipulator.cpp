@@ -177,6 +177,10 @@ GDirectManipulator::GDirectManipulator(GViewer* view, const UPoint& start, int32
     : GManipulator(view, start), tag_(tag), directFlags_(flags) {}
 
 UPoint GDirectManipulator::constrain(UPoint p, bool lockAtStart, bool ctrl, const URect& visible) {
+  return keepInside(lockAxis(p, lockAtStart, ctrl), visible);
+}
+
+UPoint GDirectManipulator::lockAxis(UPoint p, bool lockAtStart, bool ctrl) {
   if (directFlags_ & kAxisLock) {
     const auto chooseAxis = [&] {
       return std::abs(p.h - start_.h) <= std::abs(p.v - start_.v) ? 1 : 2;
@@ -193,6 +197,10 @@ UPoint GDirectManipulator::constrain(UPoint p, bool lockAtStart, bool ctrl, cons
     if (axis == 1) p.h = start_.h;
     if (axis == 2) p.v = start_.v;
   }
+  return p;
+}
+
+UPoint GDirectManipulator::keepInside(UPoint p, const URect& visible) const {
   if (!(directFlags_ & kFreeHorizontal)) clampInto(p.h, visible.left, visible.right);
   if (!(directFlags_ & kFreeVertical)) clampInto(p.v, visible.top, visible.bottom);
   return p;
@@ -216,6 +224,8 @@ bool GDirectManipulator::track() {
     p.h += offset_.h;
     p.v += offset_.v;
     if (directFlags_ & kSnap) view_->snapPoint(p, this);
+    // The locked axis first: the coordinate it keeps never scrolls the view.
+    p = lockAxis(p, lockAtStart, (heldModifiers() & IViewServices::kCtrl) != 0);
     if ((directFlags_ & kScroll) && scrolling && !visible.pointInside(p)) {
       notifyStringFeedbackHooks(false, p);
       if (view_->scrollPointVisible(p))
@@ -224,7 +234,7 @@ bool GDirectManipulator::track() {
         scrolling = false;
       notifyStringFeedbackHooks(true, p);
     }
-    p = constrain(p, lockAtStart, (heldModifiers() & IViewServices::kCtrl) != 0, visible);
+    p = keepInside(p, visible);
     if (p == last) continue;
     notifyPhase(p, kMove, false);
     view_->onDirectManipulation(this, p);
@@ -381,13 +391,18 @@ bool GSizeManipulator::isSnappingEnabled() {
   return !(off > 0 && off == heldModifiers());
 }
 
-UPoint GSizeManipulator::step(UPoint p) {
+UPoint GSizeManipulator::keepOtherCoordinate(UPoint p) const {
   if (!corner()) {
     if (movesHorizontalEdge())
       p.v = start_.v;
     else if (movesVerticalEdge())
       p.h = start_.h;
   }
+  return p;
+}
+
+UPoint GSizeManipulator::step(UPoint p) {
+  p = keepOtherCoordinate(p);
   if (!(sizeFlags_ & kRecordSnapped)) record(p);
   UPoint snap(p.h, movesVerticalEdge() ? p.v : 0);
   if (view_ && isSnappingEnabled()) view_->snapPoint(snap, this);
@@ -467,6 +482,9 @@ bool GSizeManipulator::track() {
       cancelled = true;
       break;
     }
+    // The coordinate a single edge keeps is fixed before the scroll test, so that the
+    // pointer beside the view along that coordinate does not scroll it.
+    p = keepOtherCoordinate(p);
     URect probe(p.h - 10, p.v - 10, p.h + 10, p.v + 10);
     if (scrolling && !visible.containsRect(probe)) {
       notifyStringFeedbackHooks(false, p);

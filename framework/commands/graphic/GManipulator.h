@@ -183,6 +183,10 @@ public:
   UPoint constrain(UPoint p, bool lockAtStart, bool ctrl, const URect& visible);
 
 private:
+  // The axis lock alone, then the visible part alone (the loop scrolls between them).
+  UPoint lockAxis(UPoint p, bool lockAtStart, bool ctrl);
+  UPoint keepInside(UPoint p, const URect& visible) const;
+
   int32 tag_ = 0;
   int32 directFlags_ = 0;
   UPoint offset_;
@@ -239,6 +243,8 @@ public:
 
 private:
   void record(const UPoint& p);
+  // Without a corner, the coordinate the moving edge does not follow stays the start's.
+  UPoint keepOtherCoordinate(UPoint p) const;
   bool corner() const;
   bool movesHorizontalEdge() const { return (sizeFlags_ & (kLeft | kRight)) != 0; }
   bool movesVerticalEdge() const { return (sizeFlags_ & (kTop | kBottom)) != 0; }

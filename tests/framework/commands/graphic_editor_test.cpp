@@ -23,6 +23,7 @@
 #include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace graphictest;
@@ -92,7 +93,8 @@ protected:
   // the release wait until the manipulation has taken the step before (the press, the
   // pointer at the point before), so that on a busy machine no step overtakes the one
   // before it.
-  void trackedDrag(Gesture& g, const std::vector<UPoint>& points) {
+  void trackedDrag(Gesture& g, const std::vector<UPoint>& points,
+                   const std::function<void(Gesture&, size_t)>& afterStep = {}) {
     reached_.clear();
     for (size_t i = 0; i < points.size(); ++i)
       reached_.push_back(std::make_unique<std::atomic<bool>>(false));
@@ -108,9 +110,11 @@ protected:
     };
     const UPoint first = screenOf(viewer, points[0].h, points[0].v);
     g.move(first.h, first.v).pause(150).press().waitFor(*reached_[0]);
+    if (afterStep) afterStep(g, 0);
     for (size_t i = 1; i < points.size(); ++i) {
       const UPoint p = screenOf(viewer, points[i].h, points[i].v);
       g.move(p.h, p.v).waitFor(*reached_[i]);
+      if (afterStep) afterStep(g, i);
     }
     g.release().pause(100);
   }
@@ -203,6 +207,70 @@ TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
   m.setObject("Action", &undo, false);
   EXPECT_EQ(controller->handleMessage(m), 1);
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+}
+
+// A single edge keeps the other coordinate before the scroll test: the pointer below the
+// view while a right edge moves asks for no scroll; past the right side it does.
+TEST_F(GraphicEditorTest, ASizedEdgeScrollsOnlyAlongTheCoordinateItFollows) {
+  selectTool_(1);
+  ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
+  Gesture below;
+  trackedDrag(below, {UPoint(70, 40), UPoint(90, 300), UPoint(110, 320)});
+  ASSERT_TRUE(play(below, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  EXPECT_TRUE(viewer->scrollRequests.empty()) << viewer->scrollRequests.size() << " requests";
+  Gesture beside;
+  trackedDrag(beside, {UPoint(105, 40), UPoint(300, 40), UPoint(380, 40)});
+  ASSERT_TRUE(play(beside, [&] { return undoCount() == 2; }));
+  viewer->onPhase = nullptr;
+  EXPECT_FALSE(viewer->scrollRequests.empty()) << "past the right side";
+}
+
+// A tool whose gesture is a direct manipulation that scrolls and locks its axis with Ctrl.
+class DirectTool : public GTool {
+public:
+  CmObject* clone() const override { return new (std::nothrow) DirectTool(*this); }
+  GManipulator* createManipulator(GViewer* v, const UPoint& p) override {
+    return new (std::nothrow)
+        GDirectManipulator(v, p, 0, GDirectManipulator::kScroll | GDirectManipulator::kAxisLock);
+  }
+};
+
+// The direct manipulator locks its axis before the scroll test: with Ctrl held, a move
+// mostly to the right keeps the start's vertical, so the pointer below the view asks for
+// no scroll.
+TEST_F(GraphicEditorTest, ADirectMoveLockedToTheHorizontalDoesNotScrollVertically) {
+  auto* tool = new DirectTool;
+  viewer->setTool(tool);
+  tool->dropReference();
+  ASSERT_NE(dynamic_cast<DirectTool*>(viewer->getTool()), nullptr);
+  std::vector<UPoint> reached;
+  viewer->onDirect = [&](const UPoint& p) { reached.push_back(p); };
+  // Ctrl goes down after a first move mostly to the right, and up after the release.
+  Gesture g;
+  trackedDrag(g, {UPoint(50, 40), UPoint(150, 50), UPoint(340, 300)},
+              [](Gesture& gesture, size_t step) {
+                if (step == 1) gesture.keyDown(Key::Ctrl).pause(200);
+              });
+  g.keyUp(Key::Ctrl);
+  ASSERT_TRUE(play(g, [] { return true; }));
+  viewer->onPhase = nullptr;
+  viewer->onDirect = nullptr;
+  ASSERT_FALSE(reached.empty());
+  EXPECT_EQ(reached.back(), UPoint(340, 40)) << "the horizontal lock keeps the start's v";
+  EXPECT_TRUE(viewer->scrollRequests.empty()) << viewer->scrollRequests.size() << " requests";
+  // Without Ctrl the pointer past the right side asks for a scroll, and the position stays
+  // inside the visible part.
+  reached.clear();
+  viewer->onDirect = [&](const UPoint& p) { reached.push_back(p); };
+  Gesture free;
+  trackedDrag(free, {UPoint(50, 40), UPoint(200, 60), UPoint(400, 60)});
+  ASSERT_TRUE(play(free, [] { return true; }));
+  viewer->onPhase = nullptr;
+  viewer->onDirect = nullptr;
+  EXPECT_FALSE(viewer->scrollRequests.empty());
+  ASSERT_FALSE(reached.empty());
+  EXPECT_EQ(reached.back(), UPoint(360, 60));
 }
 
 TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {

@@ -584,9 +584,18 @@ TEST(GTree, PathsNameTheEntriesFromTheRootDown) {
   GTreeEntry* b = f.tree->addNamedEntry(a, "b", -1);
   FString path;
   ASSERT_TRUE(f.tree->getEntryPath(b, path, '-', nullptr));
-  EXPECT_STREQ(path.text(), "a-b");
+  EXPECT_STREQ(path.text(), "Root-a-b");
   ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', a));
   EXPECT_STREQ(path.text(), "b");
+  ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', f.tree->getRoot()));
+  EXPECT_STREQ(path.text(), "a/b");
+  // A path from the root finds its entry again, and so does one below a start entry.
+  for (GTreeEntry* e : {f.tree->getRoot(), a, b}) {
+    ASSERT_TRUE(f.tree->getEntryPath(e, path, '/', nullptr));
+    EXPECT_EQ(f.tree->findEntryByPath(path.text(), '/', nullptr, true), e) << path.text();
+  }
+  ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', a));
+  EXPECT_EQ(f.tree->findEntryByPath(path.text(), '/', a, true), b);
   EXPECT_EQ(f.tree->findEntryByPath("Root/a/b", '/', nullptr, true), b);
   EXPECT_EQ(f.tree->findEntryByPath("Root/a", '/', nullptr, true), a);
   EXPECT_EQ(f.tree->findEntryByPath("Root", '/', nullptr, true), f.tree->getRoot());

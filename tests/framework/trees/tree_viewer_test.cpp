@@ -267,6 +267,41 @@ TEST_F(TreeViewer, KeysMoveTheFocusAndStopAtTheEnds) {
   EXPECT_FALSE(v->onKeyDown(key(UKeyCode::kKeyDown, IViewServices::kAlt)));
 }
 
+// Typing a row's first letters selects it; the search goes round the rows the viewer shows,
+// so with the root hidden it never lands on the root.
+TEST_F(TreeViewer, TypeAheadGoesRoundTheShownRowsOnly) {
+  SampleTree t;
+  auto typed = [](char c) { return static_cast<int32>(static_cast<unsigned char>(c)); };
+  struct Case {
+    const char* name;
+    uint32 flags;
+    const char* from; // the focus row before the letter ("-" for none)
+    char letter;
+    bool consumed;
+    const char* focus; // the focus row after it
+  };
+  const Case cases[] = {
+      {"hidden root, from the last row round to the first", GTreeViewerBase::kHideRoot, "Gamma",
+       'a', true, "Alpha"},
+      {"hidden root, its name is no row", GTreeViewerBase::kHideRoot, "Gamma", 'r', false, "Gamma"},
+      {"hidden root, no focus yet", GTreeViewerBase::kHideRoot, "-", 'b', true, "Beta"},
+      {"shown root, round to the root", 0, "Gamma", 'r', true, "Root"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeCanvas canvas(t.informer, c.flags | GTreeViewerBase::kTypeAhead, 200, 200, "type_ahead");
+    GTreeViewer* v = canvas.viewer();
+    if (std::string(c.from) == "Gamma") {
+      TreeRowRef row;
+      row.entry = t.gamma;
+      v->activateRow(row, true);
+    }
+    ASSERT_STREQ(focusName(v), c.from);
+    EXPECT_EQ(v->onKeyDown(typed(c.letter)), c.consumed);
+    EXPECT_STREQ(focusName(v), c.focus);
+  }
+}
+
 TEST_F(TreeViewer, LeftAndRightCollapseExpandAndWalk) {
   SampleTree t;
   TreeCanvas c(t.informer, 0, 200, 200, "left_right");
