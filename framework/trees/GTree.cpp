@@ -491,6 +491,16 @@ void GTree::prepareTarget(GTreeEntry* target) {
     buildChildren(target);
 }
 
+namespace {
+// The entry's place among its parent's children (-1 when it is not one of them).
+int32 placeAmongSiblings(const GTreeEntry* parent, const GTreeEntry* entry) {
+  int32 at = 0;
+  for (GTreeEntry* c = parent->firstChild(); c; c = c->nextSibling(), ++at)
+    if (c == entry) return at;
+  return -1;
+}
+} // namespace
+
 bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
   if (!entry || !newParent) return false;
   GTreeEntry* parent = entry->getParentEntry();
@@ -505,6 +515,7 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
     if (!informer_->moveObjects(objects, parent->getDataObject(), newParent->getDataObject()))
       return false;
   }
+  const int32 was = placeAmongSiblings(parent, entry);
   entry->addReference();
   if (!parent->removeChild(entry)) {
     entry->dropReference();
@@ -515,7 +526,8 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
     setModified();
     return true;
   }
-  if (!parent->insertChild(this, entry, -1)) entry->dropReference();
+  // Put back where it was.
+  if (!parent->insertChild(this, entry, was)) entry->dropReference();
   return false;
 }
 
@@ -564,12 +576,13 @@ bool GTree::moveEntries(CmContainer& entries, GTreeEntry* newParent) {
   if (!it) return false;
   while (!it->done()) {
     auto* e = static_cast<GTreeEntry*>(it->next());
+    const int32 was = placeAmongSiblings(parent, e);
     e->addReference();
     if (!parent->removeChild(e)) {
       e->dropReference();
       continue;
     }
-    if (!newParent->insertChild(this, e, -1) && !parent->insertChild(this, e, -1))
+    if (!newParent->insertChild(this, e, -1) && !parent->insertChild(this, e, was))
       e->dropReference();
   }
   delete it;

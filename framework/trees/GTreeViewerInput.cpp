@@ -715,8 +715,6 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
     const int32 column = columns_ ? columns_->numberAt(position) : 0;
     editColumn_ = column;
     if (!scrollToColumn(position)) return;
-    URect label;
-    getRowRect(row, label);
     const URect cell = cellRect(rowIndex, column);
     if (!informer_->hasFlag(GTreeInformer::kReadOnlyCells)) {
       setEditTarget(row.entry, column);
@@ -724,9 +722,10 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
         return;
     }
     if (column == treeColumn && canEditNames()) {
-      URect r = label;
-      r.left = cell.left + leftMargin_;
-      if (startNameEdit(row.entry, label)) return;
+      // The name editor opens on the cell, its left edge moved by the margin.
+      URect r = cell;
+      r.left += leftMargin_;
+      if (startNameEdit(row.entry, r)) return;
     }
   }
 }
@@ -848,7 +847,6 @@ int32 GTreeViewer::handleMessage(FMessage& message) {
 }
 
 int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
-  (void)action;
   GTreeSelection* s = getTreeSelection();
   GTree* tree = getTree();
   if (!s || s->count() == 0 || !tree) return 0;
@@ -887,7 +885,8 @@ int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
     if (parent && parent->hasFlag(GTreeEntry::kBuilt)) {
       if (!tree->removeEntries(list)) return 1;
       tree->deferChanged(1);
-    } else if (!removeEntriesUndoably(list, translated("Remove"))) {
+    } else if (!removeEntriesUndoably(list, translated("Remove"),
+                                      static_cast<GAction*>(CmObjectCast("GAction", action)))) {
       return 1;
     }
   }

@@ -13,6 +13,7 @@
 #include "GCommandValue.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "GTree.h"
 #include "GTreeEntry.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -227,6 +228,37 @@ TEST_F(CommandManagerTest, AMacroRenamedInItsTreeTakesItsKeysAlong) {
   EXPECT_FALSE(informer.setName(entry, "Other"));
   EXPECT_STREQ(macro->getName().text(), "Renamed");
   entry->dropReference();
+}
+
+// A copy of either editor informer is one of its kind, naming objects as the original does.
+TEST_F(CommandManagerTest, TheEditorsInformersCopyThemselves) {
+  GCommand* command = manager().findOrAddCommand("View", "Grid", "Show Grid");
+  GMacroCommand* macro = manager().findOrAddMacro("Copied", nullptr);
+  ASSERT_NE(command, nullptr);
+  ASSERT_NE(macro, nullptr);
+  GTree* tree = new GTree("Root", nullptr, 0);
+  GCommandInformer commands(tree, &manager(), 0);
+  GMacroCommandInformer macros(nullptr, &manager(), nullptr);
+  struct Case {
+    const char* className;
+    GTreeInformer* informer;
+    CmObject* object;
+    const char* name;
+  } const cases[] = {
+      {"GCommandInformer", &commands, command, "Show Grid"},
+      {"GMacroCommandInformer", &macros, macro, "Copied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    CmObject* copy = c.informer->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->getClassName(), c.className);
+    auto* informer = static_cast<GTreeInformer*>(copy);
+    EXPECT_STREQ(informer->getName(c.object), c.name);
+    EXPECT_EQ(informer->getTree(), c.informer->getTree());
+    copy->dropReference();
+  }
+  tree->dropReference();
 }
 
 TEST_F(CommandManagerTest, AnInactiveCommandRefusesAndMakesNoAction) {

@@ -261,6 +261,25 @@ TEST(GTree, RemovingTheLastChildReleasesTheChildList) {
   EXPECT_FALSE(f.tree->removeEntry(f.tree->getRoot()));
 }
 
+// A move whose insertion fails puts the entry back at its old place, not at the end.
+TEST(GTree, AFailedMovePutsTheEntryBackWhereItWas) {
+  TreeFixture f;
+  GTreeEntry* root = f.tree->getRoot();
+  GTreeEntry* p = f.tree->addNamedEntry(root, "p", -1);
+  GTreeEntry* q = f.tree->addNamedEntry(root, "q", -1);
+  GTreeEntry* first = f.tree->addNamedEntry(p, "first", -1);
+  GTreeEntry* middle = f.tree->addNamedEntry(p, "middle", -1);
+  f.tree->addNamedEntry(p, "last", -1);
+  const std::string before = shape(*f.tree);
+  for (GTreeEntry* e : {first, middle}) {
+    SCOPED_TRACE(e->getName().text());
+    EXPECT_FALSE(f.tree->moveEntry(e, q, 5)) << "no place 5 among no children";
+    EXPECT_EQ(shape(*f.tree), before);
+    EXPECT_EQ(e->getParentEntry(), p);
+    EXPECT_EQ(e->getRefCount(), 1);
+  }
+}
+
 TEST(GTree, MovesOntoADescendantOrFromTwoParentsChangeNothing) {
   TreeFixture f;
   GTreeEntry* root = f.tree->getRoot();
