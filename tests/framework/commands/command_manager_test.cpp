@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace {
-constexpr uint8 kCtrl = 4, kShift = 1;
+constexpr uint8 kCtrl = 4, kShift = 1, kAlt = 2;
 constexpr uint8 kF2 = 41, kF3 = 42;
 
 // A handler that records the actions it is offered and answers as told.
@@ -143,6 +143,10 @@ TEST_F(CommandManagerTest, KeyPressesFindTheirCommands) {
   addHandler(&handler);
   manager().addCommandKey("File", "Save", UKeyCode('S', 0, kCtrl));
   manager().addKeyCommand("Ghost", "Nobody", UKeyCode(0, kF2, 0));
+  // Keys bound to the modifier keys themselves are never fired.
+  manager().addCommandKey("File", "Save", UKeyCode(0, 54, kShift));
+  manager().addCommandKey("File", "Save", UKeyCode(0, 55, kCtrl));
+  manager().addCommandKey("File", "Save", UKeyCode(0, 56, kAlt));
   struct Case {
     const char* name;
     UKeyCode key;
@@ -152,6 +156,7 @@ TEST_F(CommandManagerTest, KeyPressesFindTheirCommands) {
   const Case cases[] = {
       {"Shift alone is never looked up", UKeyCode(0, 54, kShift), false, 0},
       {"Ctrl and Control alone", UKeyCode(0, 55, kCtrl), false, 0},
+      {"Alt alone", UKeyCode(0, 56, kAlt), false, 0},
       {"an unbound key", UKeyCode('q', 0, kCtrl), false, 0},
       {"Ctrl with a small s finds Ctrl with S", UKeyCode('s', 0, kCtrl), true, 1},
       {"a key bound to a missing command is consumed", UKeyCode(0, kF2, 0), true, 1},

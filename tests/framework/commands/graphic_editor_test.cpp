@@ -186,6 +186,23 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
   viewer->onPhase = nullptr;
 }
 
+// With Ctrl held a band toggles what it catches: the selected A leaves, B joins.
+TEST_F(GraphicEditorTest, ACtrlBandTogglesTheObjectsItCatches) {
+  Gesture click;
+  const UPoint inA = screenOf(viewer, 50, 40);
+  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
+  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  ASSERT_TRUE(viewer->getSelection()->contains(a));
+  Gesture band;
+  band.keyDown(Key::Ctrl).pause(150);
+  trackedDrag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
+  band.keyUp(Key::Ctrl).pause(100);
+  ASSERT_TRUE(play(band, [&] { return !viewer->getSelection()->contains(a); }));
+  viewer->onPhase = nullptr;
+  EXPECT_EQ(selected(), 1);
+  EXPECT_TRUE(viewer->getSelection()->contains(b));
+}
+
 TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
   selectTool_(1);
   ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");

@@ -579,6 +579,8 @@ TEST_F(KeyCommandTemplateTest, MacroEntriesAreMadeFilledAndDeleted) {
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(c->getMacroView()->getViewer()->getInformer()->setName(entry, "Twice"));
   EXPECT_EQ(macroNamed("Twice"), macro);
+  c->newMacro();
+  EXPECT_EQ(macros->countCommands(), 1) << "the renamed macro is still empty";
   EXPECT_STREQ(c->getCommandView()->getViewer()->getTree()->getEntryName(
                    c->getCommandView()->getViewer()->getTree()->findEntry(macro)),
                "Twice");
@@ -616,6 +618,30 @@ TEST_F(KeyCommandTemplateTest, MacroEntriesAreMadeFilledAndDeleted) {
   EXPECT_EQ(macroEntry(c, macro), nullptr);
   EXPECT_TRUE(c->isModified());
 
+  FMessage close("Before Close");
+  c->notify(close);
+  root->dropReference();
+  c->dropReference();
+}
+
+// Assigning a key the command already has changes nothing and asks nothing.
+TEST_F(KeyCommandTemplateTest, AKeyTheCommandAlreadyHasIsNotAssignedAgain) {
+  auto* c = new GCommandEditController(&manager(), GCommandEditController::kTemplateName);
+  UView* root = c->createView();
+  ASSERT_NE(root, nullptr);
+  FMessage open("Before Open");
+  c->notify(open);
+  ASSERT_TRUE(c->selectCommand("Edit", "Copy"));
+  GKeyCommand* held = manager().findFirstKeyCommand("Edit", "Copy");
+  ASSERT_NE(held, nullptr);
+  const std::vector<std::string> before = commandstest::keysOf(manager(), "Edit", "Copy");
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(c->getKeyInput(), nullptr);
+  c->getKeyInput()->setKey(held->getKey());
+  const bool asked = driveSteps({answerAlert("Cancel")}, [&] { c->assignKey(); });
+  EXPECT_FALSE(asked) << "no question for the command's own key";
+  EXPECT_EQ(commandstest::keysOf(manager(), "Edit", "Copy"), before);
+  EXPECT_FALSE(c->isModified());
   FMessage close("Before Close");
   c->notify(close);
   root->dropReference();

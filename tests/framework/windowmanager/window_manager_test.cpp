@@ -605,6 +605,8 @@ TEST(WindowLayoutBinary, TooManyStatesFailAndTheLayoutsBeforeRemain) {
   fill(stream, b);
   CmLinkedList layouts;
   layouts.setOwnership(CmContainer::kOwning);
+  // The list is emptied first: what it held before is gone whatever the read gives.
+  layouts.append(new UWindowLayout("Before"));
   EXPECT_FALSE(UWindowManager::readLayouts(stream, layouts));
   ASSERT_EQ(layouts.count(), 1);
   EXPECT_STREQ(static_cast<UWindowLayout*>(layouts.at(0))->getName().text(), "One");
