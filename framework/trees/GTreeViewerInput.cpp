@@ -199,7 +199,10 @@ bool GTreeViewer::onMouseDown(const UPoint& p) {
   setEditTarget(entry, column);
   const bool handled =
       informer_->onCellClick(entry, cell, column, this, isDouble ? GTreeInformer::kClickDouble : 0);
-  if (!handled && isDouble && entry == focusEntry_ && column == treeColumn) toggleFocusExpanded();
+  // A double click counts as one in the tree column there, or anywhere with row clicks.
+  const bool treeDouble =
+      isDouble && (column == treeColumn || column <= 0 || hasOption(kRowClicks));
+  if (!handled && treeDouble && entry == focusEntry_) toggleFocusExpanded();
   return true;
 }
 

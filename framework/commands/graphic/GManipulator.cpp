@@ -92,10 +92,12 @@ void GStringFeedbackManipHook::notify(GManipulator* manipulator, const UPoint& p
 GManipulator::GManipulator(GViewer* view, const UPoint& start)
     : view_(view), start_(start), phase_(kBegin), flags_(kNotifyController) {
   hooks_.setOwnership(CmContainer::kOwning);
+  overlay_.setMode(UOverlayDrawing::kRedraw);
 }
 
 GManipulator::GManipulator(const GManipulator& other)
     : CmObject(other),
+      FAttributeList(other),
       view_(other.view_),
       interpreter_(other.interpreter_),
       selection_(other.selection_),
@@ -103,7 +105,8 @@ GManipulator::GManipulator(const GManipulator& other)
       // The owning array's copy clones the hooks.
       hooks_(other.hooks_),
       phase_(other.phase_),
-      flags_(other.flags_) {}
+      flags_(other.flags_),
+      overlay_(other.overlay_) {}
 
 GManipulator::~GManipulator() { hooks_.removeAll(); }
 
@@ -143,9 +146,7 @@ UDrawPort* GManipulator::createOverlayPort(UView* view) const {
 }
 
 void GManipulator::drawOverlay(const URect& r, UView* view) {
-  UOverlayDrawing overlay;
-  overlay.setMode(UOverlayDrawing::kRedraw);
-  overlay.eraseArea(r, view ? view : view_, true);
+  overlay_.eraseArea(r, view ? view : view_, true);
 }
 
 UPoint GManipulator::mouseInView() const {

@@ -9,9 +9,11 @@
 // User-interface thread only.
 #pragma once
 #include "CmArray.h"
+#include "FAttributeList.h"
 #include "FString.h"
 #include "GClassName.h"
 #include "URect.h"
+#include "UOverlayDrawing.h"
 
 class GSelection;
 class GViewer;
@@ -73,14 +75,19 @@ private:
   URect box_;
 };
 
-class GManipulator : public CmObject {
+// A manipulator carries named attributes of its own (set by whoever uses it, none by the
+// manipulators themselves), copied with it.
+class GManipulator : public CmObject, public FAttributeList {
   G_CLASS_NAME(GManipulator, CmObject)
 public:
   static constexpr int32 kBegin = 1, kMove = 2, kEnd = 3;
   // Flags.
   static constexpr uint16 kNotifyController = 0x1;
 
-  GManipulator() { hooks_.setOwnership(CmContainer::kOwning); }
+  GManipulator() {
+    hooks_.setOwnership(CmContainer::kOwning);
+    overlay_.setMode(UOverlayDrawing::kRedraw);
+  }
   GManipulator(GViewer* view, const UPoint& start);
   GManipulator(const GManipulator& other);
   GManipulator& operator=(const GManipulator&) = delete;
@@ -154,6 +161,8 @@ protected:
   CmArray hooks_{0, 10};
   int32 phase_ = 0;
   uint16 flags_ = 0;
+  // Feedback drawn over the view is taken away through it.
+  UOverlayDrawing overlay_;
 };
 
 class GNullManipulator : public GManipulator, public GInterpreter {

@@ -287,7 +287,9 @@ TEST_F(GraphicEditorTest, ADirectMoveLockedToTheHorizontalDoesNotScrollVerticall
   viewer->onDirect = nullptr;
   EXPECT_FALSE(viewer->scrollRequests.empty());
   ASSERT_FALSE(reached.empty());
-  EXPECT_EQ(reached.back(), UPoint(360, 60));
+  URect visible;
+  viewer->getVisibleRect(visible);
+  EXPECT_EQ(reached.back(), UPoint(visible.right, 60)) << "kept at the visible part's right";
 }
 
 TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {
