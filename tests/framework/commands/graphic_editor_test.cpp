@@ -132,6 +132,13 @@ protected:
     });
   }
   int32 selected() { return viewer->getSelection()->count(); }
+  // A click on A, which selects it alone; true once the selection holds one object.
+  bool clickToSelectA() {
+    Gesture click;
+    const UPoint inA = screenOf(viewer, 50, 40);
+    click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
+    return play(click, [&] { return selected() == 1; });
+  }
   int32 undoCount() { return processor->getUndoStack().count(); }
 
   UDocWindow* window = nullptr;
@@ -160,10 +167,7 @@ TEST_F(GraphicEditorTest, TheViewerJoinsItsUnitAndWorksWithItsOwnCopyOfTheTool) 
 }
 
 TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside) {
-  Gesture click;
-  const UPoint inA = screenOf(viewer, 50, 40);
-  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
-  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  ASSERT_TRUE(clickToSelectA());
   EXPECT_TRUE(viewer->getSelection()->contains(a));
   // The repaint comes when the window's queue is empty: on a busy machine after a while.
   windowtest::runLoopUntil([&] { return pixel(20, 40) == kSelected; });
@@ -188,10 +192,7 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
 
 // With Ctrl held a band toggles what it catches: the selected A leaves, B joins.
 TEST_F(GraphicEditorTest, ACtrlBandTogglesTheObjectsItCatches) {
-  Gesture click;
-  const UPoint inA = screenOf(viewer, 50, 40);
-  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
-  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  ASSERT_TRUE(clickToSelectA());
   ASSERT_TRUE(viewer->getSelection()->contains(a));
   Gesture band;
   band.keyDown(Key::Ctrl).pause(150);
