@@ -123,14 +123,16 @@ protected:
     viewer->localToWindow(p);
     return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
   }
-  // Presses or lets go Alt through the window server; true once the key state shows it.
-  static bool holdAlt(bool down) {
-    if (!sendServerKey(Key::Alt, down)) return false;
-    return windowtest::runLoopUntil([down] {
+  // Presses or lets go a modifier key through the window server; true once the key state
+  // shows it.
+  static bool holdModifier(Key key, int32 flag, bool down) {
+    if (!sendServerKey(key, down)) return false;
+    return windowtest::runLoopUntil([flag, down] {
       IViewServices::get().yield();
-      return ((IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0) == down;
+      return ((IViewServices::get().getModifierFlags() & flag) != 0) == down;
     });
   }
+  static bool holdAlt(bool down) { return holdModifier(Key::Alt, IViewServices::kAlt, down); }
   int32 selected() { return viewer->getSelection()->count(); }
   // A click on A, which selects it alone; true once the selection holds one object.
   bool clickToSelectA() {
@@ -194,12 +196,13 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
 TEST_F(GraphicEditorTest, ACtrlBandTogglesTheObjectsItCatches) {
   ASSERT_TRUE(clickToSelectA());
   ASSERT_TRUE(viewer->getSelection()->contains(a));
+  ASSERT_TRUE(holdModifier(Key::Ctrl, IViewServices::kCtrl, true));
   Gesture band;
-  band.keyDown(Key::Ctrl).pause(150);
   trackedDrag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
-  band.keyUp(Key::Ctrl).pause(100);
-  ASSERT_TRUE(play(band, [&] { return !viewer->getSelection()->contains(a); }));
+  const bool played = play(band, [&] { return !viewer->getSelection()->contains(a); });
+  EXPECT_TRUE(holdModifier(Key::Ctrl, IViewServices::kCtrl, false));
   viewer->onPhase = nullptr;
+  ASSERT_TRUE(played);
   EXPECT_EQ(selected(), 1);
   EXPECT_TRUE(viewer->getSelection()->contains(b));
 }
