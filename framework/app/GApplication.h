@@ -76,8 +76,8 @@ public:
   // first key command and may be hidden only when the command can be switched off.
   void bindItemToCommand(UMenuItem* item, const char* category, const char* name,
                          const char* description = nullptr);
-  // A menu being destroyed: dropped from the recent-documents menus, else from the
-  // command manager's menus, else passed on as any application does.
+  // A menu being destroyed: dropped from the recent-documents menus, else passed on as any
+  // application does (the command manager's menus, the window manager's).
   bool forgetMenu(UMenu* menu) override;
 
   // Documents.

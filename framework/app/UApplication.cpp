@@ -28,6 +28,7 @@
 #include <ctime>
 #include <string>
 #include <new>
+#include "GCommandManager.h"
 
 namespace {
 CmObject* newApplication() { return nullptr; }
@@ -512,19 +513,25 @@ bool UApplication::handleKey(const UKeyCode& key) {
 
 namespace {
 UApplication::MenuForgetter gMenuForgetter = nullptr;
+
+// The lists that name menus without holding them: the command manager's macro menus and
+// the forgetter's (the window manager's); true when any knew the menu.
+bool forgetListedMenu(UMenu* menu) {
+  if (!menu) return false;
+  GCommandManager* commands = GCommandManager::peek();
+  const bool macro = commands && commands->removeMacroMenu(menu);
+  const bool other = gMenuForgetter && gMenuForgetter(menu);
+  return macro || other;
+}
 } // namespace
 
-bool UApplication::forgetMenu(UMenu* menu) {
-  if (!menu || !gMenuForgetter) return false;
-  gMenuForgetter(menu);
-  return true;
-}
+bool UApplication::forgetMenu(UMenu* menu) { return forgetListedMenu(menu); }
 
 void UApplication::menuDestroyed(UMenu* menu) {
   if (UApplication* application = getApplication())
     (void)application->forgetMenu(menu);
-  else if (gMenuForgetter && menu)
-    gMenuForgetter(menu);
+  else
+    (void)forgetListedMenu(menu);
 }
 
 void UApplication::setMenuForgetter(MenuForgetter forgetter) { gMenuForgetter = forgetter; }

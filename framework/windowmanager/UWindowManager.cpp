@@ -137,8 +137,14 @@ std::vector<UWindowManager*>& liveManagers() {
   static std::vector<UWindowManager*> managers;
   return managers;
 }
-void forgetDestroyedMenu(UMenu* menu) {
-  for (UWindowManager* manager : liveManagers()) manager->forgetMenu(menu);
+bool forgetDestroyedMenu(UMenu* menu) {
+  bool known = false;
+  for (UWindowManager* manager : liveManagers()) {
+    const int32 before = manager->countMenus();
+    manager->forgetMenu(menu);
+    known = known || manager->countMenus() != before;
+  }
+  return known;
 }
 void joinLiveManagers(UWindowManager* manager) {
   UApplication::setMenuForgetter(&forgetDestroyedMenu);

@@ -160,6 +160,25 @@ TEST_F(MacroCommandTest, OneIdlePassRunsBetweenTwoSteps) {
   EXPECT_EQ(idle.stepsBefore, (std::vector<size_t>{1, 2}));
 }
 
+// A macro menu its owner lets go leaves the manager's list; rebuilding the menus afterwards
+// touches only those still there.
+TEST_F(MacroCommandTest, ADestroyedMacroMenuLeavesTheManagersList) {
+  macroOf("Listed", {"a"});
+  const int32 before = manager().countMacroMenus();
+  UMenu* kept = manager().createMacroMenu();
+  UMenu* gone = manager().createMacroMenu();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(manager().countMacroMenus(), before + 2);
+  gone->dropReference();
+  EXPECT_EQ(manager().countMacroMenus(), before + 1);
+  macroOf("Another", {"b"});
+  manager().updateMacroMenus();
+  EXPECT_EQ(kept->countItems(), 2);
+  kept->dropReference();
+  EXPECT_EQ(manager().countMacroMenus(), before);
+}
+
 TEST_F(MacroCommandTest, UndoAndRedoAreNeverSteps) {
   struct Case {
     const char* category;
