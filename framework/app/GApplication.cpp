@@ -194,8 +194,13 @@ GApplication::~GApplication() {
   setDocumentTemplate(nullptr);
   for (int32 i = 0; i < documents_.count(); ++i) documents_.at(i)->dropReference();
   documents_.removeAll();
-  for (int32 i = 0; i < recentMenus_.count(); ++i) recentMenus_.at(i)->dropReference();
-  recentMenus_.removeAll();
+  // Each menu leaves the list before its reference goes: a menu that ends with it tells
+  // this application, which must not find it listed any more.
+  while (recentMenus_.count() > 0) {
+    UMenu* menu = recentMenus_.at(recentMenus_.count() - 1);
+    recentMenus_.removeAt(recentMenus_.count() - 1);
+    menu->dropReference();
+  }
   if (GPreferenceManager::global() == preferences_) GPreferenceManager::setGlobal(nullptr);
   if (preferences_) preferences_->dropReference();
   if (recent_) {
@@ -348,13 +353,14 @@ void GApplication::bindItemToCommand(UMenuItem* item, const char* category, cons
 
 bool GApplication::forgetMenu(UMenu* menu) {
   if (!menu) return false;
+  // The list holds a reference, so a listed menu is never one being destroyed.
   const int32 at = recentMenus_.indexOf(menu);
   if (at >= 0) {
     recentMenus_.removeAt(at);
     menu->dropReference();
     return true;
   }
-  return GCommandManager::get().removeMacroMenu(menu);
+  return UApplication::forgetMenu(menu);
 }
 
 bool GApplication::handleKey(const UKeyCode& key) {

@@ -76,9 +76,9 @@ public:
   // first key command and may be hidden only when the command can be switched off.
   void bindItemToCommand(UMenuItem* item, const char* category, const char* name,
                          const char* description = nullptr);
-  // A menu being destroyed: dropped from the recent-documents menus, else from the
-  // command manager's menus; false when neither knew it.
-  bool forgetMenu(UMenu* menu);
+  // A menu being destroyed: dropped from the recent-documents menus, else passed on as any
+  // application does (the command manager's menus, the window manager's).
+  bool forgetMenu(UMenu* menu) override;
 
   // Documents.
   // Opens the path when its type is one the application opens; true when a document came.

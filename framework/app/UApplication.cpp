@@ -29,6 +29,7 @@
 #include <ctime>
 #include <string>
 #include <new>
+#include "GCommandManager.h"
 
 namespace {
 CmObject* newApplication() { return nullptr; }
@@ -532,3 +533,28 @@ bool UApplication::handleKey(const UKeyCode& key) {
   UMenuBar* bar = IViewServices::get().getMenuBar();
   return bar && bar->performShortcut(key);
 }
+
+namespace {
+UApplication::MenuForgetter gMenuForgetter = nullptr;
+
+// The lists that name menus without holding them: the command manager's macro menus and
+// the forgetter's (the window manager's); true when any knew the menu.
+bool forgetListedMenu(UMenu* menu) {
+  if (!menu) return false;
+  GCommandManager* commands = GCommandManager::peek();
+  const bool macro = commands && commands->removeMacroMenu(menu);
+  const bool other = gMenuForgetter && gMenuForgetter(menu);
+  return macro || other;
+}
+} // namespace
+
+bool UApplication::forgetMenu(UMenu* menu) { return forgetListedMenu(menu); }
+
+void UApplication::menuDestroyed(UMenu* menu) {
+  if (UApplication* application = getApplication())
+    (void)application->forgetMenu(menu);
+  else
+    (void)forgetListedMenu(menu);
+}
+
+void UApplication::setMenuForgetter(MenuForgetter forgetter) { gMenuForgetter = forgetter; }

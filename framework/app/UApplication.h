@@ -60,6 +60,16 @@ public:
 
   // The whole run; false when start-up failed (no display, failed initializers).
   virtual bool run();
+
+  // A menu being destroyed: dropped from the command manager's macro menus and passed to the
+  // menu forgetter (the window manager's, which drops it from its list) when one is set;
+  // false when neither knew it.
+  virtual bool forgetMenu(UMenu* menu);
+  // Tells the application that the menu goes (the forgetter alone without an application).
+  static void menuDestroyed(UMenu* menu);
+  // True when a list knew the menu.
+  using MenuForgetter = bool (*)(UMenu* menu);
+  static void setMenuForgetter(MenuForgetter forgetter);
   // Makes the application's scheme (a UScheme) the default, current and active scheme;
   // true. run then gives it the system colours.
   virtual bool createDefaultScheme();

@@ -8,6 +8,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "MultiByteText.h"
+#include "UApplication.h"
 #include "IViewServices.h"
 #include "UPlatformMenu.h"
 #include "UPluginMenuTarget.h"
@@ -364,6 +365,8 @@ UMenu::~UMenu() {
     item->dropReference();
   }
   items_.clear();
+  // Lists that name the menu without holding it drop it now.
+  UApplication::menuDestroyed(this);
 }
 
 bool UMenu::isA(const char* className) const { return sameName(className, "UMenu"); }

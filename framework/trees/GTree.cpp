@@ -257,7 +257,9 @@ bool GTree::getEntryPath(GTreeEntry* entry, FString& out, char separator,
                          GTreeEntry* stopEntry) const {
   out = "";
   if (!entry) return false;
-  GTreeEntry* stop = stopEntry ? stopEntry : root_;
+  // Without a stop entry the path starts with the root's own name, the form findEntryByPath
+  // reads without a start; with one it starts below the stop entry.
+  GTreeEntry* stop = stopEntry;
   if (entry == stop) return true;
   // The chain from the entry up to (without) the stop entry, joined from the top.
   int32 n = 0;
@@ -489,6 +491,16 @@ void GTree::prepareTarget(GTreeEntry* target) {
     buildChildren(target);
 }
 
+namespace {
+// The entry's place among its parent's children (-1 when it is not one of them).
+int32 placeAmongSiblings(const GTreeEntry* parent, const GTreeEntry* entry) {
+  int32 at = 0;
+  for (GTreeEntry* c = parent->firstChild(); c; c = c->nextSibling(), ++at)
+    if (c == entry) return at;
+  return -1;
+}
+} // namespace
+
 bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
   if (!entry || !newParent) return false;
   GTreeEntry* parent = entry->getParentEntry();
@@ -503,6 +515,7 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
     if (!informer_->moveObjects(objects, parent->getDataObject(), newParent->getDataObject()))
       return false;
   }
+  const int32 was = placeAmongSiblings(parent, entry);
   entry->addReference();
   if (!parent->removeChild(entry)) {
     entry->dropReference();
@@ -513,7 +526,8 @@ bool GTree::moveEntry(GTreeEntry* entry, GTreeEntry* newParent, int32 index) {
     setModified();
     return true;
   }
-  if (!parent->insertChild(this, entry, -1)) entry->dropReference();
+  // Put back where it was.
+  if (!parent->insertChild(this, entry, was)) entry->dropReference();
   return false;
 }
 
@@ -562,12 +576,13 @@ bool GTree::moveEntries(CmContainer& entries, GTreeEntry* newParent) {
   if (!it) return false;
   while (!it->done()) {
     auto* e = static_cast<GTreeEntry*>(it->next());
+    const int32 was = placeAmongSiblings(parent, e);
     e->addReference();
     if (!parent->removeChild(e)) {
       e->dropReference();
       continue;
     }
-    if (!newParent->insertChild(this, e, -1) && !parent->insertChild(this, e, -1))
+    if (!newParent->insertChild(this, e, -1) && !parent->insertChild(this, e, was))
       e->dropReference();
   }
   delete it;

@@ -239,7 +239,9 @@ protected:
   // null (the commands then use the application's).
   GActionProcessorBase* editProcessor() const;
   bool insertObjectsInto(GTreeEntry* target, CmContainer& objects, const char* description);
-  bool removeEntriesUndoably(CmContainer& entries, const char* description);
+  // With an action (the Edit command's) the removal is submitted as that action.
+  bool removeEntriesUndoably(CmContainer& entries, const char* description,
+                             GAction* action = nullptr);
   bool moveEntriesUndoably(CmContainer& entries, GTreeEntry* target, const char* description);
   GTreeEntry* insertNamedUndoably(GTreeEntry* parent, const char* name, const char* description);
   void columnsChanged(UColumnList* list);

@@ -885,8 +885,14 @@ const char* GTreeViewerBase::startSearch(int32& index, void*& context) {
     ++index;
   }
   if (rows->isDone()) {
-    rows->first();
+    // Start again at the first row as the viewer makes it (past a hidden root).
+    delete rows;
+    rows = newRowIterator();
     index = 0;
+    if (!rows || rows->isDone()) {
+      delete rows;
+      return nullptr;
+    }
   }
   auto* search = new (std::nothrow) ViewerKeySearch;
   if (!search) {
@@ -905,8 +911,11 @@ const char* GTreeViewerBase::nextEntry(int32& index, void* context) {
   search->rows->next();
   ++index;
   if (search->rows->isDone()) {
-    search->rows->first();
+    // Round to the first row as the viewer makes it (past a hidden root).
+    delete search->rows;
+    search->rows = newRowIterator();
     index = 0;
+    if (!search->rows) return nullptr;
   }
   GTree* tree = getTree();
   const char* name = tree ? tree->getEntryName(search->rows->current()) : nullptr;

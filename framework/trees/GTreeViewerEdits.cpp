@@ -41,7 +41,8 @@ bool GTreeViewerBase::insertObjectsInto(GTreeEntry* target, CmContainer& objects
   return any;
 }
 
-bool GTreeViewerBase::removeEntriesUndoably(CmContainer& entries, const char* description) {
+bool GTreeViewerBase::removeEntriesUndoably(CmContainer& entries, const char* description,
+                                            GAction* action) {
   GTree* tree = getTree();
   if (!tree || entries.count() == 0) return false;
   auto* macro = new (std::nothrow) GTreeMacroCommand(tree);
@@ -49,7 +50,7 @@ bool GTreeViewerBase::removeEntriesUndoably(CmContainer& entries, const char* de
   for (int32 i = 0; i < entries.count(); ++i)
     macro->add(new (std::nothrow)
                    GTreeRemoveCommand(tree, static_cast<GTreeEntry*>(entries.at(i)), false));
-  macro->submit(description, editProcessor());
+  macro->submit(action, description, editProcessor());
   const bool any = macro->count() > 0;
   macro->dropReference();
   return any;

@@ -199,7 +199,10 @@ bool GTreeViewer::onMouseDown(const UPoint& p) {
   setEditTarget(entry, column);
   const bool handled =
       informer_->onCellClick(entry, cell, column, this, isDouble ? GTreeInformer::kClickDouble : 0);
-  if (!handled && isDouble && entry == focusEntry_ && column == treeColumn) toggleFocusExpanded();
+  // A double click counts as one in the tree column there, or anywhere with row clicks.
+  const bool treeDouble =
+      isDouble && (column == treeColumn || column <= 0 || hasOption(kRowClicks));
+  if (!handled && treeDouble && entry == focusEntry_) toggleFocusExpanded();
   return true;
 }
 
@@ -715,8 +718,6 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
     const int32 column = columns_ ? columns_->numberAt(position) : 0;
     editColumn_ = column;
     if (!scrollToColumn(position)) return;
-    URect label;
-    getRowRect(row, label);
     const URect cell = cellRect(rowIndex, column);
     if (!informer_->hasFlag(GTreeInformer::kReadOnlyCells)) {
       setEditTarget(row.entry, column);
@@ -724,9 +725,10 @@ void GTreeViewerBase::moveEditCell(int32 direction) {
         return;
     }
     if (column == treeColumn && canEditNames()) {
-      URect r = label;
-      r.left = cell.left + leftMargin_;
-      if (startNameEdit(row.entry, label)) return;
+      // The name editor opens on the cell, its left edge moved by the margin.
+      URect r = cell;
+      r.left += leftMargin_;
+      if (startNameEdit(row.entry, r)) return;
     }
   }
 }
@@ -848,7 +850,6 @@ int32 GTreeViewer::handleMessage(FMessage& message) {
 }
 
 int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
-  (void)action;
   GTreeSelection* s = getTreeSelection();
   GTree* tree = getTree();
   if (!s || s->count() == 0 || !tree) return 0;
@@ -887,7 +888,8 @@ int32 GTreeViewerBase::deleteSelection(CmObject* action, bool checkOnly) {
     if (parent && parent->hasFlag(GTreeEntry::kBuilt)) {
       if (!tree->removeEntries(list)) return 1;
       tree->deferChanged(1);
-    } else if (!removeEntriesUndoably(list, translated("Remove"))) {
+    } else if (!removeEntriesUndoably(list, translated("Remove"),
+                                      static_cast<GAction*>(CmObjectCast("GAction", action)))) {
       return 1;
     }
   }

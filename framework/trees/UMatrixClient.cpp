@@ -298,6 +298,8 @@ void UMatrixClient::redrawRow(int32 row) {
   if (!isAttached() || !matrixView_) return;
   const int32 rows = matrixView_->getRowCount();
   if (cursorRow_ >= rows) cursorRow_ = rows - 1;
+  // A row outside the table has nothing to redraw.
+  if (row < 0 || row >= rows) return;
   int32 top = 0, bottom = 0;
   if (!rowSpan(row, top, bottom)) return;
   const URect rect(0, top, getWidth(), bottom);

@@ -197,12 +197,13 @@ void UMatrixView::selectRow(int32 row) {
 }
 
 void UMatrixView::deselectRow(int32 row) {
-  if (row < 0 || row >= rowCount_) return;
+  if (row < 0) return;
   if (hasStyle(kDefinitionSelection)) {
     if (matrixDef_) matrixDef_->onRowDeselected(row);
     return;
   }
-  selection_.clear(row);
+  // A row past the bits is clear already: the set does not grow for it.
+  if (row < selection_.size()) selection_.clear(row);
   UMatrixClient* client = getMatrixClient();
   if (client && client->getCursorRow() == row) client->setCursorRow(-1);
   if (matrixDef_) matrixDef_->onRowDeselected(row);

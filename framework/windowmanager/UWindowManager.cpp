@@ -21,10 +21,12 @@
 #include "UWindowLayout.h"
 #include "UWindowManagerPanel.h"
 #include "UWindowsMenu.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 CmObject* newManager() { return new (std::nothrow) UWindowManager; }
@@ -128,14 +130,37 @@ UMenu* makeWorkspacesMenu() {
   return manager ? manager->createWorkspacesMenu() : nullptr;
 }
 const bool gWorkspacesMenuHook = (UMenuBar::setWorkspacesMenuMaker(&makeWorkspacesMenu), true);
+
+// Every manager alive (the process-wide one and its copies): a destroyed menu leaves the
+// list of each, which names its menus without holding them.
+std::vector<UWindowManager*>& liveManagers() {
+  static std::vector<UWindowManager*> managers;
+  return managers;
+}
+bool forgetDestroyedMenu(UMenu* menu) {
+  bool known = false;
+  for (UWindowManager* manager : liveManagers()) {
+    const int32 before = manager->countMenus();
+    manager->forgetMenu(menu);
+    known = known || manager->countMenus() != before;
+  }
+  return known;
+}
+void joinLiveManagers(UWindowManager* manager) {
+  UApplication::setMenuForgetter(&forgetDestroyedMenu);
+  try {
+    liveManagers().push_back(manager);
+  } catch (const std::bad_alloc&) {}
+}
 } // namespace
 
 CM_DEFINE_CLASS(UWindowManager, CmObject, newManager, 0)
 
 UWindowManager::UWindowManager() {
   (void)gWorkspacesMenuHook;
-  // The menus stay valid while listed, whoever else lets them go.
-  menus_.setOwnership(CmContainer::kSharing);
+  // The menus are named, not held: the menu bars own them, and a destroyed one leaves.
+  menus_.setOwnership(CmContainer::kListOnly);
+  joinLiveManagers(this);
   layouts_.setOwnership(CmContainer::kSharing);
   workspaces_.setOwnership(CmContainer::kSharing);
   projectLayouts_.setOwnership(CmContainer::kSharing);
@@ -151,7 +176,8 @@ UWindowManager::UWindowManager(const UWindowManager& other)
   workspaces_.setOwnership(CmContainer::kSharing);
   projectLayouts_.setOwnership(CmContainer::kSharing);
   factories_.setOwnership(CmContainer::kOwning);
-  menus_.setOwnership(CmContainer::kSharing);
+  menus_.setOwnership(CmContainer::kListOnly);
+  joinLiveManagers(this);
   auto copyList = [](CmLinkedList& to, const CmLinkedList& from) {
     for (const CmLinkedList::Node* n = from.getHead(); n; n = n->next) {
       CmObject* copy = n->element->clone();
@@ -164,12 +190,22 @@ UWindowManager::UWindowManager(const UWindowManager& other)
   copyList(layouts_, other.layouts_);
   copyList(workspaces_, other.workspaces_);
   copyList(projectLayouts_, other.projectLayouts_);
+  // The factories are the copy's own; the menus are the same menus, named as the
+  // original names them.
+  for (const CmLinkedList::Node* n = other.factories_.getHead(); n; n = n->next) {
+    CmObject* copy = n->element->clone();
+    if (copy && !factories_.append(copy)) copy->dropReference();
+  }
+  for (const CmLinkedList::Node* n = other.menus_.getHead(); n; n = n->next)
+    (void)menus_.append(n->element);
   // The copy's active workspace and current layout are its own elements at the same places.
   activeWorkspace_ = layoutAt(workspaces_, other.getActiveWorkspaceIndex());
   currentLayout_ = layoutAt(getCurrentLayoutsList(), other.getCurrentLayoutIndex());
 }
 
 UWindowManager::~UWindowManager() {
+  auto& managers = liveManagers();
+  managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
   activeWorkspace_ = nullptr;
   currentLayout_ = nullptr;
   if (gManager == this) gManager = nullptr;
@@ -342,6 +378,7 @@ bool UWindowManager::renameLayout(int32 position, const char* name) {
   if (UWindowLayout* layout = getLayout(position)) {
     layout->setName(name);
     updateMenus();
+    setModified();
   }
   return true;
 }
@@ -351,6 +388,7 @@ bool UWindowManager::setLayoutID(int32 position, int32 id) {
   if (!layout) return false;
   layout->setID(id);
   updateMenus();
+  setModified();
   return true;
 }
 
@@ -476,6 +514,7 @@ bool UWindowManager::renameWorkspace(int32 position, const char* name) {
   if (UWindowLayout* workspace = getWorkspace(position)) {
     workspace->setName(name);
     updateMenus();
+    setModified();
   }
   return true;
 }
@@ -485,6 +524,7 @@ bool UWindowManager::setWorkspaceID(int32 position, int32 id) {
   if (!workspace) return false;
   workspace->setID(id);
   updateMenus();
+  setModified();
   return true;
 }
 
@@ -497,6 +537,7 @@ bool UWindowManager::layoutToWorkspace(int32 position) {
   const bool added = workspaces_.append(copy);
   copy->dropReference();
   updateMenus();
+  if (added) setModified();
   return added;
 }
 
@@ -625,10 +666,10 @@ bool UWindowManager::restoreWorkspaces(FAttributes& attributes) {
   int32 active = -1;
   if (workspaces->getInt("Active Workspace Index", active)) activeWorkspace_ = getWorkspace(active);
   if (FAttributes* project = attributes.getAttributes("Project Layouts")) {
-    if (flags_ & kUseProjectLayouts) currentLayout_ = nullptr;
+    // Dropped before the list it may point into is emptied.
+    dropCurrentLayout();
     projectLayouts_.removeAll();
     takeLayouts(*project, projectLayouts_);
-    dropCurrentLayout();
   }
   if ((flags_ & kAutoInstantiate) && workspaces_.count() == 1 && layouts_.count() > 1)
     appendCopies(workspaces_, layouts_, true, true);
@@ -821,10 +862,11 @@ int32 UWindowManager::performAction(const FString& category, const FString& name
       toggleWorkspaceLock(getActiveWorkspaceIndex());
     } else if (is(name, "Organize")) {
       organize();
-    } else if (std::strncmp(name.text(), "Workspace", 9) == 0) {
-      // An unknown name or one without a number does nothing.
-      const int32 n = numberFrom(name, 10);
-      if (n > 0) activateWorkspace((flags_ & kUseLayoutIDs) ? indexOfID(n, true) : n - 1);
+    } else {
+      // The number after "Workspace "; an unknown name or one without a number is 0, which
+      // stays the position: the first workspace.
+      const int32 n = std::strncmp(name.text(), "Workspace", 9) == 0 ? numberFrom(name, 10) : 0;
+      activateWorkspace(n > 0 ? ((flags_ & kUseLayoutIDs) ? indexOfID(n, true) : n - 1) : n);
     }
     return 1;
   }

@@ -142,6 +142,7 @@ public:
   void fillWorkspacesMenu(UMenu* menu);
   void updateMenus();
   void forgetMenu(CmObject* menu);
+  int32 countMenus() const { return menus_.count(); }
   // The window menu's title as updateMenus sets it.
   void getWindowMenuTitle(FString& out) const;
   // Opens the organiser panel, or brings the open one to the front.

@@ -74,7 +74,7 @@ public:
 
   GCommandInformer() = default;
   GCommandInformer(GTree* tree, GCommandManager* manager, uint32 flags);
-  CmObject* clone() const override { return nullptr; }
+  CmObject* clone() const override { return new (std::nothrow) GCommandInformer(*this); }
 
   const char* getName(CmObject* object) override;
   bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,

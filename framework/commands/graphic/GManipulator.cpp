@@ -92,10 +92,12 @@ void GStringFeedbackManipHook::notify(GManipulator* manipulator, const UPoint& p
 GManipulator::GManipulator(GViewer* view, const UPoint& start)
     : view_(view), start_(start), phase_(kBegin), flags_(kNotifyController) {
   hooks_.setOwnership(CmContainer::kOwning);
+  overlay_.setMode(UOverlayDrawing::kRedraw);
 }
 
 GManipulator::GManipulator(const GManipulator& other)
     : CmObject(other),
+      FAttributeList(other),
       view_(other.view_),
       interpreter_(other.interpreter_),
       selection_(other.selection_),
@@ -103,7 +105,8 @@ GManipulator::GManipulator(const GManipulator& other)
       // The owning array's copy clones the hooks.
       hooks_(other.hooks_),
       phase_(other.phase_),
-      flags_(other.flags_) {}
+      flags_(other.flags_),
+      overlay_(other.overlay_) {}
 
 GManipulator::~GManipulator() { hooks_.removeAll(); }
 
@@ -143,9 +146,7 @@ UDrawPort* GManipulator::createOverlayPort(UView* view) const {
 }
 
 void GManipulator::drawOverlay(const URect& r, UView* view) {
-  UOverlayDrawing overlay;
-  overlay.setMode(UOverlayDrawing::kRedraw);
-  overlay.eraseArea(r, view ? view : view_, true);
+  overlay_.eraseArea(r, view ? view : view_, true);
 }
 
 UPoint GManipulator::mouseInView() const {
@@ -177,6 +178,10 @@ GDirectManipulator::GDirectManipulator(GViewer* view, const UPoint& start, int32
     : GManipulator(view, start), tag_(tag), directFlags_(flags) {}
 
 UPoint GDirectManipulator::constrain(UPoint p, bool lockAtStart, bool ctrl, const URect& visible) {
+  return keepInside(lockAxis(p, lockAtStart, ctrl), visible);
+}
+
+UPoint GDirectManipulator::lockAxis(UPoint p, bool lockAtStart, bool ctrl) {
   if (directFlags_ & kAxisLock) {
     const auto chooseAxis = [&] {
       return std::abs(p.h - start_.h) <= std::abs(p.v - start_.v) ? 1 : 2;
@@ -193,6 +198,10 @@ UPoint GDirectManipulator::constrain(UPoint p, bool lockAtStart, bool ctrl, cons
     if (axis == 1) p.h = start_.h;
     if (axis == 2) p.v = start_.v;
   }
+  return p;
+}
+
+UPoint GDirectManipulator::keepInside(UPoint p, const URect& visible) const {
   if (!(directFlags_ & kFreeHorizontal)) clampInto(p.h, visible.left, visible.right);
   if (!(directFlags_ & kFreeVertical)) clampInto(p.v, visible.top, visible.bottom);
   return p;
@@ -216,6 +225,8 @@ bool GDirectManipulator::track() {
     p.h += offset_.h;
     p.v += offset_.v;
     if (directFlags_ & kSnap) view_->snapPoint(p, this);
+    // The locked axis first: the coordinate it keeps never scrolls the view.
+    p = lockAxis(p, lockAtStart, (heldModifiers() & IViewServices::kCtrl) != 0);
     if ((directFlags_ & kScroll) && scrolling && !visible.pointInside(p)) {
       notifyStringFeedbackHooks(false, p);
       if (view_->scrollPointVisible(p))
@@ -224,7 +235,7 @@ bool GDirectManipulator::track() {
         scrolling = false;
       notifyStringFeedbackHooks(true, p);
     }
-    p = constrain(p, lockAtStart, (heldModifiers() & IViewServices::kCtrl) != 0, visible);
+    p = keepInside(p, visible);
     if (p == last) continue;
     notifyPhase(p, kMove, false);
     view_->onDirectManipulation(this, p);
@@ -381,13 +392,18 @@ bool GSizeManipulator::isSnappingEnabled() {
   return !(off > 0 && off == heldModifiers());
 }
 
-UPoint GSizeManipulator::step(UPoint p) {
+UPoint GSizeManipulator::keepOtherCoordinate(UPoint p) const {
   if (!corner()) {
     if (movesHorizontalEdge())
       p.v = start_.v;
     else if (movesVerticalEdge())
       p.h = start_.h;
   }
+  return p;
+}
+
+UPoint GSizeManipulator::step(UPoint p) {
+  p = keepOtherCoordinate(p);
   if (!(sizeFlags_ & kRecordSnapped)) record(p);
   UPoint snap(p.h, movesVerticalEdge() ? p.v : 0);
   if (view_ && isSnappingEnabled()) view_->snapPoint(snap, this);
@@ -467,6 +483,9 @@ bool GSizeManipulator::track() {
       cancelled = true;
       break;
     }
+    // The coordinate a single edge keeps is fixed before the scroll test, so that the
+    // pointer beside the view along that coordinate does not scroll it.
+    p = keepOtherCoordinate(p);
     URect probe(p.h - 10, p.v - 10, p.h + 10, p.v + 10);
     if (scrolling && !visible.containsRect(probe)) {
       notifyStringFeedbackHooks(false, p);

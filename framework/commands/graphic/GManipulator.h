@@ -9,9 +9,11 @@
 // User-interface thread only.
 #pragma once
 #include "CmArray.h"
+#include "FAttributeList.h"
 #include "FString.h"
 #include "GClassName.h"
 #include "URect.h"
+#include "UOverlayDrawing.h"
 
 class GSelection;
 class GViewer;
@@ -73,14 +75,19 @@ private:
   URect box_;
 };
 
-class GManipulator : public CmObject {
+// A manipulator carries named attributes of its own (set by whoever uses it, none by the
+// manipulators themselves), copied with it.
+class GManipulator : public CmObject, public FAttributeList {
   G_CLASS_NAME(GManipulator, CmObject)
 public:
   static constexpr int32 kBegin = 1, kMove = 2, kEnd = 3;
   // Flags.
   static constexpr uint16 kNotifyController = 0x1;
 
-  GManipulator() { hooks_.setOwnership(CmContainer::kOwning); }
+  GManipulator() {
+    hooks_.setOwnership(CmContainer::kOwning);
+    overlay_.setMode(UOverlayDrawing::kRedraw);
+  }
   GManipulator(GViewer* view, const UPoint& start);
   GManipulator(const GManipulator& other);
   GManipulator& operator=(const GManipulator&) = delete;
@@ -154,6 +161,8 @@ protected:
   CmArray hooks_{0, 10};
   int32 phase_ = 0;
   uint16 flags_ = 0;
+  // Feedback drawn over the view is taken away through it.
+  UOverlayDrawing overlay_;
 };
 
 class GNullManipulator : public GManipulator, public GInterpreter {
@@ -183,6 +192,10 @@ public:
   UPoint constrain(UPoint p, bool lockAtStart, bool ctrl, const URect& visible);
 
 private:
+  // The axis lock alone, then the visible part alone (the loop scrolls between them).
+  UPoint lockAxis(UPoint p, bool lockAtStart, bool ctrl);
+  UPoint keepInside(UPoint p, const URect& visible) const;
+
   int32 tag_ = 0;
   int32 directFlags_ = 0;
   UPoint offset_;
@@ -239,6 +252,8 @@ public:
 
 private:
   void record(const UPoint& p);
+  // Without a corner, the coordinate the moving edge does not follow stays the start's.
+  UPoint keepOtherCoordinate(UPoint p) const;
   bool corner() const;
   bool movesHorizontalEdge() const { return (sizeFlags_ & (kLeft | kRight)) != 0; }
   bool movesVerticalEdge() const { return (sizeFlags_ & (kTop | kBottom)) != 0; }

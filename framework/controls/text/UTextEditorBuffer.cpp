@@ -51,7 +51,8 @@ bool UTextEditorBuffer::setText(const char* text) {
 }
 
 void UTextEditorBuffer::takeFromView() const {
-  if (!view_) return;
+  // A view without its native control has no text to give: the buffer's own text stands.
+  if (!view_ || !view_->getNativeControl()) return;
   // The buffer's bytes follow the view's text; the object stays the same record.
   view_->getText(*const_cast<UTextEditorBuffer*>(this), true);
 }

@@ -350,6 +350,16 @@ TEST_F(DocumentApplicationTest, LongPathsAreShownByTheirEnds) {
         << c.name;
 }
 
+// A recent-documents menu that only the application holds ends with it, once: the menu's
+// end finds it no longer listed.
+TEST_F(DocumentApplicationTest, ARecentMenuOnlyTheApplicationHoldsEndsWithIt) {
+  for (int32 menus = 1; menus <= 3; ++menus) {
+    SCOPED_TRACE(menus);
+    NoteApplication app;
+    for (int32 i = 0; i < menus; ++i) ASSERT_NE(app.addRecentDocumentsMenu("Recent"), nullptr);
+  }
+}
+
 TEST_F(DocumentApplicationTest, TheRecentMenuNumbersItsEntriesAndOpensTheChosenOne) {
   NoteApplication app;
   UMenuBar* bar = app.createMenuBar();

@@ -14,6 +14,7 @@
 #include "UPen.h"
 #include <functional>
 #include <new>
+#include <vector>
 
 namespace graphictest {
 constexpr uint32 kPaper = 0xFFFFFF, kInk = 0x000000, kSelected = 0xFF0000;
@@ -131,8 +132,22 @@ public:
     }
     GViewer::update(changedObject, message);
   }
+  // The rectangles a manipulation asked to scroll into view (the viewer has nowhere to
+  // scroll: each request answers false).
+  std::vector<URect> scrollRequests;
+  bool scrollRectVisible(const URect& r) override {
+    scrollRequests.push_back(r);
+    return false;
+  }
   // Each step of a manipulation, when set.
   std::function<void(GManipulator*, const UPoint&)> onPhase;
+  // Each position a direct manipulation reports (also told as a step), when set.
+  std::function<void(const UPoint&)> onDirect;
+  bool onDirectManipulation(GManipulator* m, const UPoint& p) override {
+    if (onDirect) onDirect(p);
+    if (onPhase) onPhase(m, p);
+    return false;
+  }
   bool onManipulatorPhase(GManipulator* m, const UPoint& p) override {
     if (onPhase) onPhase(m, p);
     return false;

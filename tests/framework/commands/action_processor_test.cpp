@@ -231,6 +231,10 @@ TEST_F(ActionProcessorTest, ABusyProcessorNeitherUndoesNorRedoes) {
   EXPECT_FALSE(p.isBusy());
   p.undo();
   EXPECT_EQ(p.getRedoStack().count(), 1);
+  // The unmatched false left the count at 0: the next true makes it busy again.
+  p.setBusy(true);
+  EXPECT_TRUE(p.isBusy());
+  p.setBusy(false);
 }
 
 TEST_F(ActionProcessorTest, AFilteredUndoTakesItsNewestActionWhereverItLies) {

@@ -13,6 +13,7 @@
 #include "GCommandValue.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "GTree.h"
 #include "GTreeEntry.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -25,7 +26,7 @@
 #include <vector>
 
 namespace {
-constexpr uint8 kCtrl = 4, kShift = 1;
+constexpr uint8 kCtrl = 4, kShift = 1, kAlt = 2;
 constexpr uint8 kF2 = 41, kF3 = 42;
 
 // A handler that records the actions it is offered and answers as told.
@@ -142,6 +143,10 @@ TEST_F(CommandManagerTest, KeyPressesFindTheirCommands) {
   addHandler(&handler);
   manager().addCommandKey("File", "Save", UKeyCode('S', 0, kCtrl));
   manager().addKeyCommand("Ghost", "Nobody", UKeyCode(0, kF2, 0));
+  // Keys bound to the modifier keys themselves are never fired.
+  manager().addCommandKey("File", "Save", UKeyCode(0, 54, kShift));
+  manager().addCommandKey("File", "Save", UKeyCode(0, 55, kCtrl));
+  manager().addCommandKey("File", "Save", UKeyCode(0, 56, kAlt));
   struct Case {
     const char* name;
     UKeyCode key;
@@ -151,6 +156,7 @@ TEST_F(CommandManagerTest, KeyPressesFindTheirCommands) {
   const Case cases[] = {
       {"Shift alone is never looked up", UKeyCode(0, 54, kShift), false, 0},
       {"Ctrl and Control alone", UKeyCode(0, 55, kCtrl), false, 0},
+      {"Alt alone", UKeyCode(0, 56, kAlt), false, 0},
       {"an unbound key", UKeyCode('q', 0, kCtrl), false, 0},
       {"Ctrl with a small s finds Ctrl with S", UKeyCode('s', 0, kCtrl), true, 1},
       {"a key bound to a missing command is consumed", UKeyCode(0, kF2, 0), true, 1},
@@ -227,6 +233,37 @@ TEST_F(CommandManagerTest, AMacroRenamedInItsTreeTakesItsKeysAlong) {
   EXPECT_FALSE(informer.setName(entry, "Other"));
   EXPECT_STREQ(macro->getName().text(), "Renamed");
   entry->dropReference();
+}
+
+// A copy of either editor informer is one of its kind, naming objects as the original does.
+TEST_F(CommandManagerTest, TheEditorsInformersCopyThemselves) {
+  GCommand* command = manager().findOrAddCommand("View", "Grid", "Show Grid");
+  GMacroCommand* macro = manager().findOrAddMacro("Copied", nullptr);
+  ASSERT_NE(command, nullptr);
+  ASSERT_NE(macro, nullptr);
+  GTree* tree = new GTree("Root", nullptr, 0);
+  GCommandInformer commands(tree, &manager(), 0);
+  GMacroCommandInformer macros(nullptr, &manager(), nullptr);
+  struct Case {
+    const char* className;
+    GTreeInformer* informer;
+    CmObject* object;
+    const char* name;
+  } const cases[] = {
+      {"GCommandInformer", &commands, command, "Show Grid"},
+      {"GMacroCommandInformer", &macros, macro, "Copied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    CmObject* copy = c.informer->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy->getClassName(), c.className);
+    auto* informer = static_cast<GTreeInformer*>(copy);
+    EXPECT_STREQ(informer->getName(c.object), c.name);
+    EXPECT_EQ(informer->getTree(), c.informer->getTree());
+    copy->dropReference();
+  }
+  tree->dropReference();
 }
 
 TEST_F(CommandManagerTest, AnInactiveCommandRefusesAndMakesNoAction) {

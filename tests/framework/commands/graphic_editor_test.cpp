@@ -23,6 +23,7 @@
 #include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace graphictest;
@@ -92,7 +93,8 @@ protected:
   // the release wait until the manipulation has taken the step before (the press, the
   // pointer at the point before), so that on a busy machine no step overtakes the one
   // before it.
-  void trackedDrag(Gesture& g, const std::vector<UPoint>& points) {
+  void trackedDrag(Gesture& g, const std::vector<UPoint>& points,
+                   const std::function<void(Gesture&, size_t)>& afterStep = {}) {
     reached_.clear();
     for (size_t i = 0; i < points.size(); ++i)
       reached_.push_back(std::make_unique<std::atomic<bool>>(false));
@@ -108,9 +110,11 @@ protected:
     };
     const UPoint first = screenOf(viewer, points[0].h, points[0].v);
     g.move(first.h, first.v).pause(150).press().waitFor(*reached_[0]);
+    if (afterStep) afterStep(g, 0);
     for (size_t i = 1; i < points.size(); ++i) {
       const UPoint p = screenOf(viewer, points[i].h, points[i].v);
       g.move(p.h, p.v).waitFor(*reached_[i]);
+      if (afterStep) afterStep(g, i);
     }
     g.release().pause(100);
   }
@@ -119,15 +123,24 @@ protected:
     viewer->localToWindow(p);
     return windowtest::clientPixel(window, p.h, p.v) & 0xFFFFFF;
   }
-  // Presses or lets go Alt through the window server; true once the key state shows it.
-  static bool holdAlt(bool down) {
-    if (!sendServerKey(Key::Alt, down)) return false;
-    return windowtest::runLoopUntil([down] {
+  // Presses or lets go a modifier key through the window server; true once the key state
+  // shows it.
+  static bool holdModifier(Key key, int32 flag, bool down) {
+    if (!sendServerKey(key, down)) return false;
+    return windowtest::runLoopUntil([flag, down] {
       IViewServices::get().yield();
-      return ((IViewServices::get().getModifierFlags() & IViewServices::kAlt) != 0) == down;
+      return ((IViewServices::get().getModifierFlags() & flag) != 0) == down;
     });
   }
+  static bool holdAlt(bool down) { return holdModifier(Key::Alt, IViewServices::kAlt, down); }
   int32 selected() { return viewer->getSelection()->count(); }
+  // A click on A, which selects it alone; true once the selection holds one object.
+  bool clickToSelectA() {
+    Gesture click;
+    const UPoint inA = screenOf(viewer, 50, 40);
+    click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
+    return play(click, [&] { return selected() == 1; });
+  }
   int32 undoCount() { return processor->getUndoStack().count(); }
 
   UDocWindow* window = nullptr;
@@ -156,10 +169,7 @@ TEST_F(GraphicEditorTest, TheViewerJoinsItsUnitAndWorksWithItsOwnCopyOfTheTool) 
 }
 
 TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside) {
-  Gesture click;
-  const UPoint inA = screenOf(viewer, 50, 40);
-  click.move(inA.h, inA.v).pause(150).press().pause(80).release().pause(100);
-  ASSERT_TRUE(play(click, [&] { return selected() == 1; }));
+  ASSERT_TRUE(clickToSelectA());
   EXPECT_TRUE(viewer->getSelection()->contains(a));
   // The repaint comes when the window's queue is empty: on a busy machine after a while.
   windowtest::runLoopUntil([&] { return pixel(20, 40) == kSelected; });
@@ -180,6 +190,21 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
   trackedDrag(empty, {UPoint(200, 150), UPoint(260, 200)});
   ASSERT_TRUE(play(empty, [&] { return selected() == 0; }));
   viewer->onPhase = nullptr;
+}
+
+// With Ctrl held a band toggles what it catches: the selected A leaves, B joins.
+TEST_F(GraphicEditorTest, ACtrlBandTogglesTheObjectsItCatches) {
+  ASSERT_TRUE(clickToSelectA());
+  ASSERT_TRUE(viewer->getSelection()->contains(a));
+  ASSERT_TRUE(holdModifier(Key::Ctrl, IViewServices::kCtrl, true));
+  Gesture band;
+  trackedDrag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
+  const bool played = play(band, [&] { return !viewer->getSelection()->contains(a); });
+  EXPECT_TRUE(holdModifier(Key::Ctrl, IViewServices::kCtrl, false));
+  viewer->onPhase = nullptr;
+  ASSERT_TRUE(played);
+  EXPECT_EQ(selected(), 1);
+  EXPECT_TRUE(viewer->getSelection()->contains(b));
 }
 
 TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
@@ -203,6 +228,72 @@ TEST_F(GraphicEditorTest, SizingAnEdgeIsOneUndoableAction) {
   m.setObject("Action", &undo, false);
   EXPECT_EQ(controller->handleMessage(m), 1);
   EXPECT_EQ(a->rect, URect(20, 20, 80, 60));
+}
+
+// A single edge keeps the other coordinate before the scroll test: the pointer below the
+// view while a right edge moves asks for no scroll; past the right side it does.
+TEST_F(GraphicEditorTest, ASizedEdgeScrollsOnlyAlongTheCoordinateItFollows) {
+  selectTool_(1);
+  ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
+  Gesture below;
+  trackedDrag(below, {UPoint(70, 40), UPoint(90, 300), UPoint(110, 320)});
+  ASSERT_TRUE(play(below, [&] { return undoCount() == 1; }));
+  EXPECT_EQ(a->rect, URect(20, 20, 110, 60));
+  EXPECT_TRUE(viewer->scrollRequests.empty()) << viewer->scrollRequests.size() << " requests";
+  Gesture beside;
+  trackedDrag(beside, {UPoint(105, 40), UPoint(300, 40), UPoint(380, 40)});
+  ASSERT_TRUE(play(beside, [&] { return undoCount() == 2; }));
+  viewer->onPhase = nullptr;
+  EXPECT_FALSE(viewer->scrollRequests.empty()) << "past the right side";
+}
+
+// A tool whose gesture is a direct manipulation that scrolls and locks its axis with Ctrl.
+class DirectTool : public GTool {
+public:
+  CmObject* clone() const override { return new (std::nothrow) DirectTool(*this); }
+  GManipulator* createManipulator(GViewer* v, const UPoint& p) override {
+    return new (std::nothrow)
+        GDirectManipulator(v, p, 0, GDirectManipulator::kScroll | GDirectManipulator::kAxisLock);
+  }
+};
+
+// The direct manipulator locks its axis before the scroll test: with Ctrl held, a move
+// mostly to the right keeps the start's vertical, so the pointer below the view asks for
+// no scroll.
+TEST_F(GraphicEditorTest, ADirectMoveLockedToTheHorizontalDoesNotScrollVertically) {
+  auto* tool = new DirectTool;
+  viewer->setTool(tool);
+  tool->dropReference();
+  ASSERT_NE(dynamic_cast<DirectTool*>(viewer->getTool()), nullptr);
+  std::vector<UPoint> reached;
+  viewer->onDirect = [&](const UPoint& p) { reached.push_back(p); };
+  // Ctrl goes down after a first move mostly to the right, and up after the release.
+  Gesture g;
+  trackedDrag(g, {UPoint(50, 40), UPoint(150, 50), UPoint(340, 300)},
+              [](Gesture& gesture, size_t step) {
+                if (step == 1) gesture.keyDown(Key::Ctrl).pause(200);
+              });
+  g.keyUp(Key::Ctrl);
+  ASSERT_TRUE(play(g, [] { return true; }));
+  viewer->onPhase = nullptr;
+  viewer->onDirect = nullptr;
+  ASSERT_FALSE(reached.empty());
+  EXPECT_EQ(reached.back(), UPoint(340, 40)) << "the horizontal lock keeps the start's v";
+  EXPECT_TRUE(viewer->scrollRequests.empty()) << viewer->scrollRequests.size() << " requests";
+  // Without Ctrl the pointer past the right side asks for a scroll, and the position stays
+  // inside the visible part.
+  reached.clear();
+  viewer->onDirect = [&](const UPoint& p) { reached.push_back(p); };
+  Gesture free;
+  trackedDrag(free, {UPoint(50, 40), UPoint(200, 60), UPoint(400, 60)});
+  ASSERT_TRUE(play(free, [] { return true; }));
+  viewer->onPhase = nullptr;
+  viewer->onDirect = nullptr;
+  EXPECT_FALSE(viewer->scrollRequests.empty());
+  ASSERT_FALSE(reached.empty());
+  URect visible;
+  viewer->getVisibleRect(visible);
+  EXPECT_EQ(reached.back(), UPoint(visible.right, 60)) << "kept at the visible part's right";
 }
 
 TEST_F(GraphicEditorTest, EscapeCancelsASizeAndLeavesTheModelAsItWas) {

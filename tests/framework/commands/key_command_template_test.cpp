@@ -552,12 +552,31 @@ TEST_F(KeyCommandTemplateTest, TheHiddenMacroPanelFollowsTheResizedWindow) {
 }
 
 // The macro tree's actions on the template's views (built without a dialog).
+// A controller of the template with its view made and opened, closed again at the end.
+struct OpenedController {
+  OpenedController()
+      : controller(new GCommandEditController(&GCommandManager::get(),
+                                              GCommandEditController::kTemplateName)),
+        root(controller->createView()) {
+    FMessage open("Before Open");
+    controller->notify(open);
+  }
+  ~OpenedController() {
+    FMessage close("Before Close");
+    controller->notify(close);
+    if (root) root->dropReference();
+    controller->dropReference();
+  }
+  OpenedController(const OpenedController&) = delete;
+  OpenedController& operator=(const OpenedController&) = delete;
+  GCommandEditController* controller;
+  UView* root;
+};
+
 TEST_F(KeyCommandTemplateTest, MacroEntriesAreMadeFilledAndDeleted) {
-  auto* c = new GCommandEditController(&manager(), GCommandEditController::kTemplateName);
-  UView* root = c->createView();
-  ASSERT_NE(root, nullptr);
-  FMessage open("Before Open");
-  c->notify(open);
+  OpenedController opened;
+  GCommandEditController* c = opened.controller;
+  ASSERT_NE(opened.root, nullptr);
   ASSERT_NE(c->getMacroView(), nullptr);
   GTreeViewer* viewer = c->getMacroView()->getViewer();
   auto focus = [&](CmObject* object, CmObject* parent) {
@@ -579,6 +598,8 @@ TEST_F(KeyCommandTemplateTest, MacroEntriesAreMadeFilledAndDeleted) {
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(c->getMacroView()->getViewer()->getInformer()->setName(entry, "Twice"));
   EXPECT_EQ(macroNamed("Twice"), macro);
+  c->newMacro();
+  EXPECT_EQ(macros->countCommands(), 1) << "the renamed macro is still empty";
   EXPECT_STREQ(c->getCommandView()->getViewer()->getTree()->getEntryName(
                    c->getCommandView()->getViewer()->getTree()->findEntry(macro)),
                "Twice");
@@ -615,11 +636,24 @@ TEST_F(KeyCommandTemplateTest, MacroEntriesAreMadeFilledAndDeleted) {
   EXPECT_EQ(macroNamed("Twice"), nullptr);
   EXPECT_EQ(macroEntry(c, macro), nullptr);
   EXPECT_TRUE(c->isModified());
+}
 
-  FMessage close("Before Close");
-  c->notify(close);
-  root->dropReference();
-  c->dropReference();
+// Assigning a key the command already has changes nothing and asks nothing.
+TEST_F(KeyCommandTemplateTest, AKeyTheCommandAlreadyHasIsNotAssignedAgain) {
+  OpenedController opened;
+  GCommandEditController* c = opened.controller;
+  ASSERT_NE(opened.root, nullptr);
+  ASSERT_TRUE(c->selectCommand("Edit", "Copy"));
+  GKeyCommand* held = manager().findFirstKeyCommand("Edit", "Copy");
+  ASSERT_NE(held, nullptr);
+  const std::vector<std::string> before = commandstest::keysOf(manager(), "Edit", "Copy");
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(c->getKeyInput(), nullptr);
+  c->getKeyInput()->setKey(held->getKey());
+  const bool asked = driveSteps({answerAlert("Cancel")}, [&] { c->assignKey(); });
+  EXPECT_FALSE(asked) << "no question for the command's own key";
+  EXPECT_EQ(commandstest::keysOf(manager(), "Edit", "Copy"), before);
+  EXPECT_FALSE(c->isModified());
 }
 
 // A copy of the controller has its own values with the same contents, reporting to it.

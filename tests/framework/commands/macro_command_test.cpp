@@ -8,6 +8,7 @@
 #include "GCommandManager.h"
 #include "GKeyCommand.h"
 #include "GMacroCommand.h"
+#include "IViewServices.h"
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UWindow.h"
@@ -136,6 +137,46 @@ TEST_F(MacroCommandTest, WithAModalWindowOpenAMacroKeyDoesNothing) {
   modal->dropReference();
   EXPECT_TRUE(manager().processKey(UKeyCode(0, 41, 0)));
   EXPECT_EQ(handler.order, (std::vector<std::string>{"a"}));
+}
+
+// Between two steps the window system runs one idle pass; none before the first step or
+// after the last.
+TEST_F(MacroCommandTest, OneIdlePassRunsBetweenTwoSteps) {
+  struct IdleWatch : CmObject {
+    explicit IdleWatch(const std::vector<std::string>& steps) : ran(steps) {}
+    int32 handleMessage(FMessage& m) override {
+      if (m.isMessage(static_cast<uint32>(IViewServices::kIdleMessage)))
+        stepsBefore.push_back(ran.size());
+      return 1;
+    }
+    const std::vector<std::string>& ran;
+    std::vector<size_t> stepsBefore;
+  } idle(handler.order);
+  GMacroCommand* macro = macroOf("Three", {"a", "b", "c"});
+  IViewServices::get().addIdleHandler(&idle);
+  EXPECT_EQ(macro->perform(0), 1);
+  IViewServices::get().removeIdleHandler(&idle);
+  EXPECT_EQ(handler.order, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(idle.stepsBefore, (std::vector<size_t>{1, 2}));
+}
+
+// A macro menu its owner lets go leaves the manager's list; rebuilding the menus afterwards
+// touches only those still there.
+TEST_F(MacroCommandTest, ADestroyedMacroMenuLeavesTheManagersList) {
+  macroOf("Listed", {"a"});
+  const int32 before = manager().countMacroMenus();
+  UMenu* kept = manager().createMacroMenu();
+  UMenu* gone = manager().createMacroMenu();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(manager().countMacroMenus(), before + 2);
+  gone->dropReference();
+  EXPECT_EQ(manager().countMacroMenus(), before + 1);
+  macroOf("Another", {"b"});
+  manager().updateMacroMenus();
+  EXPECT_EQ(kept->countItems(), 2);
+  kept->dropReference();
+  EXPECT_EQ(manager().countMacroMenus(), before);
 }
 
 TEST_F(MacroCommandTest, UndoAndRedoAreNeverSteps) {

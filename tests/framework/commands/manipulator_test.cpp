@@ -266,6 +266,28 @@ TEST(GLineManipulator, AClickMakesNoActionAndTheEndStaysInTheVisiblePartAndLimit
   EXPECT_EQ(backwards.keepInside(UPoint(10, 80), visible), UPoint(20, 80));
 }
 
+// A manipulator carries named attributes, none of its own making; a copy has its own.
+TEST(GManipulator, AttributesAreCarriedAndCopiedWithTheManipulator) {
+  RecordingViewer viewer;
+  GDirectManipulator m(&viewer, UPoint(10, 10), 3, 0);
+  EXPECT_EQ(m.count(), 0) << "the manipulators set none themselves";
+  ASSERT_TRUE(m.setInt("Tag", 42));
+  ASSERT_TRUE(m.setString("Name", "drag", 0));
+  CmObject* copy = m.clone();
+  ASSERT_NE(copy, nullptr);
+  auto* c = static_cast<GDirectManipulator*>(copy);
+  int64 tag = 0;
+  EXPECT_TRUE(c->getInt("Tag", tag));
+  EXPECT_EQ(tag, 42);
+  EXPECT_EQ(c->getTag(), 3);
+  // The copy's list is its own: a change to it leaves the original as it was.
+  ASSERT_TRUE(c->setInt("Tag", 7));
+  EXPECT_TRUE(m.getInt("Tag", tag));
+  EXPECT_EQ(tag, 42);
+  EXPECT_EQ(c->count(), 2);
+  copy->dropReference();
+}
+
 TEST(GNullManipulator, ItsResultIsTheOneGivenAndItIsItsOwnInterpreter) {
   GNullManipulator yes(true), no(false);
   EXPECT_TRUE(yes.finish());

@@ -180,4 +180,26 @@ TEST(TextEditorBufferTest, AViewWithoutAWindowKeepsItsBuffer) {
   EXPECT_EQ(buffer->getRefCount(), 1);
   buffer->dropReference();
 }
+
+TEST(TextEditorBufferTest, BothArchivesKeepTheTextWhileTheViewHasNoControl) {
+  auto* buffer = new UTextEditorBuffer;
+  buffer->setText("precious text");
+  buffer->setCursor(2);
+  auto* view = new UTextEditorView(URect(0, 0, 100, 100), buffer, 0);
+  ASSERT_EQ(buffer->getView(), view);
+  ASSERT_EQ(view->getNativeControl(), nullptr);
+  const BufferBytes b = written(*buffer);
+  ASSERT_EQ(b.size(), 4u + 4u + 14u + 12u);
+  EXPECT_EQ(wordAt(b, 4), 13u);
+  EXPECT_EQ(std::memcmp(&b[8], "precious text", 13), 0);
+  FAttributes a;
+  ASSERT_TRUE(buffer->storeAttributes(a));
+  ASSERT_EQ(a.getBinarySize("Data"), 13);
+  char data[14] = {};
+  ASSERT_TRUE(a.getBinary("Data", data, 13));
+  EXPECT_STREQ(data, "precious text");
+  EXPECT_EQ(bufferTextOf(*buffer), "precious text");
+  view->dropReference();
+  buffer->dropReference();
+}
 } // namespace

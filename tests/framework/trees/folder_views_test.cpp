@@ -168,7 +168,10 @@ TEST_F(FolderViewsTest, TheFolderPaneFollowsTheTreePaneAndOpensFoldersByDoubleCl
   GTreeEntry* documents = child(root, "Documents");
   openInTree(documents);
   EXPECT_EQ(rows(), "Letters|notes.txt|two words.txt");
-  EXPECT_STREQ(explorer->getTitleView()->titleString().text(), "Documents");
+  // The title is the open folder's path from the tree's root, the root's own name first.
+  const std::string rootName = tree()->getEntryName(root);
+  ASSERT_FALSE(rootName.empty());
+  EXPECT_EQ(std::string(explorer->getTitleView()->titleString().text()), rootName + "\\Documents");
 
   // A double click on a folder in the folder pane opens it in the tree pane.
   GTreeEntry* letters = child(documents, "Letters");
@@ -177,7 +180,8 @@ TEST_F(FolderViewsTest, TheFolderPaneFollowsTheTreePaneAndOpensFoldersByDoubleCl
   ASSERT_TRUE(runLoopUntil([&] { return treeViewer()->getOpenEntry() == letters; }));
   ASSERT_TRUE(runLoopUntil([&] { return folderViewer()->getShownFolder() == letters; }));
   EXPECT_EQ(rows(), "a.txt|b.txt");
-  EXPECT_STREQ(explorer->getTitleView()->titleString().text(), "Documents\\Letters");
+  EXPECT_EQ(std::string(explorer->getTitleView()->titleString().text()),
+            rootName + "\\Documents\\Letters");
   runLoopFor(100);
   windowtest::screenshot(window, "folder_views_letters");
 

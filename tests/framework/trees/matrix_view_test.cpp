@@ -41,6 +41,10 @@ public:
     selected.push_back(row);
     return true;
   }
+  bool onRowDeselected(int32 row) override {
+    deselected.push_back(row);
+    return true;
+  }
   bool cellClicked(int32 row, int32 column, bool onCell) override {
     clicks.push_back(std::to_string(row) + "," + std::to_string(column) + (onCell ? "+" : "-"));
     return true;
@@ -53,7 +57,7 @@ public:
   bool canMoveCursor(int32 column, int32 row) override {
     return !(column == refusedColumn && row == refusedRow);
   }
-  std::vector<int32> selected;
+  std::vector<int32> selected, deselected;
   std::vector<std::string> clicks;
   std::vector<std::string> texts;
   int32 refusedColumn = -1, refusedRow = -1;
@@ -243,6 +247,29 @@ TEST_F(MatrixViewTest, SelectionRules) {
   exclusive->selectRow(7);
   exclusive->deselectRow(9);
   EXPECT_EQ(exclusive->getFirstSelected(), -1) << "rows outside the table are ignored";
+  // Deselecting ignores only negative rows: a row past the count still reaches the
+  // definition and posts a change notice, without growing the selection's bits.
+  auto* def = new RecordingDef;
+  UMatrixView* v = table(UMatrixView::kSelect, def, nullptr, 5, URect(0, 240, 200, 340));
+  ChangeCounter changes;
+  v->addDependent(&changes);
+  deliverChanges();
+  const int32 bits = v->getSelection().size();
+  struct Case {
+    int32 row;
+    bool told;
+  } const cases[] = {{9, true}, {0x7FFFFFFF, true}, {5, true}, {-1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    def->deselected.clear();
+    changes.messages.clear();
+    v->deselectRow(c.row);
+    deliverChanges();
+    EXPECT_EQ(def->deselected, c.told ? std::vector<int32>{c.row} : std::vector<int32>{});
+    EXPECT_EQ(!changes.messages.empty(), c.told);
+    EXPECT_EQ(v->getSelection().size(), bits);
+  }
+  v->removeDependent(&changes);
   // The definition's selection: the default definition answers every row as selected.
   UMatrixView* byDef = table(UMatrixView::kSelect | UMatrixView::kDefinitionSelection,
                              new UMatrixDef, nullptr, 4, URect(0, 120, 200, 220));

@@ -20,6 +20,7 @@
 #include "UCursor.h"
 #include "UDocWindow.h"
 #include "UDrawPort.h"
+#include "ShellInput.h"
 #include "WindowTestSupport.h"
 #include <chrono>
 #include <gtest/gtest.h>
@@ -166,6 +167,37 @@ TEST_F(TreeInputTest, TheExpanderBoxAndTheArrowKeysExpandAndCollapse) {
   windowtest::pressKey("Down");
   ASSERT_TRUE(runLoopUntil([&] { return viewer()->getFocusEntry() == a; }));
   EXPECT_EQ(selection(), "a");
+}
+
+// A double click on the focus row's "Kind" cell: with row clicks it counts as one in the
+// tree column and folds the row; without them it does not.
+TEST_F(TreeInputTest, WithRowClicksADoubleClickInAnotherColumnFoldsTheFocusRow) {
+  clickAt(onLabel(pictures));
+  ASSERT_TRUE(runLoopUntil([&] { return viewer()->getFocusEntry() == pictures; }));
+  runLoopFor(600); // past the double-click time
+  int32 left = 0, right = 0;
+  ASSERT_TRUE(viewer()->getColumnList()->getColumnBounds(2, left, right));
+  TreeRowRef row;
+  row.entry = pictures;
+  ASSERT_TRUE(viewer()->findRow(row));
+  URect r;
+  ASSERT_TRUE(viewer()->getRowRect(row, r));
+  UPoint inKind(left + 10, r.top + 8);
+  viewer()->localToScreen(inKind);
+  struct Case {
+    bool rowClicks;
+    bool expanded;
+  } const cases[] = {{false, false}, {true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.rowClicks ? "row clicks" : "cell clicks");
+    viewer()->setOption(GTreeViewerBase::kRowClicks, k.rowClicks);
+    ASSERT_FALSE(pictures->isExpanded());
+    shelltest::doubleClick(inKind.h, inKind.v);
+    runLoopUntil([&] { return pictures->isExpanded(); }, 1500);
+    EXPECT_EQ(pictures->isExpanded(), k.expanded);
+    EXPECT_EQ(viewer()->getFocusEntry(), pictures);
+    runLoopFor(600);
+  }
 }
 
 TEST_F(TreeInputTest, ShiftSelectsARangeAndCtrlTogglesOneRow) {

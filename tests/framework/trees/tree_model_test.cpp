@@ -261,6 +261,25 @@ TEST(GTree, RemovingTheLastChildReleasesTheChildList) {
   EXPECT_FALSE(f.tree->removeEntry(f.tree->getRoot()));
 }
 
+// A move whose insertion fails puts the entry back at its old place, not at the end.
+TEST(GTree, AFailedMovePutsTheEntryBackWhereItWas) {
+  TreeFixture f;
+  GTreeEntry* root = f.tree->getRoot();
+  GTreeEntry* p = f.tree->addNamedEntry(root, "p", -1);
+  GTreeEntry* q = f.tree->addNamedEntry(root, "q", -1);
+  GTreeEntry* first = f.tree->addNamedEntry(p, "first", -1);
+  GTreeEntry* middle = f.tree->addNamedEntry(p, "middle", -1);
+  f.tree->addNamedEntry(p, "last", -1);
+  const std::string before = shape(*f.tree);
+  for (GTreeEntry* e : {first, middle}) {
+    SCOPED_TRACE(e->getName().text());
+    EXPECT_FALSE(f.tree->moveEntry(e, q, 5)) << "no place 5 among no children";
+    EXPECT_EQ(shape(*f.tree), before);
+    EXPECT_EQ(e->getParentEntry(), p);
+    EXPECT_EQ(e->getRefCount(), 1);
+  }
+}
+
 TEST(GTree, MovesOntoADescendantOrFromTwoParentsChangeNothing) {
   TreeFixture f;
   GTreeEntry* root = f.tree->getRoot();
@@ -584,9 +603,18 @@ TEST(GTree, PathsNameTheEntriesFromTheRootDown) {
   GTreeEntry* b = f.tree->addNamedEntry(a, "b", -1);
   FString path;
   ASSERT_TRUE(f.tree->getEntryPath(b, path, '-', nullptr));
-  EXPECT_STREQ(path.text(), "a-b");
+  EXPECT_STREQ(path.text(), "Root-a-b");
   ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', a));
   EXPECT_STREQ(path.text(), "b");
+  ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', f.tree->getRoot()));
+  EXPECT_STREQ(path.text(), "a/b");
+  // A path from the root finds its entry again, and so does one below a start entry.
+  for (GTreeEntry* e : {f.tree->getRoot(), a, b}) {
+    ASSERT_TRUE(f.tree->getEntryPath(e, path, '/', nullptr));
+    EXPECT_EQ(f.tree->findEntryByPath(path.text(), '/', nullptr, true), e) << path.text();
+  }
+  ASSERT_TRUE(f.tree->getEntryPath(b, path, '/', a));
+  EXPECT_EQ(f.tree->findEntryByPath(path.text(), '/', a, true), b);
   EXPECT_EQ(f.tree->findEntryByPath("Root/a/b", '/', nullptr, true), b);
   EXPECT_EQ(f.tree->findEntryByPath("Root/a", '/', nullptr, true), a);
   EXPECT_EQ(f.tree->findEntryByPath("Root", '/', nullptr, true), f.tree->getRoot());

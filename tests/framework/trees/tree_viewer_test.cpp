@@ -267,6 +267,41 @@ TEST_F(TreeViewer, KeysMoveTheFocusAndStopAtTheEnds) {
   EXPECT_FALSE(v->onKeyDown(key(UKeyCode::kKeyDown, IViewServices::kAlt)));
 }
 
+// Typing a row's first letters selects it; the search goes round the rows the viewer shows,
+// so with the root hidden it never lands on the root.
+TEST_F(TreeViewer, TypeAheadGoesRoundTheShownRowsOnly) {
+  SampleTree t;
+  auto typed = [](char c) { return static_cast<int32>(static_cast<unsigned char>(c)); };
+  struct Case {
+    const char* name;
+    uint32 flags;
+    const char* from; // the focus row before the letter ("-" for none)
+    char letter;
+    bool consumed;
+    const char* focus; // the focus row after it
+  };
+  const Case cases[] = {
+      {"hidden root, from the last row round to the first", GTreeViewerBase::kHideRoot, "Gamma",
+       'a', true, "Alpha"},
+      {"hidden root, its name is no row", GTreeViewerBase::kHideRoot, "Gamma", 'r', false, "Gamma"},
+      {"hidden root, no focus yet", GTreeViewerBase::kHideRoot, "-", 'b', true, "Beta"},
+      {"shown root, round to the root", 0, "Gamma", 'r', true, "Root"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeCanvas canvas(t.informer, c.flags | GTreeViewerBase::kTypeAhead, 200, 200, "type_ahead");
+    GTreeViewer* v = canvas.viewer();
+    if (std::string(c.from) == "Gamma") {
+      TreeRowRef row;
+      row.entry = t.gamma;
+      v->activateRow(row, true);
+    }
+    ASSERT_STREQ(focusName(v), c.from);
+    EXPECT_EQ(v->onKeyDown(typed(c.letter)), c.consumed);
+    EXPECT_STREQ(focusName(v), c.focus);
+  }
+}
+
 TEST_F(TreeViewer, LeftAndRightCollapseExpandAndWalk) {
   SampleTree t;
   TreeCanvas c(t.informer, 0, 200, 200, "left_right");
@@ -371,11 +406,17 @@ TEST_F(TreeViewer, TheViewersEditsAreUndoneAndRedoneByItsProcessor) {
     ASSERT_TRUE(v->findRow(row));
     v->selectRow(row, URect(), false);
   }
-  EXPECT_EQ(command(v, "Delete", false), 1);
+  // The removal is submitted as the Edit command's own action.
+  auto* deleteAction = new GAction("Edit", "Delete");
+  FMessage deleteMessage(static_cast<int32>(GViewer::kPerformCommand));
+  deleteMessage.setObject("Action", deleteAction, false);
+  EXPECT_EQ(v->handleMessage(deleteMessage), 1);
   deliverChanges();
   EXPECT_EQ(treetest::shape(*t.tree), "Alpha,Beta(b1),Gamma");
   ASSERT_NE(processor.getUndoAction(), nullptr);
+  EXPECT_EQ(processor.getUndoAction(), deleteAction);
   EXPECT_STREQ(processor.getUndoAction()->getTitle().text(), "Remove");
+  deleteAction->dropReference();
   processor.undo();
   deliverChanges();
   EXPECT_EQ(treetest::shape(*t.tree), start);
@@ -426,6 +467,35 @@ TEST_F(TreeViewer, TheViewersEditsAreUndoneAndRedoneByItsProcessor) {
   EXPECT_EQ(built->countDirectChildren(), 0);
   EXPECT_EQ(processor.getUndoAction(), nullptr);
   v->setActionContext(nullptr);
+}
+
+// Tab from a cell editor: the next cell in the tree column opens the name editor on the
+// cell with its left edge moved by the margin, not on the row's indented label.
+TEST_F(TreeViewer, MovingTheEditCellOpensTheNameEditorOnTheCellPastTheMargin) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "edit_cell");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.alpha, false, false);
+  // The label of a1 (one level down) for comparison: the editor opened on it.
+  ASSERT_TRUE(v->editEntryName(t.a1));
+  auto* onLabel = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", v->getEditControl()));
+  ASSERT_NE(onLabel, nullptr);
+  const int32 labelEditorLeft = onLabel->getFrame().left;
+  v->setEditControl(nullptr);
+  TreeRowRef row;
+  row.entry = t.a1;
+  ASSERT_TRUE(v->findRow(row));
+  URect label;
+  ASSERT_TRUE(v->getRowRect(row, label));
+  const int32 cellLeft = 0; // without columns the cell spans the row
+  ASSERT_NE(label.left, cellLeft + v->getLeftMargin()) << "the fixture tells them apart";
+
+  v->moveEditCell(3);
+  EXPECT_EQ(v->getFocusEntry(), t.a1) << "the row below";
+  auto* edit = static_cast<UTextEdit*>(CmObjectCast("UTextEdit", v->getEditControl()));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->getFrame().left, labelEditorLeft - label.left + cellLeft + v->getLeftMargin());
+  v->setEditControl(nullptr);
 }
 
 TEST_F(TreeViewer, AStaleResetOfTheNameEditorLeavesTheOpenOneAndACancelKeepsTheName) {

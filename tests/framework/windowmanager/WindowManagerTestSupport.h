@@ -9,6 +9,7 @@
 #include "UWindowFactory.h"
 #include "UWindowLayout.h"
 #include "UWindowManager.h"
+#include <new>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -34,6 +35,8 @@ public:
 class TestFactory : public UWindowFactory {
 public:
   TestFactory(const char* id, bool panel = false) : id_(id), panel_(panel) {}
+  // A copy, as a copied manager takes (not registered).
+  CmObject* clone() const override { return new (std::nothrow) TestFactory(*this); }
   const char* getFactoryId() const override { return nullId ? nullptr : id_.c_str(); }
   bool ownsWindow(UWindow* window) override {
     return window && std::string(window->getStateName().text()) == id_;

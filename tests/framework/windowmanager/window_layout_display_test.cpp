@@ -50,8 +50,10 @@ public:
   bool isManaged(UWindow*, int32) override { return true; }
   UWindow* newWindow(int32) override { return make(URect(0, 0, 200, 150)); }
   UWindow* make(const URect& frame) {
-    auto* w = new UDocWindow(frame, UWindow::kResizable | UWindow::kMayMinimize | UWindow::kCaption,
-                             kind_.id);
+    auto* w = new UDocWindow(
+        frame,
+        UWindow::kResizable | UWindow::kMayMinimize | UWindow::kMayMaximize | UWindow::kCaption,
+        kind_.id);
     w->setStateName(kind_.id);
     w->addView(new ColourView(URect(0, 0, frame.getWidth(), frame.getHeight()), kind_.colour));
     return w;
@@ -180,6 +182,22 @@ TEST_F(LayoutDisplayTest, RealWindowsComeBackFromTheBinaryForm) {
   ASSERT_TRUE(back->restore(0));
   expectArrangement("layout_from_binary");
   back->dropReference();
+}
+
+// One restored window maximised: it ends in front and maximised, and the others keep the
+// order they were made in (none is brought to the front by the stored order).
+TEST_F(LayoutDisplayTest, AMaximisedWindowComesBackInFrontAndTheOthersAreNotReordered) {
+  openArrangement();
+  find("Blue")->setMaximized(true);
+  ASSERT_TRUE(windowtest::runLoopUntil([] { return find("Blue")->isMaximized(); }));
+  ASSERT_EQ(manager->newLayout(false), 0);
+  closeAll();
+  windowtest::runLoopFor(200);
+  ASSERT_TRUE(manager->restoreLayout(0));
+  settle();
+  ASSERT_NE(find("Blue"), nullptr);
+  EXPECT_TRUE(find("Blue")->isMaximized());
+  EXPECT_EQ(planeOrder(UDesktop::kDocumentPlane), "Blue Green Red");
 }
 
 TEST_F(LayoutDisplayTest, AMinimisedWindowComesBackMinimisedBehindTheOthers) {

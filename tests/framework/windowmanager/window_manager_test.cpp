@@ -16,6 +16,7 @@
 #include "UWindowState.h"
 #include "WindowManagerTestSupport.h"
 #include <cstring>
+#include <functional>
 #include <vector>
 
 using namespace wmtest;
@@ -92,24 +93,36 @@ TEST_F(WorkspaceTest, TheActiveWorkspaceCannotBeRemoved) {
   EXPECT_FALSE(manager->removeWorkspace(3));
 }
 
-TEST_F(WorkspaceTest, WorkspaceCommandsActivateByNumberAndUnknownNamesDoNothing) {
+TEST_F(WorkspaceTest, WorkspaceCommandsActivateByNumberAndUnknownNamesTheFirst) {
   UWindowManager::enable();
   manager->showWorkspaces();
   for (int32 i = 0; i < 4; ++i) manager->newWorkspace(false);
   ASSERT_EQ(manager->getActiveWorkspaceIndex(), 3);
   struct Case {
+    int32 from;
     const char* name;
     int32 active;
   } const cases[] = {
-      {"Workspace 3", 2}, {"Workspace 1", 0}, {"Workspace 0", 0}, {"Workspace 9", 0},
-      {"Workspace 2", 1}, {"Workspacex", 1},  {"Flip", 1},        {"Workspace", 1},
+      {3, "Workspace 3", 2},
+      {3, "Workspace 1", 0},
+      {2, "Workspace 9", 2},
+      {0, "Workspace 2", 1},
+      // The number 0, no number, or a name that is not recognised: the first workspace.
+      {2, "Workspace 0", 0},
+      {1, "Workspacex", 0},
+      {3, "Flip", 0},
+      {2, "Workspace", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    manager->activateWorkspace(c.from);
+    ASSERT_EQ(manager->getActiveWorkspaceIndex(), c.from);
     EXPECT_EQ(perform("Workspaces", c.name), 1);
     EXPECT_EQ(manager->getActiveWorkspaceIndex(), c.active);
   }
+  manager->activateWorkspace(1);
   EXPECT_EQ(perform("Elsewhere", "Workspace 1"), 0);
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), 1) << "another category changes nothing";
   // With IDs the number is an ID.
   manager->setUseLayoutIDs(true);
   manager->setWorkspaceID(3, 7);
@@ -288,6 +301,85 @@ TEST_F(WorkspaceTest, TheProjectPartStoresAndRestoresTheWorkspaces) {
   FAttributes none;
   EXPECT_FALSE(manager->restoreWorkspaces(none));
   EXPECT_EQ(manager->countWorkspaces(), 2);
+}
+
+// Every edit of a layout or workspace marks the manager changed.
+TEST_F(WorkspaceTest, EditingLayoutsAndWorkspacesMarksTheManagerModified) {
+  open("A", URect(0, 0, 100, 100));
+  manager->newLayout(false);
+  manager->newWorkspace(false);
+  struct Case {
+    const char* what;
+    std::function<bool()> edit;
+  };
+  const Case cases[] = {
+      {"renameLayout", [&] { return manager->renameLayout(0, "Renamed"); }},
+      {"setLayoutID", [&] { return manager->setLayoutID(0, 4); }},
+      {"renameWorkspace", [&] { return manager->renameWorkspace(0, "Renamed"); }},
+      {"setWorkspaceID", [&] { return manager->setWorkspaceID(0, 4); }},
+      {"layoutToWorkspace", [&] { return manager->layoutToWorkspace(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    manager->clearModified();
+    EXPECT_TRUE(c.edit());
+    EXPECT_TRUE(manager->isModified());
+  }
+  EXPECT_STREQ(manager->getLayoutName(0), "Renamed");
+  EXPECT_STREQ(manager->getWorkspaceName(0), "Renamed");
+  EXPECT_EQ(manager->countWorkspaces(), 2);
+  // Out of range: nothing changes, nothing is marked.
+  manager->clearModified();
+  EXPECT_FALSE(manager->setLayoutID(5, 1));
+  EXPECT_FALSE(manager->layoutToWorkspace(5));
+  EXPECT_FALSE(manager->isModified());
+}
+
+// Restoring the project's part with its own layouts drops a current project layout: the
+// menus are rebuilt and the manager is marked changed.
+TEST_F(WorkspaceTest, RestoringProjectLayoutsDropsTheCurrentLayoutAndMarksTheChange) {
+  open("A", URect(0, 0, 100, 100));
+  manager->setUseProjectLayouts(true);
+  manager->newWorkspace(false);
+  ASSERT_GE(manager->newLayout(false), 0);
+  ASSERT_NE(manager->getCurrentLayout(), nullptr);
+  FAttributes project;
+  ASSERT_TRUE(manager->storeWorkspaces(project));
+  ASSERT_NE(project.getAttributes("Project Layouts"), nullptr);
+  manager->clearModified();
+  ASSERT_TRUE(manager->restoreWorkspaces(project));
+  EXPECT_EQ(manager->getCurrentLayout(), nullptr);
+  EXPECT_TRUE(manager->isModified());
+  EXPECT_EQ(manager->getProjectLayouts().count(), 1);
+}
+
+// The "Workspaces" menus are named, not held: a menu destroyed by its owner leaves the
+// manager's list, and later changes fill only the menus still there.
+TEST_F(WorkspaceTest, ADestroyedWorkspacesMenuLeavesTheManagersList) {
+  UWindowManager::enable();
+  manager->showWorkspaces();
+  manager->newWorkspace(false);
+  UMenu* kept = manager->createWorkspacesMenu();
+  UMenu* gone = manager->createWorkspacesMenu();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(manager->countMenus(), 2);
+  EXPECT_EQ(gone->getRefCount(), 1) << "the creator's reference alone";
+  gone->dropReference();
+  EXPECT_EQ(manager->countMenus(), 1);
+  manager->newWorkspace(false);
+  EXPECT_EQ(kept->countItems(), 4 + 2) << "refilled";
+  // A copy of the manager names the same menus and has its own factories.
+  auto* copy = static_cast<UWindowManager*>(manager->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->countMenus(), 1);
+  EXPECT_EQ(copy->countFactories(), manager->countFactories());
+  EXPECT_EQ(copy->countLayouts(), manager->countLayouts());
+  EXPECT_EQ(copy->countWorkspaces(), manager->countWorkspaces());
+  kept->dropReference();
+  EXPECT_EQ(manager->countMenus(), 0);
+  EXPECT_EQ(copy->countMenus(), 0) << "the copy forgets it too";
+  copy->dropReference();
 }
 
 // The settings file ---------------------------------------------------------------------
@@ -513,6 +605,8 @@ TEST(WindowLayoutBinary, TooManyStatesFailAndTheLayoutsBeforeRemain) {
   fill(stream, b);
   CmLinkedList layouts;
   layouts.setOwnership(CmContainer::kOwning);
+  // The list is emptied first: what it held before is gone whatever the read gives.
+  layouts.append(new UWindowLayout("Before"));
   EXPECT_FALSE(UWindowManager::readLayouts(stream, layouts));
   ASSERT_EQ(layouts.count(), 1);
   EXPECT_STREQ(static_cast<UWindowLayout*>(layouts.at(0))->getName().text(), "One");
