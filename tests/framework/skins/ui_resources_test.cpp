@@ -233,6 +233,24 @@ TEST_F(SkinFolder, ThemeBitmapsAreTintedByTheirGroup) {
   EXPECT_EQ(pixel[1], 0x80);
   EXPECT_EQ(pixel[0], 0x00);
   d->dropReference();
+  // The path may name another bitmap resource instead of a file: a device-independent bitmap
+  // is tinted the same way, any other kind of bitmap gives no object.
+  d = load(
+      "<resources><bitmap name=\"white\" path=\"white.bmp\"/>"
+      "<filmstrip name=\"strip\" path=\"white.bmp\" framecount=\"2\"/>"
+      "<themebitmap name=\"byname\" path=\"white\" group=\"Leds\"/>"
+      "<themebitmap name=\"ofstrip\" path=\"strip\" group=\"Leds\"/></resources>");
+  auto* byName = static_cast<UColorThemeBitmap*>(
+      CmObjectCast("UColorThemeBitmap", d->getBitmap("byname", true)));
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName->getWidth(), 4);
+  const uint8* tinted = static_cast<UDIBitmap*>(byName->getDelegate())->rowFromTop(1);
+  EXPECT_EQ(tinted[2], 0xFF);
+  EXPECT_EQ(tinted[1], 0x80);
+  EXPECT_EQ(tinted[0], 0x00);
+  EXPECT_NE(d->getBitmap("strip", true), nullptr);
+  EXPECT_EQ(d->getBitmap("ofstrip", true), nullptr);
+  d->dropReference();
   themes.removeTheme("Tinted skin");
   // Looking for the theme's stored state made its (empty) group in the defaults.
   FDefaultPool::get().reset();

@@ -4,8 +4,14 @@
 // separated panes), the view classes the builder picks by node type with the scheme's
 // default sizes, the controller's hooks, the control-class registry and the dialog
 // templates that the dialog controller takes from the wizard.
+#include "FAttributes.h"
+#include "FMemoryStream.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "FPreset.h"
+#include "FPresetPool.h"
+#include "FResourceArchive.h"
+#include "FXmlArchive.h"
 #include "IController.h"
 #include "TempFolder.h"
 #include "UCheckBox.h"
@@ -27,6 +33,7 @@
 #include "UTextEdit.h"
 #include "UValue.h"
 #include "UView.h"
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -141,6 +148,9 @@ TEST_F(WizardTest, AnEmptyTemplateFitsItsViewsAndIsPlaced) {
       {"", "0,0,130x62"},
       {"size=\"5,7,0,0\"", "5,7,130x62"},
       {"size=\"0,0,300,200\"", "0,0,300x200"},
+      // Made where the rectangle is; moved there again only when both are above 0.
+      {"size=\"5,0,0,0\"", "5,0,130x62"},
+      {"size=\"0,7,0,0\"", "0,7,130x62"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -152,6 +162,31 @@ TEST_F(WizardTest, AnEmptyTemplateFitsItsViewsAndIsPlaced) {
     EXPECT_EQ(frameOf(root), c.frame);
     EXPECT_EQ(root->countSubviews(), 2);
     EXPECT_EQ(controller.built, root);
+    root->dropReference();
+  }
+}
+
+// A view node whose rectangle is empty is fitted to its children, also when it gives one
+// of its sides.
+TEST_F(WizardTest, AViewWithAnEmptyRectangleFitsItsChildren) {
+  struct Case {
+    const char* size;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"0,0,0,0", "0,0,20x30"},
+      {"0,0,100,0", "0,0,20x30"},
+      {"0,0,0,50", "0,0,20x30"},
+      {"0,0,100,50", "0,0,100x50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    UView* root = build(std::string("<view name=\"outer\" size=\"") + c.size +
+                            "\"><view size=\"0,0,20,30\"/></view>",
+                        "size=\"0,0,400,400\"");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    EXPECT_EQ(frameOf(root->getSubview(0)), c.frame);
     root->dropReference();
   }
 }
@@ -431,6 +466,89 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   write("two.xml", "<templates><template name=\"changed\"/></templates>");
   ASSERT_TRUE(wizard.reloadDescription());
   EXPECT_NE(wizard.peekDescription()->findTemplate("changed"), nullptr);
+}
+
+// A preset file: an object archive whose set, named after the list, holds the object.
+std::string presetFile(const char* list, int32 value) {
+  FAttributes set;
+  auto* object = new FAttributes;
+  object->setInt("Value", value);
+  set.setObject("Preset", object, true);
+  FMemoryStream out;
+  FXmlArchive archive(&out, true);
+  EXPECT_TRUE(archive.writeAttributes((std::string(list) + "Preset").c_str(), set));
+  return std::string(out.getData(), static_cast<size_t>(out.getSize()));
+}
+
+// A skin in a resource file (with its presets) loads like a skin folder; a file of that type
+// that is no archive fails as an invalid skin file.
+TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
+  (void)FResourceArchive::registerHandler();
+  testsupport::TempFolder tmp("wizard_mrf");
+  std::filesystem::create_directories(tmp.at("in"));
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream out(tmp.at(name), std::ios::binary);
+    out << text;
+  };
+  write("in/skin.xml",
+        "<header><include file=\"more.xml\"/></header>"
+        "<resources><preset name=\"Warm\" path=\"warm.xml\" data=\"WizardSynth\"/>"
+        "<preset name=\"Scratch\" path=\"scratch.xml\" data=\"WizardSynth\" flags=\"temporary\"/>"
+        "<preset name=\"Other\" path=\"warm.xml\" data=\"WizardOther\"/>"
+        "<preset name=\"Junk\" path=\"junk.xml\" data=\"WizardSynth\"/>"
+        "<preset name=\"Missing\" path=\"none.xml\" data=\"WizardSynth\"/></resources>"
+        "<templates><template name=\"main\" size=\"0,0,20,20\"/></templates>");
+  write("in/more.xml", "<templates><template name=\"more\"/></templates>");
+  write("in/warm.xml", presetFile("WizardSynth", 7));
+  write("in/scratch.xml", presetFile("WizardSynth", 9));
+  write("in/junk.xml", "<not an archive");
+  write("junk.mrf", "no archive at all");
+  FNPath target(tmp.text("skin.mrf").c_str(), FPath::kFile);
+  FNPath source(tmp.text("in").c_str(), FPath::kFolder);
+  {
+    FResourceArchive archive(&target);
+    ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
+  }
+  FPresetList* list = FPresetPool::global().findList("WizardSynth", kPoolPresetList);
+  ASSERT_NE(list, nullptr);
+  auto clear = [list] {
+    (void)list->removeFixedPresets();
+    while (list->countPresets() > 0 && list->removePreset(0)) {}
+  };
+  clear();
+  FPath file;
+  FFileSystem* opened = UIWizard::openSkinFileSystem(target, file);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_STREQ(file.getName().text(), "skin.xml");
+  opened->dropReference();
+
+  ASSERT_TRUE(wizard.loadSkinFile(target)) << wizard.getErrorMessage().text();
+  UIDescription* d = wizard.peekDescription();
+  EXPECT_NE(d->findTemplate("main"), nullptr);
+  EXPECT_NE(d->findTemplate("more"), nullptr) << "includes come from the same archive";
+  // The presets whose files hold an object under the list's key; the temporary one is not
+  // persistent (the list keeps its fixed presets first).
+  ASSERT_EQ(list->countPresets(), 2);
+  std::map<std::string, std::pair<bool, int32>> presets;
+  for (int32 i = 0; i < list->countPresets(); ++i) {
+    int32 value = 0;
+    if (auto* stored =
+            static_cast<FAttributes*>(CmObjectCast("FAttributes", list->getPresetObject(i))))
+      (void)stored->getInt("Value", value);
+    presets[list->getPresetName(i)] = {list->isPresetModifiable(i), value};
+  }
+  const std::map<std::string, std::pair<bool, int32>> expected = {{"Warm", {true, 7}},
+                                                                  {"Scratch", {false, 9}}};
+  EXPECT_EQ(presets, expected);
+  FPresetList* other = FPresetPool::global().findList("WizardOther", kPoolPresetList);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->countPresets(), 0) << "a file whose set is named after another list";
+  clear();
+
+  FNPath junk(tmp.text("junk.mrf").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(junk));
+  EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
+  EXPECT_EQ(wizard.peekDescription(), d);
 }
 
 // The dialog controller's templates come from the wizard's description.
