@@ -18,6 +18,7 @@
 #include "CmString.h"
 #include "UCustomImage.h"
 #include "UView.h"
+#include "UWindowShape.h"
 #include "UIconDict.h"
 #include "USkinBitmap.h"
 #include <gtest/gtest.h>
@@ -110,6 +111,38 @@ TEST_F(SkinFolder, BitmapsFilmStripsAndSections) {
   EXPECT_EQ(d->getBitmap("abs", true), nullptr);
   EXPECT_EQ(d->getBitmap("missing", true), nullptr);
   EXPECT_EQ(d->getBitmap("", true), nullptr);
+  d->dropReference();
+}
+
+// Preloading makes every resource's object and lets the temporary bitmaps' objects go again.
+TEST_F(SkinFolder, PreloadingReleasesTheTemporaryBitmaps) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"kept\" path=\"strip.bmp\"/>"
+      "<bitmap name=\"once\" path=\"strip.bmp\" data=\"temporary\"/></resources>");
+  d->preloadResources();
+  ASSERT_NE(d->findBitmapNode("kept"), nullptr);
+  EXPECT_NE(d->findBitmapNode("kept")->getBitmapObject(), nullptr);
+  ASSERT_NE(d->findBitmapNode("once"), nullptr);
+  EXPECT_EQ(d->findBitmapNode("once")->getBitmapObject(), nullptr);
+  // Asked for later, it is made again.
+  EXPECT_NE(d->getBitmap("once", true), nullptr);
+  d->dropReference();
+}
+
+// A window shape takes the areas whose bitmaps have a mask colour and skips the others; a
+// shape without areas is none.
+TEST_F(SkinFolder, WindowShapesSkipAreasWithoutAMask) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"masked\" path=\"strip.bmp\" mask=\"#FF00FF\"/>"
+      "<bitmap name=\"plain\" path=\"strip.bmp\"/>"
+      "<shape name=\"s\"><area bitmap=\"plain\"/><area bitmap=\"masked\"/>"
+      "<area bitmap=\"none\"/></shape><shape name=\"empty\"/></resources>");
+  UComplexWindowShape* shape = d->getWindowShape("s");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_NE(shape->getContainer(), nullptr);
+  EXPECT_EQ(shape->getContainer()->countSubviews(), 1);
+  EXPECT_EQ(d->getWindowShape("s"), shape) << "made once";
+  EXPECT_EQ(d->getWindowShape("empty"), nullptr);
   d->dropReference();
 }
 
