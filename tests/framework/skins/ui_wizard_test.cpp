@@ -19,7 +19,9 @@
 #include "UCursorView.h"
 #include "UDialogController.h"
 #include "UFrame.h"
+#include "UDIBitmap.h"
 #include "UIDescription.h"
+#include "UIResourceNodes.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "ULabel.h"
@@ -188,6 +190,78 @@ TEST_F(WizardTest, AViewWithAnEmptyRectangleFitsItsChildren) {
     ASSERT_EQ(root->countSubviews(), 1);
     EXPECT_EQ(frameOf(root->getSubview(0)), c.frame);
     root->dropReference();
+  }
+}
+
+// A background bitmap sizes the root, gets the template's children and, with a background
+// style, follows all four edges.
+TEST_F(WizardTest, ABackgroundBitmapTakesTheChildrenAndFollowsTheEdgesWithAStyle) {
+  ASSERT_TRUE(
+      wizard.addDescriptionText("<resources><bitmap name=\"bg\" path=\"none.bmp\"/></resources>"));
+  FBitmapNode* node = wizard.getDescription()->findBitmapNode("bg");
+  ASSERT_NE(node, nullptr);
+  auto* picture = new UDIBitmap(UPoint(60, 40), 32, nullptr);
+  node->setBitmapObject(picture);
+  picture->dropReference();
+  struct Case {
+    const char* style;
+    uint16 attachment;
+  };
+  const Case cases[] = {{"", 0}, {"background-style=\"scale\"", UView::kAttachAll}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    UView* root = build("<view name=\"inside\" size=\"1,2,10,10\"/>",
+                        std::string("size=\"3,4,0,0\" background=\"bg\" ") + c.style);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(frameOf(root), "3,4,60x40");
+    ASSERT_EQ(root->countSubviews(), 1);
+    UView* image = root->getSubview(0);
+    EXPECT_EQ(frameOf(image), "0,0,60x40");
+    EXPECT_EQ(image->getAttachment(), c.attachment);
+    EXPECT_EQ(image->countSubviews(), 1) << "the children go into the image";
+    root->dropReference();
+  }
+}
+
+// A parent that lays its subviews out itself: a frame set through it lands at (50, 60).
+class PlacingParent : public UView {
+public:
+  PlacingParent() : UView(URect(0, 0, 400, 400), nullptr) {}
+  bool setSubviewFrame(UView* subview, const URect& frame, bool invalidate) override {
+    URect placed(50, 60, 50 + frame.getWidth(), 60 + frame.getHeight());
+    return UView::setSubviewFrame(subview, placed, invalidate);
+  }
+};
+
+// A target fitted through a parent that places it is moved back to the template's left and
+// top only when both are above 0.
+TEST_F(WizardTest, AFittedTargetIsPlacedOnlyWithALeftAndATopAboveZero) {
+  struct Case {
+    const char* size;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"5,7,0,0", "5,7,30x40"},
+      {"5,0,0,0", "50,60,30x40"},
+      {"0,7,0,0", "50,60,30x40"},
+      {"0,0,0,0", "50,60,30x40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto* parent = new PlacingParent;
+    auto* target = new UView(URect(0, 0, 5, 5), "target");
+    ASSERT_TRUE(parent->addView(target));
+    const std::string text = std::string("<templates><template name=\"placed\" size=\"") + c.size +
+                             "\"><view size=\"0,0,30,40\"/></template></templates>";
+    ASSERT_TRUE(wizard.addDescriptionText(text.c_str()));
+    UView* root = wizard.createViewFromTemplate("placed", &controller, target);
+    ASSERT_EQ(root, target);
+    EXPECT_EQ(frameOf(target), c.frame);
+    root->dropReference();
+    FTemplateNode* node = wizard.getDescription()->findTemplate("placed");
+    wizard.removeTemplate(node);
+    delete node;
+    parent->dropReference();
   }
 }
 
