@@ -34,6 +34,7 @@ public:
   // Removes the first equal entry.
   void undefineName(const char* name);
   bool isDefined(const char* name) const;
+  void clearDefinedNames() { defined_.removeAll(); }
 
   bool pushVariable(const char* name, int32 value);
   void popVariable();

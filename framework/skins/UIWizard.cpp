@@ -187,9 +187,9 @@ UIDescription* UIWizard::loadDescription(FFileSystem* fileSystem, const FPath& f
       }
       include->dropReference();
     }
+    // The error texts stay the parsers': those of an include that did not parse, else the
+    // main file's.
     if (failed) {
-      if (errorMessage_.isEmpty())
-        errorMessage_ = UTranslator::global().translate("Invalid Skin File!");
       result->dropReference();
       return nullptr;
     }
@@ -325,6 +325,7 @@ void UIWizard::showValidationError() const {
 }
 
 void UIWizard::notifySkinChanged() { ISkinDependent::notifySkinChanged(); }
+void UIWizard::notifySkinChanging() { ISkinDependent::notifySkinChanging(); }
 
 UView* UIWizard::createViewFromTemplate(const char* name, IController* controller, UView* target) {
   if (!description_ || !name) return nullptr;

@@ -120,8 +120,9 @@ public:
   // a height not given is enough).
   static bool sizeUnset(const FViewNode& node);
 
-  // Tells every skin dependent that the skin has changed.
+  // Tells every skin dependent that the skin has changed, or is about to change.
   void notifySkinChanged();
+  void notifySkinChanging();
 
   // The view maker of a node type (view node types only; null removes it).
   static void setNodeViewMaker(int32 type, UINodeViewMaker maker);

@@ -13,6 +13,7 @@
 #include "FResourceArchive.h"
 #include "FXmlArchive.h"
 #include "IController.h"
+#include "ISkinDependent.h"
 #include "TempFolder.h"
 #include "UCheckBox.h"
 #include "UControl.h"
@@ -530,6 +531,18 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   FNPath broken(tmp.text("broken.xml").c_str(), FPath::kFile);
   EXPECT_FALSE(wizard.loadSkinFile(broken));
   EXPECT_FALSE(wizard.getErrorPosition().isEmpty());
+  // A missing include fails the load with the parser's texts; an include that does not
+  // parse fails it with that include's.
+  write("absent.xml", include("none.xml"));
+  FNPath absent(tmp.text("absent.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(absent));
+  EXPECT_STREQ(wizard.getErrorMessage().text(), "");
+  write("badinclude.xml", include("broken.xml"));
+  FNPath badInclude(tmp.text("badinclude.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(badInclude));
+  EXPECT_FALSE(wizard.getErrorMessage().isEmpty());
+  EXPECT_STREQ(wizard.getErrorPosition().text(), "Line 1");
+  EXPECT_EQ(wizard.peekDescription(), d);
   write("other.txt", "x");
   FNPath other(tmp.text("other.txt").c_str(), FPath::kFile);
   EXPECT_FALSE(wizard.loadSkinFile(other));
@@ -623,6 +636,38 @@ TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
   EXPECT_FALSE(wizard.loadSkinFile(junk));
   EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
   EXPECT_EQ(wizard.peekDescription(), d);
+}
+
+// A dependent that counts what it is told.
+class CountingDependent : public ISkinDependent {
+public:
+  void skinChanged() override { ++changed; }
+  void skinChanging() override { ++changing; }
+  int changed = 0, changing = 0;
+};
+
+// The wizard tells its skin dependents of a change and, when asked, of one to come; its
+// defined names go all at once.
+TEST_F(WizardTest, DependentsAreToldAndDefinedNamesCleared) {
+  CountingDependent dependent;
+  wizard.notifySkinChanging();
+  EXPECT_EQ(dependent.changing, 1);
+  EXPECT_EQ(dependent.changed, 0);
+  wizard.notifySkinChanged();
+  EXPECT_EQ(dependent.changed, 1);
+  EXPECT_EQ(dependent.changing, 1);
+  wizard.defineName("one");
+  wizard.defineName("two");
+  wizard.defineName("one");
+  EXPECT_TRUE(wizard.isDefined("one"));
+  wizard.undefineName("one");
+  EXPECT_FALSE(wizard.isDefined("one")) << "defined once however often it is defined";
+  wizard.defineName("one");
+  wizard.clearDefinedNames();
+  EXPECT_FALSE(wizard.isDefined("one"));
+  EXPECT_FALSE(wizard.isDefined("two"));
+  wizard.defineName("two");
+  EXPECT_TRUE(wizard.isDefined("two"));
 }
 
 // The dialog controller's templates come from the wizard's description.
