@@ -6,6 +6,7 @@
 #include "FDefaultPool.h"
 #include "FNPath.h"
 #include "FVFileSystem.h"
+#include "SkinTestFiles.h"
 #include "TempFolder.h"
 #include "UBitmapFont.h"
 #include "UColor.h"
@@ -27,28 +28,7 @@
 #include <string>
 
 namespace {
-// A 24-bit BMP of w by h pixels, all of one colour.
-std::string bmp(int w, int h, uint32_t rgb) {
-  const int row = (w * 3 + 3) & ~3;
-  const int size = 54 + row * h;
-  std::string b(static_cast<size_t>(size), '\0');
-  auto put = [&](int at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i)
-      b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(2, static_cast<uint32_t>(size), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(w), 4);
-  put(22, static_cast<uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(54 + y * row + x * 3, rgb, 3);
-  return b;
-}
+using skintest::bmp;
 
 void write(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());

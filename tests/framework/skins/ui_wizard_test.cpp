@@ -14,6 +14,7 @@
 #include "FXmlArchive.h"
 #include "IController.h"
 #include "ISkinDependent.h"
+#include "SkinTestFiles.h"
 #include "TempFolder.h"
 #include "UCheckBox.h"
 #include "UControl.h"
@@ -555,17 +556,7 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   EXPECT_NE(wizard.peekDescription()->findTemplate("changed"), nullptr);
 }
 
-// A preset file: an object archive whose set, named after the list, holds the object.
-std::string presetFile(const char* list, int32 value) {
-  FAttributes set;
-  auto* object = new FAttributes;
-  object->setInt("Value", value);
-  set.setObject("Preset", object, true);
-  FMemoryStream out;
-  FXmlArchive archive(&out, true);
-  EXPECT_TRUE(archive.writeAttributes((std::string(list) + "Preset").c_str(), set));
-  return std::string(out.getData(), static_cast<size_t>(out.getSize()));
-}
+using skintest::presetFile;
 
 // A skin in a resource file (with its presets) loads like a skin folder; a file of that type
 // that is no archive fails as an invalid skin file.
