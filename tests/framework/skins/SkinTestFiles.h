@@ -3,8 +3,14 @@
 #pragma once
 #include "FAttributes.h"
 #include "FMemoryStream.h"
+#include "FNPath.h"
+#include "FPreset.h"
+#include "FResourceArchive.h"
 #include "FXmlArchive.h"
+#include "TempFolder.h"
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace skintest {
@@ -42,5 +48,35 @@ inline std::string presetFile(const char* list, int32 value) {
   FXmlArchive archive(&out, true);
   if (!archive.writeAttributes((std::string(list) + "Preset").c_str(), set)) return "";
   return std::string(out.getData(), static_cast<size_t>(out.getSize()));
+}
+
+// A temporary folder with a skin folder "in", and the resource files made of it.
+class PackFolder {
+public:
+  explicit PackFolder(const char* name) : tmp_(name) {
+    std::filesystem::create_directories(tmp_.at("in"));
+    (void)FResourceArchive::registerHandler();
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream out(tmp_.at(name), std::ios::binary);
+    out << bytes;
+  }
+  // The resource file of the name holding the folder "in"; false when it could not be made.
+  bool pack(const char* name, FNPath& out) {
+    out = FNPath(tmp_.text(name).c_str(), FPath::kFile);
+    FNPath source(tmp_.text("in").c_str(), FPath::kFolder);
+    FResourceArchive archive(&out);
+    return archive.createFromFolder(&source, 0, nullptr);
+  }
+  std::string text(const std::string& relative) const { return tmp_.text(relative); }
+
+private:
+  testsupport::TempFolder tmp_;
+};
+
+// Empties a preset list, its fixed presets included.
+inline void clearPresets(FPresetList* list) {
+  (void)list->removeFixedPresets();
+  while (list->countPresets() > 0 && list->removePreset(0)) {}
 }
 } // namespace skintest

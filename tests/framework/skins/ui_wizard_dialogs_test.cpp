@@ -68,6 +68,15 @@ DialogDriver::Step clickAt(std::function<UView*(UWindow*)> pick, int32 x = -1, i
   };
 }
 
+// The desktop's window of the state name, or null.
+UWindow* windowWithState(const char* name) {
+  std::vector<UWindow*> windows;
+  UDesktop::get().collectWindows(nullptr, windows);
+  for (UWindow* w : windows)
+    if (w->getStateName() == FString(name)) return w;
+  return nullptr;
+}
+
 // The program's start-up hooks register the control classes ("combobox" among them).
 class WizardDialogsTest : public controltest::InitializedDialogTest {
 protected:
@@ -115,13 +124,7 @@ TEST_F(WizardDialogsTest, ATemplateOpenedAsAWindowStaysUntilItIsClosed) {
       "name=\"\" title=\"shown\" size=\"10,10,100,20\"/></template></templates>"));
   ASSERT_TRUE(wizard_.openWindow("opened", &controller, 0, nullptr, 0));
   UWindow* shown = nullptr;
-  auto find = [&] {
-    std::vector<UWindow*> windows;
-    UDesktop::get().collectWindows(nullptr, windows);
-    for (UWindow* w : windows)
-      if (w->getStateName() == FString("opened")) return w;
-    return static_cast<UWindow*>(nullptr);
-  };
+  auto find = [] { return windowWithState("opened"); };
   ASSERT_TRUE(windowtest::runLoopUntil([&] {
     shown = find();
     return shown && shown->isVisible() && (shown->getStateFlags() & UWindow::kPainted);
@@ -137,13 +140,8 @@ TEST_F(WizardDialogsTest, ATemplateOpenedAsAWindowStaysUntilItIsClosed) {
 // its templates opened in a document window: the picture under the controls, the presets'
 // names in the option menu.
 TEST_F(WizardDialogsTest, ASkinPackFromAResourceFileShowsItsTemplateAndPresets) {
-  (void)FResourceArchive::registerHandler();
-  testsupport::TempFolder tmp("wizard_pack_window");
-  std::filesystem::create_directories(tmp.at("in"));
-  auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream out(tmp.at(name), std::ios::binary);
-    out << text;
-  };
+  skintest::PackFolder folder("wizard_pack_window");
+  auto write = [&](const std::string& name, const std::string& text) { folder.write(name, text); };
   write("in/skin.xml",
         "<header><info name=\"Skin-Name\" value=\"Packed\"/></header>"
         "<resources><bitmap name=\"back\" path=\"back.bmp\"/>"
@@ -155,15 +153,11 @@ TEST_F(WizardDialogsTest, ASkinPackFromAResourceFileShowsItsTemplateAndPresets) 
   write("in/back.bmp", skintest::bmp(200, 90, 0x3366AA));
   write("in/warm.xml", skintest::presetFile("PackWindow", 1));
   write("in/bright.xml", skintest::presetFile("PackWindow", 2));
-  FNPath pack(tmp.text("pack.mrf").c_str(), FPath::kFile);
-  FNPath source(tmp.text("in").c_str(), FPath::kFolder);
-  {
-    FResourceArchive archive(&pack);
-    ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
-  }
+  FNPath pack;
+  ASSERT_TRUE(folder.pack("pack.mrf", pack));
   FPresetList* list = FPresetPool::global().findList("PackWindow", kPoolPresetList);
   ASSERT_NE(list, nullptr);
-  while (list->countPresets() > 0 && list->removePreset(0)) {}
+  skintest::clearPresets(list);
   ASSERT_TRUE(wizard_.loadSkinFile(pack)) << wizard_.getErrorMessage().text();
   ASSERT_EQ(list->countPresets(), 2);
 
@@ -180,13 +174,7 @@ TEST_F(WizardDialogsTest, ASkinPackFromAResourceFileShowsItsTemplateAndPresets) 
   controller.names->setValue(1);
   ASSERT_TRUE(wizard_.openWindow("packWindow", &controller, 0, nullptr, 0));
   UWindow* shown = nullptr;
-  auto find = [&] {
-    std::vector<UWindow*> windows;
-    UDesktop::get().collectWindows(nullptr, windows);
-    for (UWindow* w : windows)
-      if (w->getStateName() == FString("packWindow")) return w;
-    return static_cast<UWindow*>(nullptr);
-  };
+  auto find = [] { return windowWithState("packWindow"); };
   ASSERT_TRUE(windowtest::runLoopUntil([&] {
     shown = find();
     return shown && shown->isVisible() && (shown->getStateFlags() & UWindow::kPainted);
@@ -197,8 +185,7 @@ TEST_F(WizardDialogsTest, ASkinPackFromAResourceFileShowsItsTemplateAndPresets) 
   windowtest::screenshot(shown, "wizard_resource_file_pack");
   windowtest::closeBox(shown);
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return find() == nullptr; }));
-  (void)list->removeFixedPresets();
-  while (list->countPresets() > 0 && list->removePreset(0)) {}
+  skintest::clearPresets(list);
 }
 
 // The pop-up slider takes its layout from the skin's template of its orientation.

@@ -561,13 +561,8 @@ using skintest::presetFile;
 // A skin in a resource file (with its presets) loads like a skin folder; a file of that type
 // that is no archive fails as an invalid skin file.
 TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
-  (void)FResourceArchive::registerHandler();
-  testsupport::TempFolder tmp("wizard_mrf");
-  std::filesystem::create_directories(tmp.at("in"));
-  auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream out(tmp.at(name), std::ios::binary);
-    out << text;
-  };
+  skintest::PackFolder folder("wizard_mrf");
+  auto write = [&](const std::string& name, const std::string& text) { folder.write(name, text); };
   write("in/skin.xml",
         "<header><include file=\"more.xml\"/></header>"
         "<resources><preset name=\"Warm\" path=\"warm.xml\" data=\"WizardSynth\"/>"
@@ -581,19 +576,11 @@ TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
   write("in/scratch.xml", presetFile("WizardSynth", 9));
   write("in/junk.xml", "<not an archive");
   write("junk.mrf", "no archive at all");
-  FNPath target(tmp.text("skin.mrf").c_str(), FPath::kFile);
-  FNPath source(tmp.text("in").c_str(), FPath::kFolder);
-  {
-    FResourceArchive archive(&target);
-    ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
-  }
+  FNPath target;
+  ASSERT_TRUE(folder.pack("skin.mrf", target));
   FPresetList* list = FPresetPool::global().findList("WizardSynth", kPoolPresetList);
   ASSERT_NE(list, nullptr);
-  auto clear = [list] {
-    (void)list->removeFixedPresets();
-    while (list->countPresets() > 0 && list->removePreset(0)) {}
-  };
-  clear();
+  skintest::clearPresets(list);
   FPath file;
   FFileSystem* opened = UIWizard::openSkinFileSystem(target, file);
   ASSERT_NE(opened, nullptr);
@@ -621,9 +608,9 @@ TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
   FPresetList* other = FPresetPool::global().findList("WizardOther", kPoolPresetList);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->countPresets(), 0) << "a file whose set is named after another list";
-  clear();
+  skintest::clearPresets(list);
 
-  FNPath junk(tmp.text("junk.mrf").c_str(), FPath::kFile);
+  FNPath junk(folder.text("junk.mrf").c_str(), FPath::kFile);
   EXPECT_FALSE(wizard.loadSkinFile(junk));
   EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
   EXPECT_EQ(wizard.peekDescription(), d);
