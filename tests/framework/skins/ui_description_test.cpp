@@ -377,8 +377,15 @@ TEST(UITemplateLogic, Conditions) {
 TEST(UITemplateLogic, SubstitutionReplacesTheFirstOccurrence) {
   UITemplateLogic logic;
   EXPECT_STREQ(logic.substituteVariables("i_i"), "i_i");
-  ASSERT_TRUE(logic.pushVariable("i", 7));
+  UIWizardVariable variable("i", 7);
+  ASSERT_TRUE(logic.pushVariable(&variable));
   EXPECT_STREQ(logic.substituteVariables("i_i"), "7_i");
+  // The counter is a 64-bit integer; the innermost variable is substituted first.
+  UIWizardVariable wide("i", 5000000000LL);
+  ASSERT_TRUE(logic.pushVariable(&wide));
+  EXPECT_STREQ(logic.substituteVariables("i_i"), "5000000000_7");
+  logic.popVariable();
+  EXPECT_TRUE(variable.isTypeOf("UIWizardVariable"));
   logic.popVariable();
 }
 
