@@ -309,12 +309,12 @@ bool UApplication::loadSkinFile(FNPath* path, bool showErrors) {
     if (showErrors) alertWithName("Skin file '%s' not found!", path ? path->getName().text() : "");
     return false;
   }
-  if (skinManager_ && !skinManager_->validatePath(path, false)) {
-    if (showErrors) {
-      FString full;
-      (void)path->getFullPath(full);
-      alertWithName("'%s' is no valid skin file for this application!", full.text());
-    }
+  // The manager tells its own failures: a parse error with its line, or another
+  // application's skin.
+  if (skinManager_ && !skinManager_->validatePath(path, showErrors)) return false;
+  if (!knowsSkin(path)) {
+    if (showErrors)
+      alertWithName("'%s' is no valid skin file for this application!", path->getName().text());
     return false;
   }
   if (!wizard->loadSkinFile(*path)) {
@@ -347,6 +347,11 @@ bool UApplication::loadSkinFile(FNPath* path, bool showErrors) {
   return true;
 }
 
+bool UApplication::knowsSkin(FPath* path) const {
+  // A manager that knows no pack yet (nothing scanned, nothing loaded) refuses none.
+  return !skinManager_ || skinManager_->countPacks() == 0 || skinManager_->containsSkinPack(path);
+}
+
 bool UApplication::loadLastSkin(bool showErrors) {
   // Each path is tried once.
   CmArray tried;
@@ -365,11 +370,19 @@ bool UApplication::loadLastSkin(bool showErrors) {
     return false;
   };
   CmObject* last = FDefaultPool::get().getObject("UApplication", "LastSkinfile", "FNPath", 0);
-  if (last &&
-      (!skinManager_ ||
-       skinManager_->isSkinPackCandidate(static_cast<FPath*>(CmObjectCast("FPath", last)))) &&
-      attempt(static_cast<FPath*>(CmObjectCast("FPath", last))))
+  auto* lastPath = static_cast<FPath*>(CmObjectCast("FPath", last));
+  if (lastPath &&
+      (!skinManager_ || (skinManager_->isSkinPackCandidate(lastPath) && knowsSkin(lastPath))) &&
+      attempt(lastPath))
     return true;
+  // The current skin as the manager's last scan found it.
+  if (skinManager_) {
+    // A name the scan met no pack for has no folder.
+    FNPath current(skinManager_->getCurrentPath());
+    if (!current.folder().isEmpty() && !current.name().isEmpty() &&
+        FNFileSystem::global().exists(&current) && attempt(&current))
+      return true;
+  }
   if (skinManager_ && skinManager_->countPacks() > 0)
     if (FSkinPack* first = skinManager_->packAt(0))
       if (attempt(first->getPath())) return true;

@@ -126,12 +126,14 @@ public:
     kSkinLoading = 1
   };
   // Loads the skin file into the UI wizard's description: false for a missing file, a file
-  // the skin manager (when one is set) does not take for this application's, or one that
-  // does not parse (told in an alert with showErrors). A loaded skin selects the colour
+  // the skin manager (when one is set) does not take for this application's or does not
+  // know among its packs (once it knows any), or one that does not parse (told in an alert
+  // with showErrors). A loaded skin selects the colour
   // theme of its "Skin-Name"; when mayRememberSkin, the skin manager is told and the path
   // is kept as "LastSkinfile" in the defaults group "UApplication".
   bool loadSkinFile(FNPath* path, bool showErrors);
-  // The remembered skin, else the skin manager's first pack; whether one was loaded.
+  // The remembered skin, else the skin manager's current path, else its first pack;
+  // whether one was loaded.
   bool loadLastSkin(bool showErrors);
   virtual bool mayRememberSkin() { return true; }
   // loadLastSkin in a thread of its own; finishStartup waits for it, and a failed load
@@ -166,5 +168,8 @@ private:
   UWindow* splash_ = nullptr;
   std::atomic<int32> skinState_{kSkinNotStarted};
   FThread* skinThread_ = nullptr;
+  // Whether the skin manager lets a skin of the path load: without a manager, while it
+  // knows no pack, or when it holds a pack of an equal path.
+  bool knowsSkin(FPath* path) const;
   FSkinManager* skinManager_ = nullptr;
 };

@@ -48,6 +48,10 @@ void ISkinDependent::notifySkinChanged() {
   each([](ISkinDependent* d) { d->skinChanged(); });
 }
 
+void ISkinDependent::notifySkinChanging() {
+  each([](ISkinDependent* d) { d->skinChanging(); });
+}
+
 void ISkinDependent::notifySkinReset() {
   each([](ISkinDependent* d) { d->skinReset(); });
 }

@@ -16,6 +16,8 @@ public:
   virtual ~ISkinDependent();
 
   virtual void skinChanged() = 0;
+  // Told before a change of the skin, when the program asks for it.
+  virtual void skinChanging() {}
   virtual void skinReset() {}
 
   // The program's skin description (no reference for the caller; null before one is set).
@@ -24,6 +26,7 @@ public:
   static void setSkinDescription(UIDescription* description);
   // Every registered dependent, in order of registration.
   static void notifySkinChanged();
+  static void notifySkinChanging();
   static void notifySkinReset();
   static int32_t countDependents();
 };

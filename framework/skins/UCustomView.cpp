@@ -1,6 +1,7 @@
 #include "UCustomView.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "IViewServices.h"
 #include "UContextMenu.h"
 #include "UCustomViewSettings.h"
@@ -197,6 +198,7 @@ UCustomGroupView::UCustomGroupView(const UCustomGroupView& other)
 }
 
 UCustomGroupView::~UCustomGroupView() {
+  if (gMessenger) gMessenger->cancelMessages(this);
   for (int32 i = 0; i < items_.count(); ++i) items_.at(i)->dropReference();
   if (!group_) return;
   if (group_->groupView == this) group_->groupView = nullptr;
@@ -244,7 +246,8 @@ void UCustomGroupView::insertItem(UCustomSettingsItem* item, UView* view, int32 
   fitUpwards();
 }
 
-void UCustomGroupView::removeItem(UView* view) {
+void UCustomGroupView::removeItem(UCustomSettingsItem* item, UView* view) {
+  if (item && items_.remove(item)) item->dropReference();
   if (!view) return;
   const GroupSelfSizing sizing;
   const int32 extent = isColumn() ? view->getFrame().getHeight() : view->getFrame().getWidth();

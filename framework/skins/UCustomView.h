@@ -84,8 +84,9 @@ public:
   void addItem(UCustomSettingsItem* item, UView* view);
   // The item's view at the position among the subviews (appended when out of range).
   void insertItem(UCustomSettingsItem* item, UView* view, int32 position);
-  // Takes the view out (and releases it); the item stays listed.
-  void removeItem(UView* view);
+  // Takes the item out of the list and its view (when it has one) out of the group,
+  // releasing both.
+  void removeItem(UCustomSettingsItem* item, UView* view);
   // Sizes this group and the groups above it to their content, and the custom view
   // around them to the top-most group.
   void fitUpwards();

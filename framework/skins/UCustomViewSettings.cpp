@@ -726,7 +726,7 @@ bool UExtCustomViewSettings::setGroupedItemVisible(UExtCustomSettingsItem* item,
     UView* v = item->itemView;
     item->itemView = nullptr;
     item->setHidden(true);
-    groupView->removeItem(v);
+    groupView->removeItem(item, v);
     // Items whose condition names this one and no longer holds go with it.
     for (int32 i = 0; i < items_.count(); ++i) {
       UExtCustomSettingsItem* other = asExt(items_.at(i));

@@ -1,10 +1,14 @@
 #include "UIDescription.h"
 #include "FClass.h"
 #include "FFileSystem.h"
+#include "FAttributes.h"
 #include "FMemoryStream.h"
 #include "FPath.h"
 #include "FSafeFile.h"
 #include "FStream.h"
+#include "FPreset.h"
+#include "FPresetPool.h"
+#include "FXmlArchive.h"
 #include "FXmlWriter.h"
 #include "UAnimation.h"
 #include "UBitmap.h"
@@ -235,9 +239,10 @@ UBitmap* UIDescription::makeBitmapObject(FBitmapNode* node, bool mask) {
     }
     return made;
   }
-  // A theme bitmap: the file's picture tinted with its group's theme item.
+  // A theme bitmap: the picture (a file, or a device-independent bitmap resource) tinted
+  // with its group's theme item.
   if (type == FThemeBitmapNode::kType) {
-    UBitmap* loaded = loadBitmapFile(node, true);
+    UBitmap* loaded = source(true);
     auto* picture = static_cast<UDIBitmap*>(CmObjectCast("UDIBitmap", loaded));
     if (!picture) {
       if (loaded) loaded->dropReference();
@@ -579,6 +584,38 @@ void UIDescription::loadCursors() {
       node->setCursor(cursor);
       cursor->dropReference();
     }
+  }
+}
+
+void UIDescription::loadPresets() {
+  FTagNode* resources = root_ ? root_->peekSection(FResourcesNode::kType) : nullptr;
+  if (!resources || !fileSystem_) return;
+  for (int32 i = 0; i < resources->countChildren(); ++i) {
+    FTagNode* child = resources->childAt(i);
+    if (child->getType() != FPresetNode::kType) continue;
+    auto* node = static_cast<FPresetNode*>(child);
+    FStream* stream = openFile(node->getPath().text());
+    if (!stream) continue;
+    // The file is an object archive whose set, named after the preset list, holds the
+    // preset's object under "Preset".
+    FString key(node->getData());
+    key += "Preset";
+    FAttributes set;
+    CmObject* object = nullptr;
+    {
+      FXmlArchive archive(stream, false);
+      if (archive.readAttributes(key.text(), set)) object = set.getObject("Preset", "CmObject");
+    }
+    closeFile(stream);
+    if (!object) continue;
+    FPresetList* list =
+        FPresetPool::global().findList(node->getData().text(), kPoolPresetList, nullptr);
+    if (!list) {
+      object->dropReference();
+      continue;
+    }
+    const bool persistent = (node->getFlags() & 1) == 0; // "temporary"
+    (void)list->addPreset(object, node->getName().text(), persistent, -1);
   }
 }
 

@@ -138,6 +138,10 @@ public:
   int32 collectTranslations(CmTLinkedList<FPath*>& list) const;
   bool loadTranslations();
   void loadCursors();
+  // Every "preset" resource's file read into the preset pool: the object of the file's set
+  // (named after the node's data and "Preset") joins the pool list named by the data under
+  // the node's name, persistent unless the node is "temporary". Only with a file system.
+  void loadPresets();
   void preloadResources();
   void resolveTemplates();
   // Moves the other's header, templates, resources, scheme and definitions into this one

@@ -1,13 +1,25 @@
 #include "UITemplateLogic.h"
+#include "FClass.h"
 #include "IController.h"
 #include "UILogicNodes.h"
 #include "UView.h"
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 namespace {
+CmObject* newVariable() { return new (std::nothrow) UIWizardVariable; }
 UITemplateLogic* gBuilding = nullptr;
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
+
+CM_DEFINE_CLASS(UIWizardVariable, CmObject, newVariable, 0)
+
+CmObject* UIWizardVariable::clone() const {
+  auto* copy = new (std::nothrow) UIWizardVariable(name, 0);
+  if (copy) copy->value = value;
+  return copy;
+}
 
 UITemplateLogic::~UITemplateLogic() {
   if (gBuilding == this) gBuilding = nullptr;
@@ -69,13 +81,13 @@ const char* UITemplateLogic::substituteVariables(const char* text) {
   if (variables_.count() == 0) return text;
   substituted_ = text;
   for (int32 i = variables_.count() - 1; i >= 0; --i) {
-    const Variable& v = variables_.at(i);
-    if (v.name.isEmpty()) continue;
-    const int32 at = substituted_.find(v.name);
+    const UIWizardVariable* v = variables_.at(i);
+    if (!v || !v->name || !*v->name) continue;
+    const int32 at = substituted_.find(v->name);
     if (at < 0) continue;
-    char value[16];
-    std::snprintf(value, sizeof(value), "%d", static_cast<int>(v.value));
-    substituted_.replace(at, v.name.length(), value);
+    char value[24];
+    std::snprintf(value, sizeof(value), "%lld", static_cast<long long>(v->value.getInt64()));
+    substituted_.replace(at, static_cast<int32>(std::strlen(v->name)), value);
   }
   return substituted_.text();
 }
@@ -101,11 +113,8 @@ bool UITemplateLogic::isDefined(const char* name) const {
   return false;
 }
 
-bool UITemplateLogic::pushVariable(const char* name, int32 value) {
-  Variable v;
-  v.name = name ? name : "";
-  v.value = value;
-  return variables_.add(v);
+bool UITemplateLogic::pushVariable(UIWizardVariable* variable) {
+  return variable && variables_.add(variable);
 }
 
 void UITemplateLogic::popVariable() {
@@ -119,12 +128,12 @@ bool UITemplateLogic::buildLoop(UView* parent, const FForLoopNode& node, IContro
   const int32 step = last > first ? 1 : last < first ? -1 : 0;
   const int64 passes =
       (last > first ? static_cast<int64>(last) - first : static_cast<int64>(first) - last) + 1;
-  if (!pushVariable(node.getName().text(), first)) return false;
-  const int32 slot = variables_.count() - 1;
+  UIWizardVariable variable(node.getName().text(), first);
+  if (!pushVariable(&variable)) return false;
   int64 dx = 0, dy = 0;
   int64 value = first;
   for (int64 pass = 0; pass < passes; ++pass, value += step) {
-    variables_.at(slot).value = static_cast<int32>(value);
+    variable.value.setInt64(value);
     if (!node.getCondition().isEmpty() &&
         !evaluateCondition(node.getCondition().text(), controller)) {
       if (node.getStyle() & FForLoopNode::kFailSkip) continue;

@@ -6,13 +6,27 @@
 // for view nodes can skip variants whose condition is false. User-interface thread (or the
 // one thread that parses) only.
 #pragma once
+#include "CmObject.h"
 #include "CmTArray.h"
+#include "CmVariant.h"
 #include "FString.h"
 
 class FForLoopNode;
 class FTagNode;
 class IController;
 class UView;
+
+// A loop variable in force: the loop's name (not owned; it outlives the variable) and its
+// counter. Loops keep theirs on their own call stack while they run.
+class UIWizardVariable : public CmObject {
+public:
+  UIWizardVariable() = default;
+  UIWizardVariable(const char* variableName, int64 counter) : name(variableName), value(counter) {}
+  CM_DECLARE_CLASS
+  CmObject* clone() const override;
+  const char* name = nullptr;
+  CmVariant value;
+};
 
 class UITemplateLogic {
 public:
@@ -34,8 +48,10 @@ public:
   // Removes the first equal entry.
   void undefineName(const char* name);
   bool isDefined(const char* name) const;
+  void clearDefinedNames() { defined_.removeAll(); }
 
-  bool pushVariable(const char* name, int32 value);
+  // The variable is in force until it is popped (not owned; it must outlive that).
+  bool pushVariable(UIWizardVariable* variable);
   void popVariable();
   int32 countVariables() const { return variables_.count(); }
 
@@ -50,15 +66,8 @@ public:
   static UITemplateLogic* setBuilding(UITemplateLogic* logic);
 
 private:
-  struct Variable {
-    FString name;
-    int32 value = 0;
-    bool operator==(const Variable& other) const {
-      return name == other.name && value == other.value;
-    }
-  };
   bool isOperandTrue(const FString& word, IController* controller);
   CmTArray<FString> defined_{0, 8};
-  CmTArray<Variable> variables_{0, 4};
+  CmTArray<UIWizardVariable*> variables_{0, 4};
   FString substituted_;
 };

@@ -165,10 +165,7 @@ UINodeViewMaker UIWizard::getNodeViewMaker(int32 type) {
   return gNodeViewMakers[type - kFirstViewType];
 }
 
-bool UIWizard::sizeUnset(const FViewNode& node) {
-  const URect r = node.getRect();
-  return r.getWidth() <= 0 && r.getHeight() <= 0;
-}
+bool UIWizard::sizeUnset(const FViewNode& node) { return node.getRect().isEmpty(); }
 
 namespace {
 void fitSuspended(UView* view) { UIWizard::fitToContent(view); }

@@ -2,6 +2,7 @@
 #include "CmTLinkedList.h"
 #include "FClass.h"
 #include "FFileSystem.h"
+#include "FFileType.h"
 #include "FMessage.h"
 #include "FNPath.h"
 #include "FResourceArchive.h"
@@ -100,6 +101,7 @@ void UIWizard::setDescription(UIDescription* description) {
   if (!description_) return;
   // The global wizard's description is the program's skin.
   if (this == gInstance) ISkinDependent::setSkinDescription(description_);
+  description_->loadPresets();
   (void)description_->runOnLoad();
   description_->loadCursors();
 }
@@ -185,9 +187,9 @@ UIDescription* UIWizard::loadDescription(FFileSystem* fileSystem, const FPath& f
       }
       include->dropReference();
     }
+    // The error texts stay the parsers': those of an include that did not parse, else the
+    // main file's.
     if (failed) {
-      if (errorMessage_.isEmpty())
-        errorMessage_ = UTranslator::global().translate("Invalid Skin File!");
       result->dropReference();
       return nullptr;
     }
@@ -200,7 +202,12 @@ FFileSystem* UIWizard::openSkinFileSystem(const FPath& path, FPath& fileOut) {
   FString text;
   if (!path.getFullPath(text) || text.isEmpty()) return nullptr;
   FFileSystem* fileSystem = nullptr;
-  if (path.isFile()) {
+  FNPath file(text.text(), FPath::kFile);
+  if (path.isFile() && file.getFileType().matches(gFileTypeResourceArchive)) {
+    // A resource file is a file system of its own (through its file-type handler).
+    fileSystem = new (std::nothrow) FVFileSystem(&file, true);
+    fileOut.setName(kSkinFile);
+  } else if (path.isFile()) {
     FString extension;
     if (!path.getExtension(extension) || extension.compare("xml", 0) != 0) return nullptr;
     FString folderText;
@@ -318,6 +325,7 @@ void UIWizard::showValidationError() const {
 }
 
 void UIWizard::notifySkinChanged() { ISkinDependent::notifySkinChanged(); }
+void UIWizard::notifySkinChanging() { ISkinDependent::notifySkinChanging(); }
 
 UView* UIWizard::createViewFromTemplate(const char* name, IController* controller, UView* target) {
   if (!description_ || !name) return nullptr;

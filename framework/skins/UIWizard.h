@@ -60,7 +60,8 @@ public:
   // The description; an empty one is made when there is none (null only without memory).
   UIDescription* getDescription();
   UIDescription* peekDescription() const { return description_; }
-  // Releases the old description and holds the new one; loads its cursors.
+  // Releases the old description and holds the new one; loads its presets into the preset
+  // pool, runs its "onLoad" script and loads its cursors.
   void setDescription(UIDescription* description);
   // Parses the text and merges it into the description (or makes it the description).
   // False when the text does not parse; nothing changes then.
@@ -71,7 +72,8 @@ public:
   // when the file does not open, does not parse, an include fails or nests too deep. The
   // caller gets one reference.
   UIDescription* loadDescription(FFileSystem* fileSystem, const FPath& file, int32 depth);
-  // A skin behind a path: an XML file, or a folder holding "skin.xml".
+  // A skin behind a path: an XML file, a resource file holding "skin.xml", or a folder
+  // holding "skin.xml".
   bool loadSkinFile(const FPath& path);
   // The description read from a resource's data (merged, or replacing the description).
   bool loadFromResource(UResource* resource, bool merge);
@@ -114,11 +116,13 @@ public:
 
   // Sizes the view to its subviews with the attachment layout suspended.
   static void fitToContent(UView* view);
-  // Whether a view node leaves its size to its content (neither width nor height given).
+  // Whether a view node leaves its size to its content (its rectangle is empty: a width or
+  // a height not given is enough).
   static bool sizeUnset(const FViewNode& node);
 
-  // Tells every skin dependent that the skin has changed.
+  // Tells every skin dependent that the skin has changed, or is about to change.
   void notifySkinChanged();
+  void notifySkinChanging();
 
   // The view maker of a node type (view node types only; null removes it).
   static void setNodeViewMaker(int32 type, UINodeViewMaker maker);

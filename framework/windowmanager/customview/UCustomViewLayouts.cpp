@@ -223,10 +223,17 @@ UExtCustomView::UExtCustomView(UCustomViewLayouts* layouts, IController* control
   if (layouts_) layouts_->setView(this, controller);
 }
 
+UExtCustomView::UExtCustomView(const UExtCustomView& other)
+    : UCustomView(other), layouts_(other.layouts_) {
+  if (layouts_) layouts_->addReference();
+}
+
 UExtCustomView::~UExtCustomView() {
   if (!layouts_) return;
-  layouts_->saveCurrentLayout();
-  layouts_->setView(nullptr, nullptr);
+  if (layouts_->getView() == this) {
+    layouts_->saveCurrentLayout();
+    layouts_->setView(nullptr, nullptr);
+  }
   layouts_->dropReference();
 }
 

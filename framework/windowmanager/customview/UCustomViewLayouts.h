@@ -102,10 +102,11 @@ class UExtCustomView : public UCustomView {
 public:
   // Takes over the caller's reference to the layouts (which may be null).
   UExtCustomView(UCustomViewLayouts* layouts, IController* controller, const URect& frame);
-  UExtCustomView(const UExtCustomView&) = delete;
+  // A copy shares the layouts (one reference of its own); the layouts keep their view.
+  UExtCustomView(const UExtCustomView& other);
   ~UExtCustomView() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return nullptr; }
+  CmObject* clone() const override { return new (std::nothrow) UExtCustomView(*this); }
   // The context-menu request gets the layouts menu, then the settings' menu (answered 2).
   int32 handleMessage(FMessage& message) override;
   UCustomViewLayouts* getLayouts() const { return layouts_; }

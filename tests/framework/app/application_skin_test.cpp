@@ -12,6 +12,7 @@
 #include "UController.h"
 #include "UIDescription.h"
 #include "UIWizard.h"
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -111,6 +112,7 @@ TEST_F(ApplicationSkinTest, TheLastSkinComesFirstThenTheManagersFirstPack) {
   FNPath green = write("green.xml", skinText("Green", "Plexcart"));
   auto* manager = new FSkinManager;
   ASSERT_TRUE(manager->addValidSkinPack(&green));
+  ASSERT_TRUE(manager->addValidSkinPack(&red));
   app.setSkinManager(manager);
   // Nothing remembered: the manager's first pack.
   EXPECT_TRUE(app.loadLastSkin(false));
@@ -132,6 +134,51 @@ TEST_F(ApplicationSkinTest, TheLastSkinComesFirstThenTheManagersFirstPack) {
   remembered = new FNPath(red);
   FDefaultPool::get().setObject("UApplication", "LastSkinfile", remembered, 0);
   EXPECT_FALSE(app.loadLastSkin(false));
+}
+
+// A manager that knows packs lets only those load; one that knows none refuses nothing. The
+// skin its scan found current comes after the remembered one and before its first pack.
+TEST_F(ApplicationSkinTest, TheManagersPacksAndItsCurrentPathDecideWhatLoads) {
+  UApplication app("Plexcart");
+  FNPath red = write("red.xml", skinText("Red", "Plexcart"));
+  FNPath green = write("green.xml", skinText("Green", "Plexcart"));
+  auto* manager = new FSkinManager;
+  app.setSkinManager(manager);
+  EXPECT_TRUE(app.loadSkinFile(&red, false)) << "nothing scanned: no pack check";
+  EXPECT_EQ(manager->countPacks(), 1) << "the loaded skin became the current pack";
+  EXPECT_FALSE(app.loadSkinFile(&green, false)) << "a skin the manager does not know";
+  EXPECT_EQ(loadedSkinName(), "Red");
+  EXPECT_EQ(lastSkin(), full(red));
+  ASSERT_TRUE(manager->addValidSkinPack(&green));
+  EXPECT_TRUE(app.loadSkinFile(&green, false));
+  EXPECT_EQ(loadedSkinName(), "Green");
+
+  // A scan that finds the current skin "Dark" in the program's "Skins" folder.
+  std::filesystem::create_directories(temp->at("app/Skins/Dark"));
+  std::ofstream(temp->at("app/Skins/Dark/skin.xml"), std::ios::binary)
+      << skinText("Dark", "Plexcart");
+  FNPath::setLocationOverride(FNPath::kProgramFolder, temp->text("app").c_str());
+  EXPECT_EQ(manager->scanSkins("Dark"), 3);
+  FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
+  FString current;
+  ASSERT_TRUE(manager->getCurrentPath().getFullPath(current));
+  EXPECT_EQ(std::string(current.text()),
+            full(FNPath(temp->file("app/Skins/Dark/skin.xml").c_str(), FPath::kFile)));
+  // The remembered skin first, while the manager knows it.
+  FDefaultPool::get().setObject("UApplication", "LastSkinfile", new FNPath(green), 0);
+  EXPECT_TRUE(app.loadLastSkin(false));
+  EXPECT_EQ(loadedSkinName(), "Green");
+  // A remembered skin that the manager does not know: its current path, not its first pack.
+  FNPath blue = write("blue.xml", skinText("Blue", "Plexcart"));
+  FDefaultPool::get().setObject("UApplication", "LastSkinfile", new FNPath(blue), 0);
+  EXPECT_TRUE(app.loadLastSkin(false));
+  EXPECT_EQ(loadedSkinName(), "Dark");
+  // The current path gone: the first pack.
+  std::filesystem::remove_all(temp->at("app/Skins/Dark"));
+  EXPECT_TRUE(app.loadLastSkin(false));
+  EXPECT_EQ(loadedSkinName(), "Red");
+  app.setSkinManager(nullptr);
+  manager->dropReference();
 }
 
 TEST_F(ApplicationSkinTest, TheEndOfTheStartupWaitsForTheBackgroundLoadAndAFailureAsksToQuit) {

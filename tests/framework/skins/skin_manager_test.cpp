@@ -68,6 +68,14 @@ TEST_F(SkinManagerTest, AFolderPackNamingTheApplicationInAnyCase) {
   EXPECT_STREQ(pack->getAuthor().text(), "A. Writer");
   // Scanning again adds nothing: packs of equal paths are one.
   EXPECT_EQ(m.scanSkins(""), 1);
+  // Paths are equal whatever the letter case of their folder and name.
+  FNPath upper(temp_.file("app/SKINS/dark/SKIN.XML").c_str(), FPath::kFile);
+  FSkinPack other(&upper);
+  EXPECT_TRUE(pack->isEqual(&other));
+  EXPECT_TRUE(m.containsSkinPack(&upper));
+  FNPath elsewhere(temp_.file("app/Skins/Light/skin.xml").c_str(), FPath::kFile);
+  FSkinPack third(&elsewhere);
+  EXPECT_FALSE(pack->isEqual(&third));
 }
 
 TEST_F(SkinManagerTest, SkinsOfOtherApplicationsOrWithoutOneAreNotAdded) {

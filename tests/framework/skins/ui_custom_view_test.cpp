@@ -580,6 +580,17 @@ TEST_F(CustomViewTest, ExtendedItemValuesShowAndHideTheirItems) {
   detach(view);
 }
 
+// A group view that goes takes the messages queued for it along.
+TEST_F(CustomViewTest, AGroupViewsQueuedMessagesGoWithIt) {
+  auto* group = new UCustomGroupView;
+  gMessenger->post(group, new FMessage("updateSizeLimits"));
+  ASSERT_TRUE(gMessenger->hasMessages(group));
+  CmObject* gone = group;
+  group->dropReference();
+  EXPECT_FALSE(gMessenger->hasMessages(gone));
+  gMessenger->flush();
+}
+
 TEST_F(CustomViewTest, GroupsNestAndTakeTheirItemsAsTheyAreShownAndHidden) {
   UCustomViewSettings* s = settings("csGroups");
   UCustomView* view = attach(s);
@@ -595,6 +606,7 @@ TEST_F(CustomViewTest, GroupsNestAndTakeTheirItemsAsTheyAreShownAndHidden) {
   EXPECT_EQ(frames(view), (Strings{"0,0 55x20"}));
   EXPECT_EQ(view->getWidth(), 55);
   EXPECT_EQ(main->countItems(), 2) << "the hidden D is listed without a view";
+  EXPECT_EQ(static_cast<UCustomGroupView*>(side)->countItems(), 2);
 
   // D goes after A, the shown item of its group before it.
   s->getValue("customview.visible.tD")->setValueNotifying(1);
@@ -608,6 +620,8 @@ TEST_F(CustomViewTest, GroupsNestAndTakeTheirItemsAsTheyAreShownAndHidden) {
   EXPECT_TRUE(s->findItem("tC")->isHidden());
   EXPECT_EQ(s->getValue("customview.visible.tC")->getValue(), 0);
   EXPECT_EQ(side->countSubviews(), 0);
+  EXPECT_EQ(static_cast<UCustomGroupView*>(side)->countItems(), 0)
+      << "hidden items leave their group's list";
   EXPECT_EQ(view->getWidth(), 70);
 
   // An item whose group does not exist goes into the top-level group.

@@ -7,6 +7,7 @@
 #include "FMessenger.h"
 #include "FNPath.h"
 #include "IController.h"
+#include "IViewServices.h"
 #include "MenuTestSupport.h"
 #include "UController.h"
 #include "UCustomView.h"
@@ -206,6 +207,50 @@ TEST_F(CustomViewWindowTest, TheContextMenuOfARightClickShowsAndHidesItems) {
   ASSERT_TRUE(choose(view, 200, 30, 0));
   EXPECT_EQ(titles(view), (std::vector<std::string>{"Beta", "Gamma"}));
   EXPECT_TRUE(view->getSettings()->getItem(0)->isHidden());
+}
+
+// A right click opens the settings menu unless Alt and Ctrl are both held; other buttons
+// never do.
+TEST_F(CustomViewWindowTest, ARightClickWithAltAndCtrlHeldOpensNoMenu) {
+  FDefaultPool::get().removeDefaults("csWindow", 0);
+  UCustomView* view = open();
+  ASSERT_NE(view, nullptr);
+  IViewServices& services = IViewServices::get();
+  struct Case {
+    const char* name;
+    int32 buttons;
+    int32 modifiers;
+    bool menu;
+  };
+  const Case cases[] = {
+      {"right", IViewServices::kRightButton, 0, true},
+      {"right with Alt", IViewServices::kRightButton, IViewServices::kAlt, true},
+      {"right with Ctrl", IViewServices::kRightButton, IViewServices::kCtrl, true},
+      {"right with Alt and Ctrl", IViewServices::kRightButton,
+       IViewServices::kAlt | IViewServices::kCtrl, false},
+      {"left", 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool opened = false;
+    URect rect;
+    controltest::DialogDriver driver({[&] {
+      if (!menutest::openItemRect(0, rect)) return false;
+      opened = true;
+      windowtest::pressKey("Escape");
+      return true;
+    }});
+    driver.start();
+    services.setLastMouseButtons(c.buttons);
+    services.setModifierFlags(c.modifiers);
+    (void)view->onMouseDown(UPoint(20, 20));
+    services.setModifierFlags(0);
+    services.setLastMouseButtons(0);
+    windowtest::runLoopFor(200);
+    driver.stop();
+    EXPECT_EQ(opened, c.menu);
+    EXPECT_EQ(titles(view), (std::vector<std::string>{"Alpha", "Gamma"})) << "nothing chosen";
+  }
 }
 
 TEST_F(CustomViewWindowTest, SizeWindowSettingsGiveTheWindowTheSizeOfTheContent) {

@@ -207,6 +207,42 @@ TEST(UIDescription, MergeKeepsTheFirstOfEqualNames) {
   EXPECT_NE(a.description->findInfo("i"), nullptr);
 }
 
+// A merge sorts the other's templates and resources in by name (an equal name after the
+// ones there), appends its header and definitions, and deletes its scripts with it.
+TEST(UIDescription, MergeSortsTemplatesAndResourcesInAndDropsTheScripts) {
+  SkinOptions options(0x1D);
+  Parsed a, b;
+  parseText(
+      "<templates><template name=\"b\"/><template name=\"d\" title=\"first\"/></templates>"
+      "<resources><bitmap name=\"m\" path=\"p\"/></resources>",
+      a);
+  parseText(
+      "<templates><template name=\"d\" title=\"second\"/><template name=\"a\"/>"
+      "<template name=\"c\"/></templates><resources><bitmap name=\"z\" path=\"p\"/>"
+      "<bitmap name=\"b\" path=\"p\"/></resources><scripts><script name=\"s\">x</script>"
+      "</scripts>",
+      b);
+  ASSERT_TRUE(a.ok);
+  ASSERT_TRUE(b.ok);
+  ASSERT_NE(b.description->findScript("s"), nullptr);
+  a.description->merge(b.description);
+  b.description = nullptr;
+  auto order = [&](int32 type) {
+    std::string names;
+    FTagNode* section = a.description->getRoot()->peekSection(type);
+    for (int32 i = 0; section && i < section->countChildren(); ++i) {
+      names += section->childAt(i)->getName().text();
+      if (section->childAt(i)->getType() == FTemplateNode::kType)
+        names += static_cast<FTemplateNode*>(section->childAt(i))->getTitle().text();
+      names += " ";
+    }
+    return names;
+  };
+  EXPECT_EQ(order(34), "a b c dfirst dsecond ");
+  EXPECT_EQ(order(6), "b m z ");
+  EXPECT_EQ(a.description->findScript("s"), nullptr);
+}
+
 TEST(UIDescription, SchemeSectionAppliesToTheApplicationScheme) {
   SkinOptions options(0x1D);
   UScheme* scheme = new UScheme;
@@ -341,8 +377,15 @@ TEST(UITemplateLogic, Conditions) {
 TEST(UITemplateLogic, SubstitutionReplacesTheFirstOccurrence) {
   UITemplateLogic logic;
   EXPECT_STREQ(logic.substituteVariables("i_i"), "i_i");
-  ASSERT_TRUE(logic.pushVariable("i", 7));
+  UIWizardVariable variable("i", 7);
+  ASSERT_TRUE(logic.pushVariable(&variable));
   EXPECT_STREQ(logic.substituteVariables("i_i"), "7_i");
+  // The counter is a 64-bit integer; the innermost variable is substituted first.
+  UIWizardVariable wide("i", 5000000000LL);
+  ASSERT_TRUE(logic.pushVariable(&wide));
+  EXPECT_STREQ(logic.substituteVariables("i_i"), "5000000000_7");
+  logic.popVariable();
+  EXPECT_TRUE(variable.isTypeOf("UIWizardVariable"));
   logic.popVariable();
 }
 

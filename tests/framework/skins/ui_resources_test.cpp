@@ -6,6 +6,7 @@
 #include "FDefaultPool.h"
 #include "FNPath.h"
 #include "FVFileSystem.h"
+#include "SkinTestFiles.h"
 #include "TempFolder.h"
 #include "UBitmapFont.h"
 #include "UColor.h"
@@ -18,6 +19,7 @@
 #include "CmString.h"
 #include "UCustomImage.h"
 #include "UView.h"
+#include "UWindowShape.h"
 #include "UIconDict.h"
 #include "USkinBitmap.h"
 #include <gtest/gtest.h>
@@ -26,28 +28,7 @@
 #include <string>
 
 namespace {
-// A 24-bit BMP of w by h pixels, all of one colour.
-std::string bmp(int w, int h, uint32_t rgb) {
-  const int row = (w * 3 + 3) & ~3;
-  const int size = 54 + row * h;
-  std::string b(static_cast<size_t>(size), '\0');
-  auto put = [&](int at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i)
-      b[static_cast<size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put(2, static_cast<uint32_t>(size), 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, static_cast<uint32_t>(w), 4);
-  put(22, static_cast<uint32_t>(h), 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put(54 + y * row + x * 3, rgb, 3);
-  return b;
-}
+using skintest::bmp;
 
 void write(const std::filesystem::path& p, const std::string& bytes) {
   std::filesystem::create_directories(p.parent_path());
@@ -110,6 +91,38 @@ TEST_F(SkinFolder, BitmapsFilmStripsAndSections) {
   EXPECT_EQ(d->getBitmap("abs", true), nullptr);
   EXPECT_EQ(d->getBitmap("missing", true), nullptr);
   EXPECT_EQ(d->getBitmap("", true), nullptr);
+  d->dropReference();
+}
+
+// Preloading makes every resource's object and lets the temporary bitmaps' objects go again.
+TEST_F(SkinFolder, PreloadingReleasesTheTemporaryBitmaps) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"kept\" path=\"strip.bmp\"/>"
+      "<bitmap name=\"once\" path=\"strip.bmp\" data=\"temporary\"/></resources>");
+  d->preloadResources();
+  ASSERT_NE(d->findBitmapNode("kept"), nullptr);
+  EXPECT_NE(d->findBitmapNode("kept")->getBitmapObject(), nullptr);
+  ASSERT_NE(d->findBitmapNode("once"), nullptr);
+  EXPECT_EQ(d->findBitmapNode("once")->getBitmapObject(), nullptr);
+  // Asked for later, it is made again.
+  EXPECT_NE(d->getBitmap("once", true), nullptr);
+  d->dropReference();
+}
+
+// A window shape takes the areas whose bitmaps have a mask colour and skips the others; a
+// shape without areas is none.
+TEST_F(SkinFolder, WindowShapesSkipAreasWithoutAMask) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"masked\" path=\"strip.bmp\" mask=\"#FF00FF\"/>"
+      "<bitmap name=\"plain\" path=\"strip.bmp\"/>"
+      "<shape name=\"s\"><area bitmap=\"plain\"/><area bitmap=\"masked\"/>"
+      "<area bitmap=\"none\"/></shape><shape name=\"empty\"/></resources>");
+  UComplexWindowShape* shape = d->getWindowShape("s");
+  ASSERT_NE(shape, nullptr);
+  ASSERT_NE(shape->getContainer(), nullptr);
+  EXPECT_EQ(shape->getContainer()->countSubviews(), 1);
+  EXPECT_EQ(d->getWindowShape("s"), shape) << "made once";
+  EXPECT_EQ(d->getWindowShape("empty"), nullptr);
   d->dropReference();
 }
 
@@ -232,6 +245,24 @@ TEST_F(SkinFolder, ThemeBitmapsAreTintedByTheirGroup) {
   EXPECT_EQ(pixel[2], 0xFF);
   EXPECT_EQ(pixel[1], 0x80);
   EXPECT_EQ(pixel[0], 0x00);
+  d->dropReference();
+  // The path may name another bitmap resource instead of a file: a device-independent bitmap
+  // is tinted the same way, any other kind of bitmap gives no object.
+  d = load(
+      "<resources><bitmap name=\"white\" path=\"white.bmp\"/>"
+      "<filmstrip name=\"strip\" path=\"white.bmp\" framecount=\"2\"/>"
+      "<themebitmap name=\"byname\" path=\"white\" group=\"Leds\"/>"
+      "<themebitmap name=\"ofstrip\" path=\"strip\" group=\"Leds\"/></resources>");
+  auto* byName = static_cast<UColorThemeBitmap*>(
+      CmObjectCast("UColorThemeBitmap", d->getBitmap("byname", true)));
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName->getWidth(), 4);
+  const uint8* tinted = static_cast<UDIBitmap*>(byName->getDelegate())->rowFromTop(1);
+  EXPECT_EQ(tinted[2], 0xFF);
+  EXPECT_EQ(tinted[1], 0x80);
+  EXPECT_EQ(tinted[0], 0x00);
+  EXPECT_NE(d->getBitmap("strip", true), nullptr);
+  EXPECT_EQ(d->getBitmap("ofstrip", true), nullptr);
   d->dropReference();
   themes.removeTheme("Tinted skin");
   // Looking for the theme's stored state made its (empty) group in the defaults.

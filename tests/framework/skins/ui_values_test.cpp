@@ -6,6 +6,7 @@
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UIViewNodes.h"
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -79,6 +80,143 @@ TEST(UIKeywords, AttributeNameList) {
   EXPECT_STREQ(uikeys::attributeNameAt(81), "reference");
   EXPECT_EQ(uikeys::attributeNameAt(82), nullptr);
   EXPECT_EQ(uikeys::attributeNameIndex("popup-size"), 70);
+}
+
+// Every attribute name in its place, as the stored descriptions number them.
+TEST(UIKeywords, TheWholeAttributeNameList) {
+  const std::string expected =
+      "bitmap background handle offset stripcolor just bgcolor displaywidth align "
+      "blink class buttons size attach title tip help locator cursor width height "
+      "margin minwidth face mode color value rect mask path condition file name icon "
+      "maximum knobmode data framecount defaultframe framealign interval alpha bitmaps "
+      "segmentsize shape sizelimit expandtemplate spacing id comment script href "
+      "background-style rowheight colwidth min-topleft min-bottomright parent flags "
+      "group chars charwidth bitmapfont step distance modeval category command "
+      "shortcut alternative popup-size range variable rate all opaque center vertical "
+      "horizontal border temporary reference";
+  std::string names;
+  for (int32 i = 0; i < uikeys::kAttributeNameCount; ++i) {
+    if (i) names += " ";
+    names += uikeys::attributeNameAt(i);
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(uikeys::kAttributeNameCount, 82);
+}
+
+// Every keyword table, row by row in its order, against its figures (keyword, then the
+// value in decimal or hexadecimal).
+TEST(UIKeywords, EveryTableHoldsItsRowsInOrder) {
+  struct Case {
+    const char* name;
+    const UIKeyword* table;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"justify", uikeys::kJustify, "left 1, right 2, top 0x10, bottom 0x20"},
+      {"attach", uikeys::kAttach, "left 0x100, top 0x200, right 0x400, bottom 0x800"},
+      {"font style", uikeys::kFontStyle, "bold 1, italic 2, underline 4, strikeout 8"},
+      {"template buttons", uikeys::kTemplateButtons, "ok 1, cancel 2"},
+      {"template kind", uikeys::kTemplateKind,
+       "windowstyle 0xFF, panelstyle 0xD2, dialogstyle 0x400F2"},
+      {"template options", uikeys::kTemplateOptions,
+       "noframe 0x10000000, sizable 1, remembersize 0x1000, rememberpos 0x2000, rememberviews "
+       "0x4000, sizegrip 0x800, transparent 0x40000000, clientmovable 0x8000, minimize 8"},
+      {"switch mode", uikeys::kSwitchMode,
+       "push 0, onoff 1, on 2, multiple 7, menu 4, commandmenu 5, repeat 6, button 3, notify 8"},
+      {"switch options", uikeys::kSwitchOptions,
+       "immediate 0x100, rollover 0x400, nodraw 0x800, scheme 0x1000, edit 0x2000"},
+      {"radio group alignment", uikeys::kRadioGroupAlign, "vert 1, horiz 2"},
+      {"check box kind", uikeys::kCheckBoxKind, "cross 1"},
+      {"check box options", uikeys::kCheckBoxOptions, "radio 2"},
+      {"knob mode", uikeys::kKnobMode, "circular 0, relativ-circular 1, linear 2"},
+      {"knob options", uikeys::kKnobOptions,
+       "popup-slider 0x200, rotate-handle 0x1000, alphaDial 0x400, showvalue 0x2000"},
+      {"text options", uikeys::kTextOptions,
+       "border 1, no-title 2, title-right 4, hide-inactive 8, led 0x20, ledmixmap 0x40, fit-string "
+       "0x80, size-display 0x10, transparent 0x200, double-click 0x400, no-navigation 0x100"},
+      {"edit options", uikeys::kEditOptions, "immediate 0x800, always-notify 0x1000"},
+      {"value box options", uikeys::kValueBoxOptions,
+       "no-updown 0x800, popup-slider 0x1000, popup-verti-slider 0x2000, horiz-valuebar 0x8000, "
+       "bilinear 0x10000, no-slider 0x4000"},
+      {"up-down box options", uikeys::kUpDownBoxOptions,
+       "updown 1, leftright 2, up 4, down 8, left 0x10, right 0x20, transparent 0x40, repeat 0x80"},
+      {"option menu options", uikeys::kOptionMenuOptions,
+       "transparent 0x200, nodropdown 0x800, commandmenu 0x2000, popdown 0x1000, menubreak 0x8000, "
+       "popupselect 0x10000, rollover 0x20000"},
+      {"option toggle options", uikeys::kOptionToggleOptions, ""},
+      {"decor kind", uikeys::kDecorKind,
+       "workarea 0, dialogframe 2, groupframe 3, solidrect -1, framerect -2, invisible -3, "
+       "separator 0x11"},
+      {"multipane kind", uikeys::kMultiPaneKind, "tabsTop 0, tabBottom 1"},
+      {"image options", uikeys::kImageOptions,
+       "scale 1, hrepeat 2, vrepeat 4, animate 8, custom 0x10, tiledmargin 0x20, keepaspect 0x100"},
+      {"label options", uikeys::kLabelOptions, "autowidth 1"},
+      {"expandable options", uikeys::kExpandableOptions,
+       "exchange 2, title 1, static-expand 8, title-expand 0x10"},
+      {"row and column options", uikeys::kRowColumnOptions,
+       "vertical 2, horizontal 1, noautosize 8, wordwrap 0x10, clip 0x20, clipfirst 0x40, "
+       "equalsize 0x100, table 0x400"},
+      {"animation mode", uikeys::kAnimationMode,
+       "once 0, repeat 1, forward 0x10, backward 0x20, interrupt 0x40"},
+      {"dynamic bitmap options", uikeys::kDynamicBitmapOptions, "hrepeat 1, vrepeat 2"},
+      {"align options", uikeys::kAlignOptions, "hcenter 1, vcenter 2, right 4, bottom 8"},
+      {"alternative options", uikeys::kAlternativeOptions, "resizeToChild 1, resizeParents 2"},
+      {"list options", uikeys::kListOptions,
+       "hscroll 1, vscroll 2, title 8, border 0x10, transparent 0x80, noscreencopy 0x400"},
+      {"table options", uikeys::kTableOptions,
+       "vlines 0x4000, hlines 0x8000, select 0x10000, exclusive 0x20000, selectAlways 0x40000, "
+       "close 0x800000, extLastCol 0x20000000"},
+      {"progress bar options", uikeys::kProgressBarOptions, "border 1, nodigits 2"},
+      {"custom settings options", uikeys::kCustomSettingsOptions,
+       "grouping 1, reorder 2, sizewindow 4, extended 8, nomenu 0x10, vertical 0x20, commands "
+       "0x80, default 0x100"},
+      {"custom item options", uikeys::kCustomItemOptions,
+       "fixed 1, hidden 2, variant 8, sizable 0x10, floating 0x20"},
+      {"custom group options", uikeys::kCustomGroupOptions, "vertical 1"},
+      {"text editor options", uikeys::kTextEditorOptions,
+       "border 1, wordwrap 2, sync-on-detach 4, sync-on-focus 8"},
+      {"column list options", uikeys::kColumnListOptions,
+       "move 1, size 2, translate 4, sort 8, hideable 0x10"},
+      {"column kind", uikeys::kColumnKind,
+       "text 1, counter 2, checkbox 4, checkmark 8, bitmap 0x10"},
+      {"column options", uikeys::kColumnOptions, "edit 0x10000, doubleclick 0x20000"},
+      {"loop options", uikeys::kLoopOptions, "failskip 1, failspace 2"},
+      {"slider orientation", uikeys::kSliderOrientation,
+       "horizontal 8, vertical 1, vertical-small 2, horizontal-small 0x10, vertical-small-reversed "
+       "4, horizontal-small-reversed 0x20"},
+      {"slider options", uikeys::kSliderOptions,
+       "no-reverse 0x40, jump 0x80, touch 0x100, ramp 0x200, border 0x400, popup 0x800, volume "
+       "0x1000, mousetransparent 0x2000, verticalsmallreverse 4, horizontalsmallreverse 0x20, "
+       "lightstriplinear 0x10000, lightstriplinearmax 0x20000, lightstripbilinear 0x40000, scale "
+       "0x80000, tiled 0x100000, split 0x400000, segments 0x200000, showvalue 0x800000"},
+      {"scroll bar orientation", uikeys::kScrollBarOrientation, "horizontal 0, vertical 1"},
+      {"separator options", uikeys::kSeparatorOptions,
+       "horizontal 0, vertical 1, tl-max 2, br-max 4, keep-tl 8, keep-br 0x10, attach-tl 0x20, "
+       "update 0x40, simple 0x80, multiple 0x100"},
+      {"bitmap scale options", uikeys::kBitmapScaleOptions,
+       "horizontal 0, vertical 1, manipulate 2"},
+      {"film strip alignment", uikeys::kFilmStripAlign, "vertical 0, horizontal 1"},
+      {"preset flags", uikeys::kPresetFlags, "temporary 1"},
+  };
+  EXPECT_EQ(sizeof(cases) / sizeof(cases[0]), 47u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string rows;
+    for (const UIKeyword* row = c.table; row->keyword; ++row) {
+      if (!rows.empty()) rows += ", ";
+      rows += row->keyword;
+      rows += " ";
+      // Written as the figures are: small values in decimal, others in hexadecimal.
+      char value[16];
+      const int32 v = row->value;
+      if (v >= -9 && v <= 9)
+        std::snprintf(value, sizeof value, "%d", static_cast<int>(v));
+      else
+        std::snprintf(value, sizeof value, "0x%X", static_cast<unsigned>(v));
+      rows += value;
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST(UIAttributeList, ValueSyntaxes) {

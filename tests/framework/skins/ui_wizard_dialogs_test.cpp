@@ -4,6 +4,13 @@
 // geometry is checked against the templates' figures and the dialog scheme's metrics
 // (margin 8, button 80 by 22).
 #include "DialogDriver.h"
+#include "FNPath.h"
+#include "FPreset.h"
+#include "FPresetPool.h"
+#include "FResourceArchive.h"
+#include "IController.h"
+#include "SkinTestFiles.h"
+#include "TempFolder.h"
 #include "UCursor.h"
 #include "FDefaultPool.h"
 #include "UColumnList.h"
@@ -24,6 +31,8 @@
 #include "UTextEditorWindow.h"
 #include "UTextFindConroller.h"
 #include "WindowTestSupport.h"
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -57,6 +66,15 @@ DialogDriver::Step clickAt(std::function<UView*(UWindow*)> pick, int32 x = -1, i
     windowtest::click(p.h, p.v);
     return true;
   };
+}
+
+// The desktop's window of the state name, or null.
+UWindow* windowWithState(const char* name) {
+  std::vector<UWindow*> windows;
+  UDesktop::get().collectWindows(nullptr, windows);
+  for (UWindow* w : windows)
+    if (w->getStateName() == FString(name)) return w;
+  return nullptr;
 }
 
 // The program's start-up hooks register the control classes ("combobox" among them).
@@ -106,13 +124,7 @@ TEST_F(WizardDialogsTest, ATemplateOpenedAsAWindowStaysUntilItIsClosed) {
       "name=\"\" title=\"shown\" size=\"10,10,100,20\"/></template></templates>"));
   ASSERT_TRUE(wizard_.openWindow("opened", &controller, 0, nullptr, 0));
   UWindow* shown = nullptr;
-  auto find = [&] {
-    std::vector<UWindow*> windows;
-    UDesktop::get().collectWindows(nullptr, windows);
-    for (UWindow* w : windows)
-      if (w->getStateName() == FString("opened")) return w;
-    return static_cast<UWindow*>(nullptr);
-  };
+  auto find = [] { return windowWithState("opened"); };
   ASSERT_TRUE(windowtest::runLoopUntil([&] {
     shown = find();
     return shown && shown->isVisible() && (shown->getStateFlags() & UWindow::kPainted);
@@ -122,6 +134,58 @@ TEST_F(WizardDialogsTest, ATemplateOpenedAsAWindowStaysUntilItIsClosed) {
   windowtest::screenshot(shown, "wizard_opened_window");
   windowtest::closeBox(shown);
   ASSERT_TRUE(windowtest::runLoopUntil([&] { return find() == nullptr; }));
+}
+
+// A skin pack in a resource file, with a background picture and presets, loaded and one of
+// its templates opened in a document window: the picture under the controls, the presets'
+// names in the option menu.
+TEST_F(WizardDialogsTest, ASkinPackFromAResourceFileShowsItsTemplateAndPresets) {
+  skintest::PackFolder folder("wizard_pack_window");
+  auto write = [&](const std::string& name, const std::string& text) { folder.write(name, text); };
+  write("in/skin.xml",
+        "<header><info name=\"Skin-Name\" value=\"Packed\"/></header>"
+        "<resources><bitmap name=\"back\" path=\"back.bmp\"/>"
+        "<preset name=\"Warm\" path=\"warm.xml\" data=\"PackWindow\"/>"
+        "<preset name=\"Bright\" path=\"bright.xml\" data=\"PackWindow\"/></resources>"
+        "<templates><template name=\"packWindow\" title=\"Packed skin\" background=\"back\">"
+        "<label name=\"\" title=\"From a resource file\" size=\"10,10,160,20\"/>"
+        "<optmenu name=\"preset\" size=\"10,40,120,22\"/></template></templates>");
+  write("in/back.bmp", skintest::bmp(200, 90, 0x3366AA));
+  write("in/warm.xml", skintest::presetFile("PackWindow", 1));
+  write("in/bright.xml", skintest::presetFile("PackWindow", 2));
+  FNPath pack;
+  ASSERT_TRUE(folder.pack("pack.mrf", pack));
+  FPresetList* list = FPresetPool::global().findList("PackWindow", kPoolPresetList);
+  ASSERT_NE(list, nullptr);
+  skintest::clearPresets(list);
+  ASSERT_TRUE(wizard_.loadSkinFile(pack)) << wizard_.getErrorMessage().text();
+  ASSERT_EQ(list->countPresets(), 2);
+
+  class PresetController : public IController {
+  public:
+    ~PresetController() override { names->dropReference(); }
+    UValue* getValue(const char* name) override {
+      return std::string(name) == "preset" ? names : nullptr;
+    }
+    UStringListValue* names = new UStringListValue;
+  } controller;
+  for (int32 i = 0; i < list->countPresets(); ++i)
+    controller.names->addString(list->getPresetName(i));
+  controller.names->setValue(1);
+  ASSERT_TRUE(wizard_.openWindow("packWindow", &controller, 0, nullptr, 0));
+  UWindow* shown = nullptr;
+  auto find = [] { return windowWithState("packWindow"); };
+  ASSERT_TRUE(windowtest::runLoopUntil([&] {
+    shown = find();
+    return shown && shown->isVisible() && (shown->getStateFlags() & UWindow::kPainted);
+  }));
+  EXPECT_EQ(shown->getSizeRect().getWidth(), 200) << "the window takes the picture's size";
+  EXPECT_EQ(shown->getSizeRect().getHeight(), 90);
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(shown, "wizard_resource_file_pack");
+  windowtest::closeBox(shown);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return find() == nullptr; }));
+  skintest::clearPresets(list);
 }
 
 // The pop-up slider takes its layout from the skin's template of its orientation.

@@ -4,16 +4,26 @@
 // separated panes), the view classes the builder picks by node type with the scheme's
 // default sizes, the controller's hooks, the control-class registry and the dialog
 // templates that the dialog controller takes from the wizard.
+#include "FAttributes.h"
+#include "FMemoryStream.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "FPreset.h"
+#include "FPresetPool.h"
+#include "FResourceArchive.h"
+#include "FXmlArchive.h"
 #include "IController.h"
+#include "ISkinDependent.h"
+#include "SkinTestFiles.h"
 #include "TempFolder.h"
 #include "UCheckBox.h"
 #include "UControl.h"
 #include "UCursorView.h"
 #include "UDialogController.h"
 #include "UFrame.h"
+#include "UDIBitmap.h"
 #include "UIDescription.h"
+#include "UIResourceNodes.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "ULabel.h"
@@ -27,6 +37,7 @@
 #include "UTextEdit.h"
 #include "UValue.h"
 #include "UView.h"
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
@@ -141,6 +152,9 @@ TEST_F(WizardTest, AnEmptyTemplateFitsItsViewsAndIsPlaced) {
       {"", "0,0,130x62"},
       {"size=\"5,7,0,0\"", "5,7,130x62"},
       {"size=\"0,0,300,200\"", "0,0,300x200"},
+      // Made where the rectangle is; moved there again only when both are above 0.
+      {"size=\"5,0,0,0\"", "5,0,130x62"},
+      {"size=\"0,7,0,0\"", "0,7,130x62"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attributes);
@@ -153,6 +167,103 @@ TEST_F(WizardTest, AnEmptyTemplateFitsItsViewsAndIsPlaced) {
     EXPECT_EQ(root->countSubviews(), 2);
     EXPECT_EQ(controller.built, root);
     root->dropReference();
+  }
+}
+
+// A view node whose rectangle is empty is fitted to its children, also when it gives one
+// of its sides.
+TEST_F(WizardTest, AViewWithAnEmptyRectangleFitsItsChildren) {
+  struct Case {
+    const char* size;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"0,0,0,0", "0,0,20x30"},
+      {"0,0,100,0", "0,0,20x30"},
+      {"0,0,0,50", "0,0,20x30"},
+      {"0,0,100,50", "0,0,100x50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    UView* root = build(std::string("<view name=\"outer\" size=\"") + c.size +
+                            "\"><view size=\"0,0,20,30\"/></view>",
+                        "size=\"0,0,400,400\"");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    EXPECT_EQ(frameOf(root->getSubview(0)), c.frame);
+    root->dropReference();
+  }
+}
+
+// A background bitmap sizes the root, gets the template's children and, with a background
+// style, follows all four edges.
+TEST_F(WizardTest, ABackgroundBitmapTakesTheChildrenAndFollowsTheEdgesWithAStyle) {
+  ASSERT_TRUE(
+      wizard.addDescriptionText("<resources><bitmap name=\"bg\" path=\"none.bmp\"/></resources>"));
+  FBitmapNode* node = wizard.getDescription()->findBitmapNode("bg");
+  ASSERT_NE(node, nullptr);
+  auto* picture = new UDIBitmap(UPoint(60, 40), 32, nullptr);
+  node->setBitmapObject(picture);
+  picture->dropReference();
+  struct Case {
+    const char* style;
+    uint16 attachment;
+  };
+  const Case cases[] = {{"", 0}, {"background-style=\"scale\"", UView::kAttachAll}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    UView* root = build("<view name=\"inside\" size=\"1,2,10,10\"/>",
+                        std::string("size=\"3,4,0,0\" background=\"bg\" ") + c.style);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(frameOf(root), "3,4,60x40");
+    ASSERT_EQ(root->countSubviews(), 1);
+    UView* image = root->getSubview(0);
+    EXPECT_EQ(frameOf(image), "0,0,60x40");
+    EXPECT_EQ(image->getAttachment(), c.attachment);
+    EXPECT_EQ(image->countSubviews(), 1) << "the children go into the image";
+    root->dropReference();
+  }
+}
+
+// A parent that lays its subviews out itself: a frame set through it lands at (50, 60).
+class PlacingParent : public UView {
+public:
+  PlacingParent() : UView(URect(0, 0, 400, 400), nullptr) {}
+  bool setSubviewFrame(UView* subview, const URect& frame, bool invalidate) override {
+    URect placed(50, 60, 50 + frame.getWidth(), 60 + frame.getHeight());
+    return UView::setSubviewFrame(subview, placed, invalidate);
+  }
+};
+
+// A target fitted through a parent that places it is moved back to the template's left and
+// top only when both are above 0.
+TEST_F(WizardTest, AFittedTargetIsPlacedOnlyWithALeftAndATopAboveZero) {
+  struct Case {
+    const char* size;
+    const char* frame;
+  };
+  const Case cases[] = {
+      {"5,7,0,0", "5,7,30x40"},
+      {"5,0,0,0", "50,60,30x40"},
+      {"0,7,0,0", "50,60,30x40"},
+      {"0,0,0,0", "50,60,30x40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto* parent = new PlacingParent;
+    auto* target = new UView(URect(0, 0, 5, 5), "target");
+    ASSERT_TRUE(parent->addView(target));
+    const std::string text = std::string("<templates><template name=\"placed\" size=\"") + c.size +
+                             "\"><view size=\"0,0,30,40\"/></template></templates>";
+    ASSERT_TRUE(wizard.addDescriptionText(text.c_str()));
+    UView* root = wizard.createViewFromTemplate("placed", &controller, target);
+    ASSERT_EQ(root, target);
+    EXPECT_EQ(frameOf(target), c.frame);
+    root->dropReference();
+    FTemplateNode* node = wizard.getDescription()->findTemplate("placed");
+    wizard.removeTemplate(node);
+    delete node;
+    parent->dropReference();
   }
 }
 
@@ -421,6 +532,18 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   FNPath broken(tmp.text("broken.xml").c_str(), FPath::kFile);
   EXPECT_FALSE(wizard.loadSkinFile(broken));
   EXPECT_FALSE(wizard.getErrorPosition().isEmpty());
+  // A missing include fails the load with the parser's texts; an include that does not
+  // parse fails it with that include's.
+  write("absent.xml", include("none.xml"));
+  FNPath absent(tmp.text("absent.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(absent));
+  EXPECT_STREQ(wizard.getErrorMessage().text(), "");
+  write("badinclude.xml", include("broken.xml"));
+  FNPath badInclude(tmp.text("badinclude.xml").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(badInclude));
+  EXPECT_FALSE(wizard.getErrorMessage().isEmpty());
+  EXPECT_STREQ(wizard.getErrorPosition().text(), "Line 1");
+  EXPECT_EQ(wizard.peekDescription(), d);
   write("other.txt", "x");
   FNPath other(tmp.text("other.txt").c_str(), FPath::kFile);
   EXPECT_FALSE(wizard.loadSkinFile(other));
@@ -431,6 +554,98 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   write("two.xml", "<templates><template name=\"changed\"/></templates>");
   ASSERT_TRUE(wizard.reloadDescription());
   EXPECT_NE(wizard.peekDescription()->findTemplate("changed"), nullptr);
+}
+
+using skintest::presetFile;
+
+// A skin in a resource file (with its presets) loads like a skin folder; a file of that type
+// that is no archive fails as an invalid skin file.
+TEST_F(WizardTest, ASkinPackInAResourceFileLoadsWithItsPresets) {
+  skintest::PackFolder folder("wizard_mrf");
+  auto write = [&](const std::string& name, const std::string& text) { folder.write(name, text); };
+  write("in/skin.xml",
+        "<header><include file=\"more.xml\"/></header>"
+        "<resources><preset name=\"Warm\" path=\"warm.xml\" data=\"WizardSynth\"/>"
+        "<preset name=\"Scratch\" path=\"scratch.xml\" data=\"WizardSynth\" flags=\"temporary\"/>"
+        "<preset name=\"Other\" path=\"warm.xml\" data=\"WizardOther\"/>"
+        "<preset name=\"Junk\" path=\"junk.xml\" data=\"WizardSynth\"/>"
+        "<preset name=\"Missing\" path=\"none.xml\" data=\"WizardSynth\"/></resources>"
+        "<templates><template name=\"main\" size=\"0,0,20,20\"/></templates>");
+  write("in/more.xml", "<templates><template name=\"more\"/></templates>");
+  write("in/warm.xml", presetFile("WizardSynth", 7));
+  write("in/scratch.xml", presetFile("WizardSynth", 9));
+  write("in/junk.xml", "<not an archive");
+  write("junk.mrf", "no archive at all");
+  FNPath target;
+  ASSERT_TRUE(folder.pack("skin.mrf", target));
+  FPresetList* list = FPresetPool::global().findList("WizardSynth", kPoolPresetList);
+  ASSERT_NE(list, nullptr);
+  skintest::clearPresets(list);
+  FPath file;
+  FFileSystem* opened = UIWizard::openSkinFileSystem(target, file);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_STREQ(file.getName().text(), "skin.xml");
+  opened->dropReference();
+
+  ASSERT_TRUE(wizard.loadSkinFile(target)) << wizard.getErrorMessage().text();
+  UIDescription* d = wizard.peekDescription();
+  EXPECT_NE(d->findTemplate("main"), nullptr);
+  EXPECT_NE(d->findTemplate("more"), nullptr) << "includes come from the same archive";
+  // The presets whose files hold an object under the list's key; the temporary one is not
+  // persistent (the list keeps its fixed presets first).
+  ASSERT_EQ(list->countPresets(), 2);
+  std::map<std::string, std::pair<bool, int32>> presets;
+  for (int32 i = 0; i < list->countPresets(); ++i) {
+    int32 value = 0;
+    if (auto* stored =
+            static_cast<FAttributes*>(CmObjectCast("FAttributes", list->getPresetObject(i))))
+      (void)stored->getInt("Value", value);
+    presets[list->getPresetName(i)] = {list->isPresetModifiable(i), value};
+  }
+  const std::map<std::string, std::pair<bool, int32>> expected = {{"Warm", {true, 7}},
+                                                                  {"Scratch", {false, 9}}};
+  EXPECT_EQ(presets, expected);
+  FPresetList* other = FPresetPool::global().findList("WizardOther", kPoolPresetList);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->countPresets(), 0) << "a file whose set is named after another list";
+  skintest::clearPresets(list);
+
+  FNPath junk(folder.text("junk.mrf").c_str(), FPath::kFile);
+  EXPECT_FALSE(wizard.loadSkinFile(junk));
+  EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
+  EXPECT_EQ(wizard.peekDescription(), d);
+}
+
+// A dependent that counts what it is told.
+class CountingDependent : public ISkinDependent {
+public:
+  void skinChanged() override { ++changed; }
+  void skinChanging() override { ++changing; }
+  int changed = 0, changing = 0;
+};
+
+// The wizard tells its skin dependents of a change and, when asked, of one to come; its
+// defined names go all at once.
+TEST_F(WizardTest, DependentsAreToldAndDefinedNamesCleared) {
+  CountingDependent dependent;
+  wizard.notifySkinChanging();
+  EXPECT_EQ(dependent.changing, 1);
+  EXPECT_EQ(dependent.changed, 0);
+  wizard.notifySkinChanged();
+  EXPECT_EQ(dependent.changed, 1);
+  EXPECT_EQ(dependent.changing, 1);
+  wizard.defineName("one");
+  wizard.defineName("two");
+  wizard.defineName("one");
+  EXPECT_TRUE(wizard.isDefined("one"));
+  wizard.undefineName("one");
+  EXPECT_FALSE(wizard.isDefined("one")) << "defined once however often it is defined";
+  wizard.defineName("one");
+  wizard.clearDefinedNames();
+  EXPECT_FALSE(wizard.isDefined("one"));
+  EXPECT_FALSE(wizard.isDefined("two"));
+  wizard.defineName("two");
+  EXPECT_TRUE(wizard.isDefined("two"));
 }
 
 // The dialog controller's templates come from the wizard's description.

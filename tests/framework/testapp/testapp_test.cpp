@@ -1114,7 +1114,7 @@ TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
     const std::string* path;
     bool withManager;
   };
-  const Case cases[] = {{&missing, false}, {&broken, false}, {&other, true}};
+  const Case cases[] = {{&missing, false}, {&broken, false}, {&other, true}, {&broken, true}};
   std::vector<std::string> told;
   std::vector<bool> loaded, answered;
   // Each load runs its alert's modal loop inside the step; a driver of its own answers it.
@@ -1147,9 +1147,9 @@ TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
                  return true;
                }});
   manager->dropReference();
-  EXPECT_EQ(loaded, std::vector<bool>(3, false));
-  EXPECT_EQ(answered, std::vector<bool>(3, true));
-  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(loaded, std::vector<bool>(4, false));
+  EXPECT_EQ(answered, std::vector<bool>(4, true));
+  ASSERT_EQ(told.size(), 4u);
   EXPECT_EQ(told[0], "Skin file 'missing.xml' not found!");
   UIWizard* wizard = UIWizard::instance();
   std::string parsing = "Skin parsing failed";
@@ -1157,11 +1157,12 @@ TEST_F(TestApplicationTest, ASkinFileThatCannotBeLoadedIsToldInAnAlert) {
     parsing += std::string(": ") + wizard->getErrorMessage().text();
   EXPECT_EQ(told[1].substr(0, parsing.size()), parsing) << told[1];
   EXPECT_NE(parsing, "Skin parsing failed") << "the reader's message is told";
-  // The path as the platform writes it out.
-  FString otherFull;
-  ASSERT_TRUE(FNPath(other.c_str(), FPath::kFile).getFullPath(otherFull));
-  EXPECT_EQ(told[2],
-            std::string("'") + otherFull.text() + "' is no valid skin file for this application!");
+  // With a skin manager: the file's name, and a file that does not parse is told with the
+  // reader's message and its line.
+  EXPECT_EQ(told[2], "'other.xml' is no valid skin file for this application!");
+  const std::string validation = "Skin validation failed: ";
+  EXPECT_EQ(told[3].substr(0, validation.size()), validation) << told[3];
+  EXPECT_NE(told[3].find("\nLine "), std::string::npos) << told[3];
   FNPath::setApplicationNames(savedCompany.text(), savedApplication.text());
   GCommandManager::get().removeAllCommands();
 }

@@ -213,6 +213,23 @@ TEST_F(CustomViewLayoutsTest, TheLayoutsMenuSwitchesTheViewAndTheViewRemembersTh
   EXPECT_EQ(view->getSettings()->name, "lyThree");
 }
 
+// A clone shares the layouts and the settings; letting it go leaves the layouts with their
+// view.
+TEST_F(CustomViewLayoutsTest, ACloneSharesTheLayoutsAndLeavesThemTheirView) {
+  UCustomViewLayouts* l = layouts("ly");
+  ASSERT_NE(l, nullptr);
+  UExtCustomView* view = attach(l);
+  auto* copy = static_cast<UExtCustomView*>(CmObjectCast("UExtCustomView", view->clone()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getLayouts(), l);
+  EXPECT_EQ(copy->getSettings(), view->getSettings());
+  EXPECT_EQ(l->getView(), view);
+  copy->dropReference();
+  EXPECT_EQ(l->getView(), view);
+  choose(l, 1);
+  EXPECT_EQ(view->getSettings()->name, "lyOne");
+}
+
 TEST_F(CustomViewLayoutsTest, VisibleValuesStayBoundAcrossASwitchThroughProxies) {
   UCustomViewLayouts* l = layouts("ly");
   ASSERT_NE(l, nullptr);
