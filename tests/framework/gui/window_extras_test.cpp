@@ -162,6 +162,20 @@ TEST_F(WindowExtrasTest, ATopmostWindowStaysAboveAWindowBroughtToTheFront) {
   ASSERT_TRUE(runLoopUntil([&] { return UDesktop::get().findWindowAt(overlap) == other; }));
 }
 
+// Taking the shape away from a window that has none changes nothing: no outline is given
+// again and nothing is drawn again.
+TEST_F(WindowExtrasTest, NoShapeForAWindowWithoutOneLeavesItAlone) {
+  UWindow* w = open(URect(200, 200, 440, 400), kGreen, "plain");
+  ASSERT_EQ(w->getShape(), nullptr);
+  w->setDrawingSuspended(true);
+  w->validateRect(w->getSizeRect());
+  ASSERT_TRUE(windowtest::invalidBounds(w).isEmpty());
+  w->setShape(nullptr);
+  EXPECT_TRUE(windowtest::invalidBounds(w).isEmpty());
+  EXPECT_EQ(w->getShape(), nullptr);
+  w->setDrawingSuspended(false);
+}
+
 TEST_F(WindowExtrasTest, AHoleInTheOutlineShowsAndTakesTheMouseForTheWindowBehind) {
   UWindow* back = open(URect(200, 200, 440, 400), kRed, "back");
   UWindow* front = open(URect(200, 200, 440, 400), kGreen, "front");

@@ -43,6 +43,7 @@ void UModalDialog::createNativeWindow() {
   SetWindowStandardState(window, &standard);
   HiliteWindow(window, true);
   UCarbonEventHandler::get().installWindowHandlers(this);
+  makeGrowBoxTransparent(window);
 }
 
 void UModalDialog::destroyNativeWindow() {

@@ -5,6 +5,7 @@
 #include "CoreServices/Gestalt.h"
 #include "FFileSystem.h"
 #include "FNPath.h"
+#include "HIToolbox/Controls.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
@@ -51,6 +52,13 @@ void UWindow::adoptCarbonWindow(void* native, bool standardState) {
     SetWindowStandardState(window, &standard);
   }
   UCarbonEventHandler::get().installWindowHandlers(this);
+  makeGrowBoxTransparent(window);
+}
+
+void UWindow::makeGrowBoxTransparent(void* native) {
+  HIViewRef growBox = nullptr;
+  if (HIViewFindByID(HIViewGetRoot(ref(native)), kHIViewWindowGrowBoxID, &growBox) == noErr)
+    HIGrowBoxViewSetTransparent(growBox, true);
 }
 
 bool UWindow::nativeShow() {
