@@ -520,6 +520,11 @@ TEST_F(MacFileSelectorTest, TheComponentFaceOffersTheFileAndFolderDialogs) {
   QxmNavDialogState seen;
   EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
                        seen = s;
+                       Rect frame;
+                       if (GetWindowBounds(s.window, kWindowStructureRgn, &frame) == noErr)
+                         windowtest::screenshotScreen(
+                             URect(frame.left, frame.top, frame.right, frame.bottom),
+                             "component_face_file_dialog");
                        return true;
                      }),
                      clickEntry("e.txt"), key("Return")},

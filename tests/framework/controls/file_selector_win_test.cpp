@@ -190,8 +190,13 @@ TEST_F(FileSelectorWinTest, TheComponentFaceOffersTheFileDialog) {
     bool forced = false;
     {
       DialogThread driver(
-          [](HWND) {
+          [](HWND dialog) {
             for (char k : std::string("notes")) windowtest::typeKey(k);
+            Sleep(200);
+            RECT r;
+            GetWindowRect(dialog, &r);
+            windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom),
+                                         "component_face_file_dialog");
           },
           c.key);
       result = face->selectFile(false, "Pick a file", &record, &chosen);

@@ -165,15 +165,17 @@ TEST_F(WindowExtrasTest, ATopmostWindowStaysAboveAWindowBroughtToTheFront) {
 // Taking the shape away from a window that has none changes nothing: no outline is given
 // again and nothing is drawn again.
 TEST_F(WindowExtrasTest, NoShapeForAWindowWithoutOneLeavesItAlone) {
-  UWindow* w = open(URect(200, 200, 440, 400), kGreen, "plain");
+  ProbeView* probe = nullptr;
+  UWindow* w = open(URect(200, 200, 440, 400), kGreen, "plain", &probe);
   ASSERT_EQ(w->getShape(), nullptr);
-  w->setDrawingSuspended(true);
-  w->validateRect(w->getSizeRect());
+  runLoopFor(200);
+  const int32 draws = probe->draws;
   ASSERT_TRUE(windowtest::invalidBounds(w).isEmpty());
   w->setShape(nullptr);
   EXPECT_TRUE(windowtest::invalidBounds(w).isEmpty());
+  runLoopFor(200);
+  EXPECT_EQ(probe->draws, draws) << "drawn again";
   EXPECT_EQ(w->getShape(), nullptr);
-  w->setDrawingSuspended(false);
 }
 
 TEST_F(WindowExtrasTest, AHoleInTheOutlineShowsAndTakesTheMouseForTheWindowBehind) {
