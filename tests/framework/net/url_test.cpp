@@ -191,16 +191,21 @@ TEST(Url, CopiesLookUpTheirOwnHandler) {
   EXPECT_EQ(unknown.openStream(), nullptr);
 }
 
+// Writes the file into the folder; a "file" URL naming it (its file part unencoded).
+FUrl fileUrlOf(testsupport::TempFolder& folder, const char* name, const char* contents) {
+  {
+    std::ofstream out(folder.at(name), std::ios::binary);
+    out << contents;
+  }
+  FString native(folder.file(name).c_str());
+  native.replaceChar('\\', '/');
+  return FUrl("file", "", 0, native.text()[0] == '/' ? native.text() + 1 : native.text(), nullptr,
+              nullptr);
+}
+
 TEST(Url, FileHandlerReadsALocalFile) {
   testsupport::TempFolder folder("url");
-  {
-    std::ofstream out(folder.at("a b.txt"), std::ios::binary);
-    out << "file contents";
-  }
-  FString native(folder.file("a b.txt").c_str());
-  native.replaceChar('\\', '/');
-  FUrl url("file", "", 0, native.text()[0] == '/' ? native.text() + 1 : native.text(), nullptr,
-           nullptr);
+  FUrl url = fileUrlOf(folder, "a b.txt", "file contents");
   FString encoded = url.getFile();
   UrlEncode(encoded);
   url.setFile(encoded.text(), false);
@@ -232,14 +237,7 @@ TEST(Url, FileHandlerReadsALocalFile) {
 // URL's the URL's own stream, which its handler closes). A URL for writing opens nothing.
 TEST(Url, TheFileSystemOpensAndClosesAUrlsStream) {
   testsupport::TempFolder folder("url");
-  {
-    std::ofstream out(folder.at("u.txt"), std::ios::binary);
-    out << "through the file system";
-  }
-  FString native(folder.file("u.txt").c_str());
-  native.replaceChar('\\', '/');
-  FUrl url("file", "", 0, native.text()[0] == '/' ? native.text() + 1 : native.text(), nullptr,
-           nullptr);
+  FUrl url = fileUrlOf(folder, "u.txt", "through the file system");
   FNFileSystem& fs = FNFileSystem::global();
   const auto readAll = [](FStream* stream) {
     char buffer[64] = {};
