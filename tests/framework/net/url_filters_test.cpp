@@ -111,5 +111,12 @@ TEST(Converter, ExportsToAFile) {
   // A filter that cannot write exports nothing.
   UFileFilter base;
   EXPECT_FALSE(base.exportToFile(&text, &path));
+  // A write that fails leaves no file behind.
+  struct FailingFilter : UTextFilter {
+    bool write(const CmObject*) override { return false; }
+  } failing;
+  FNPath broken(folder.file("broken.txt").c_str(), FPath::kFile);
+  EXPECT_FALSE(failing.exportToFile(&text, &broken));
+  EXPECT_EQ(std::fopen(folder.file("broken.txt").c_str(), "rb"), nullptr);
 }
 } // namespace
