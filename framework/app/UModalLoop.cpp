@@ -56,6 +56,7 @@ bool UController::runModal(UWindow* dialog) {
       platformEnableWindow(w, false);
     }
   }
+  platformDisableMenuBar(true);
   const bool saved = inModalLoop_;
   modalWindows_.push_back(dialog);
   dialog->show();
@@ -74,6 +75,7 @@ bool UController::runModal(UWindow* dialog) {
       w->dropReference();
     }
     disabledByModal_.clear();
+    platformDisableMenuBar(false);
   }
   restoreAfterModal();
   dialog->dropReference();
