@@ -45,12 +45,9 @@ TEST(HtmlHelpViewer, AnotherFilesPageClosesTheHelpWindowsOnly) {
     ASSERT_TRUE(help.showHelp("index"));
     ASSERT_TRUE(help.showHelp("b"));
     const std::vector<ViewerCall> expected = {
-        {kDisplayTopic, "C:\\help\\tools.chm::two.htm"},
-        {kCloseAll, ""},
-        {kDisplayTopic, "C:\\help\\guide.chm::one.htm"},
-        {kDisplayToc, "C:\\help\\guide.chm"},
-        {kDisplayIndex, "C:\\help\\guide.chm"},
-        {kCloseAll, ""},
+        {kDisplayTopic, "C:\\help\\tools.chm::two.htm"}, {kCloseAll, ""},
+        {kDisplayTopic, "C:\\help\\guide.chm::one.htm"}, {kDisplayToc, "C:\\help\\guide.chm"},
+        {kDisplayIndex, "C:\\help\\guide.chm"},          {kCloseAll, ""},
         {kDisplayTopic, "C:\\help\\tools.chm::two.htm"},
     };
     EXPECT_EQ(gCalls, expected);
