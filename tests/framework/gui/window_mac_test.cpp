@@ -228,6 +228,32 @@ TEST(MacWindowTest, TheModifiedMarkFollowsTheDocument) {
   UController::get().reset();
 }
 
+// The native title is the framework's text in the default encoding (Mac Roman here), when the
+// window is made and when its title changes.
+TEST(MacWindowTest, TheNativeTitleIsTheTitleInTheDefaultEncoding) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto nativeTitle = [](UWindow* w) {
+    CFStringRef title = nullptr;
+    if (CopyWindowTitleAsCFString(static_cast<WindowRef>(w->getNativeHandle()), &title) !=
+            noErr ||
+        !title)
+      return std::string("(none)");
+    char text[256] = {0};
+    CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
+    CFRelease(title);
+    return std::string(text);
+  };
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "Caf\x8E");
+  EXPECT_EQ(nativeTitle(window), "Caf\xC3\xA9");
+  window->setTitle("cr\x8Fme");
+  EXPECT_EQ(nativeTitle(window), "cr\xC3\xA8me");
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // Another client's configure report of the root window, as the server sends when the screen
 // changes size.
 void sendRootConfigure(int width, int height) {
