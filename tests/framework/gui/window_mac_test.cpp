@@ -236,8 +236,7 @@ TEST(MacWindowTest, TheNativeTitleIsTheTitleInTheDefaultEncoding) {
   ASSERT_TRUE(UController::get().initPlatform());
   auto nativeTitle = [](UWindow* w) {
     CFStringRef title = nullptr;
-    if (CopyWindowTitleAsCFString(static_cast<WindowRef>(w->getNativeHandle()), &title) !=
-            noErr ||
+    if (CopyWindowTitleAsCFString(static_cast<WindowRef>(w->getNativeHandle()), &title) != noErr ||
         !title)
       return std::string("(none)");
     char text[256] = {0};
