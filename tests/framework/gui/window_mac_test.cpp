@@ -244,11 +244,17 @@ TEST(MacWindowTest, TheNativeTitleIsTheTitleInTheDefaultEncoding) {
     CFRelease(title);
     return std::string(text);
   };
-  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "Caf\x8E");
-  EXPECT_EQ(nativeTitle(window), "Caf\xC3\xA9");
-  window->setTitle("cr\x8Fme");
-  EXPECT_EQ(nativeTitle(window), "cr\xC3\xA8me");
-  window->close();
+  UWindow* windows[] = {new UDocWindow(URect(100, 100, 300, 250), 0, "Caf\x8E"),
+                        new UModalDialog(URect(120, 120, 320, 270), 0, "Caf\x8E")};
+  for (UWindow* window : windows) {
+    SCOPED_TRACE(window->getClassName());
+    EXPECT_EQ(nativeTitle(window), "Caf\xC3\xA9");
+    window->setTitle("cr\x8Fme");
+    EXPECT_EQ(nativeTitle(window), "cr\xC3\xA8me");
+  }
+  // A modal dialog that never ran is dropped, the document window is closed.
+  windows[0]->close();
+  windows[1]->dropReference();
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
