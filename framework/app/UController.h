@@ -520,6 +520,9 @@ private:
   void platformTakeCapture(bool take);
   void platformEnableWindow(UWindow* window, bool on);
   bool platformIsWindowEnabled(UWindow* window) const;
+  // The menu bar while a modal dialog runs: disabled for the run, enabled again when the
+  // outermost run ends (Windows disables the frame window and its menu with it).
+  void platformDisableMenuBar(bool disable);
   bool platformWaitForKeyRelease(int32 key);
   bool platformDetectDoubleClick();
   bool platformMouseHeld() const;

@@ -68,6 +68,7 @@ bool UController::runModal(UWindow* dialog) {
       platformEnableWindow(w, false);
     }
   }
+  platformDisableMenuBar(true);
   const bool saved = inModalLoop_;
   modalWindows_.push_back(dialog);
   dialog->show();
@@ -94,6 +95,7 @@ bool UController::runModal(UWindow* dialog) {
     }
     disabledByModal_.clear();
     platformTakeCapture(false);
+    platformDisableMenuBar(false);
   }
   restoreAfterModal();
   if (panel) {

@@ -6,17 +6,24 @@
 #include "FClass.h"
 #include "FHostClassEntry.h"
 #include "FFileStream.h"
+#include "FFileType.h"
 #include "FNFileIterator.h"
 #include "FNFolderWalker.h"
 #include "FNPath.h"
 #include "FSystemLanguage.h"
 #include "MultiByteText.h"
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
 CmObject* newFileSystem() { return new (std::nothrow) FNFileSystem(); }
+
+std::atomic<FNFileSystem::SelectorRunner> gSelectorRunner{nullptr};
+std::atomic<FNFileSystem::UrlStreamOpener> gUrlOpener{nullptr};
+std::atomic<FNFileSystem::UrlStreamCloser> gUrlCloser{nullptr};
 
 // Builds the global instance during static initialisation, so gFileSystem is set before
 // any start-up hook runs.
@@ -96,6 +103,7 @@ FStream* FNFileSystem::createStream(FPath* path, int32 mode, int32* error) {
 }
 
 FStream* FNFileSystem::openStream(FPath* path, int32 mode, int32* error) {
+  if (path && path->isTypeOf("FUrl")) return (mode & kRead) ? openUrlStream(path) : nullptr;
   FNPath* native = asNative(path);
   if (!native || native->isFolder()) return nullptr;
   return openFileStream(native, mode, false, error);
@@ -105,8 +113,73 @@ bool FNFileSystem::closeStream(FStream* stream) {
   if (stream && stream->isTypeOf("FFileStream")) {
     static_cast<FFileStream*>(stream)->close();
     stream->release();
+  } else if (stream) {
+    if (UrlStreamCloser closer = gUrlCloser.load()) closer(stream);
   }
   return true;
+}
+
+FStream* FNFileSystem::openUrlStream(FPath* url) {
+  UrlStreamOpener opener = gUrlOpener.load();
+  return url && url->isTypeOf("FUrl") && opener ? opener(url) : nullptr;
+}
+
+void FNFileSystem::setUrlStreamHooks(UrlStreamOpener opener, UrlStreamCloser closer) {
+  gUrlOpener.store(opener);
+  gUrlCloser.store(closer);
+}
+
+void FNFileSystem::setSelectorRunner(SelectorRunner runner) { gSelectorRunner.store(runner); }
+
+FNPath* FNFileSystem::runFileSelector(int32 kind, const char* title, const FFileType& type,
+                                      FPath* folder) {
+  SelectorRunner runner = gSelectorRunner.load();
+  if (!runner) return nullptr;
+  FNPath* start = asNative(folder);
+  FNPath* chosen = runner(kind, title, &type, start);
+  // The caller's folder follows the choice; without one the dialog remembers the folder of
+  // the type itself.
+  if (chosen && start) {
+    *start = *chosen;
+    start->ascend();
+  }
+  return chosen;
+}
+
+FNPath* FNFileSystem::selectFileOfType(const char* title, const FFileType& type, FPath* folder) {
+  return runFileSelector(kSelectOpen, title, type, folder);
+}
+
+FNPath* FNFileSystem::selectSaveFileOfType(const char* title, const FFileType& type,
+                                           FPath* folder) {
+  return runFileSelector(kSelectSave, title, type, folder);
+}
+
+FNPath* FNFileSystem::runFolderSelector(int32 kind, const char* title, FPath* startFolder) {
+  SelectorRunner runner = gSelectorRunner.load();
+  if (!runner) return nullptr;
+  // Without a folder of the caller's the dialog starts in, and follows, the default folder.
+  FNPath* start = asNative(startFolder);
+  if (!start && defaultFolder_ && !defaultFolder_->getNativePath().isEmpty())
+    start = defaultFolder_;
+  FNPath* chosen = runner(kind, title, nullptr, start);
+  if (!chosen) return nullptr;
+  const bool accepted =
+      isFolder(chosen) || (kind == kSelectFolder && makeFolder(chosen) && isFolder(chosen));
+  if (!accepted) {
+    chosen->release();
+    return nullptr;
+  }
+  if (start) *start = *chosen;
+  return chosen;
+}
+
+FPath* FNFileSystem::selectFolder(const char* title, FPath* startFolder) {
+  return runFolderSelector(kSelectFolder, title, startFolder);
+}
+
+FPath* FNFileSystem::selectExistingFolder(const char* title, FPath* startFolder) {
+  return runFolderSelector(kSelectExistingFolder, title, startFolder);
 }
 
 bool FNFileSystem::rename(FPath* path, const char* newName) {
@@ -464,15 +537,6 @@ const char* FNFileSystem::driveKindName(int32 kind) {
   }
 }
 
-FNPath* FNFileSystem::getRoot(FPath* path) {
-  FNPath* native = asNative(path);
-  if (!native) return nullptr;
-  FNPath* root = new (std::nothrow) FNPath(*native);
-  if (!root) return nullptr;
-  while (!root->isRoot() && root->ascend()) {}
-  return root;
-}
-
 // The component face.
 
 const FUID IID_IFileSystem(0xe75c4fcc, 0x3e32494d, 0x85f22763, 0x851ceed4);
@@ -581,13 +645,18 @@ tresult FNFileSystem::Interface::makeValidName(char* text) {
   return kResultOk;
 }
 
-// A "file:" URL gives its path part with escapes decoded; any other text is taken as it is.
+// A URL ("protocol://host/path") gives its path part with escapes decoded; any other text
+// is taken as it is.
 tresult FNFileSystem::Interface::pathFromUrl(const char* text, IPath** path) {
   if (!text || !path) return kInvalidArgument;
   *path = nullptr;
   FString result(text);
-  if (std::strncmp(text, "file://", 7) == 0) {
-    const char* rest = text + 7;
+  const char* scheme = std::strstr(text, "://");
+  bool isUrl = scheme && scheme > text;
+  for (const char* p = text; isUrl && p < scheme; ++p)
+    isUrl = std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.';
+  if (isUrl) {
+    const char* rest = scheme + 3;
     const char* slash = std::strchr(rest, '/');
     rest = slash ? slash : "";
     // "/C:/x" names a drive on Windows.
@@ -609,10 +678,23 @@ tresult FNFileSystem::Interface::pathFromUrl(const char* text, IPath** path) {
   return kResultOk;
 }
 
-tresult FNFileSystem::Interface::selectFile(bool, const char*, const FileTypeRecord*,
-                                            IPath2** path) {
-  if (path) *path = nullptr;
-  return kNotImplemented;
+tresult FNFileSystem::Interface::selectFile(bool save, const char* title,
+                                            const FileTypeRecord* record, IPath2** path) {
+  if (!path || !record) return kInvalidArgument;
+  *path = nullptr;
+  char extension[8], name[64];
+  std::memcpy(extension, record->extension, sizeof extension);
+  std::memcpy(name, record->name, sizeof name);
+  extension[7] = 0;
+  name[63] = 0;
+  FFileType type(record->macType);
+  type.setExtension(extension);
+  type.setName(name);
+  FNPath* chosen = save ? owner_->selectSaveFileOfType(title, type, nullptr)
+                        : owner_->selectFileOfType(title, type, nullptr);
+  if (!chosen) return kResultFalse;
+  *path = chosen->getPathInterface();
+  return kResultOk;
 }
 
 tresult FNFileSystem::Interface::isFolder(IPath* path) {
@@ -634,9 +716,17 @@ tresult FNFileSystem::Interface::getVolumeSerial(IPath* path, int32* serial) {
   return kResultOk;
 }
 
-tresult FNFileSystem::Interface::selectFolder(bool, const char*, IPath*, IPath2** path) {
-  if (path) *path = nullptr;
-  return kNotImplemented;
+tresult FNFileSystem::Interface::selectFolder(bool create, const char* title, IPath* start,
+                                              IPath2** path) {
+  if (!path) return kInvalidArgument;
+  *path = nullptr;
+  FNPath* startFolder = pathBehind(start);
+  if (start && !startFolder) return kInvalidArgument;
+  FPath* chosen = create ? owner_->selectFolder(title, startFolder)
+                         : owner_->selectExistingFolder(title, startFolder);
+  if (!chosen) return kResultFalse;
+  *path = static_cast<FNPath*>(chosen)->getPathInterface();
+  return kResultOk;
 }
 
 tresult FNFileSystem::Interface::getFileTime(IPath* path, int32 which, FUnknown* time) {

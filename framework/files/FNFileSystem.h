@@ -90,6 +90,36 @@ public:
   virtual bool isWritableVolume(FPath* path);
   virtual bool setWritable(FPath* path, bool writable);
   virtual bool isHidden(FPath* path);
+  // A URL (an object of class "FUrl") opened by its protocol handler: the handler's stream
+  // with one reference for the caller (give it back with closeStream), or null.
+  virtual FStream* openUrlStream(FPath* url);
+
+  // File and folder selectors. The dialogs belong to the controls library, which connects
+  // its runner at start-up; without one every selector answers null. The runner gets the
+  // selector kind, the title, the one file type (null for folders) and the start folder
+  // (null: the folder remembered for the type) and answers the chosen path with one
+  // reference for the caller, or null when cancelled.
+  static constexpr int32 kSelectOpen = 0;
+  static constexpr int32 kSelectSave = 2;
+  static constexpr int32 kSelectExistingFolder = 3;
+  static constexpr int32 kSelectFolder = 4;
+  using SelectorRunner = FNPath* (*)(int32 kind, const char* title, const FFileType* type,
+                                     FNPath* start);
+  static void setSelectorRunner(SelectorRunner runner);
+  // One file of the type; a given folder (an FNPath) is where the dialog starts, and it
+  // takes the chosen file's folder. The chosen path carries one reference for the caller.
+  virtual FNPath* selectFileOfType(const char* title, const FFileType& type, FPath* folder);
+  virtual FNPath* selectSaveFileOfType(const char* title, const FFileType& type, FPath* folder);
+  // A folder, made when missing (selectFolder) or only an existing one; the start folder
+  // object takes the chosen folder. One reference for the caller, null when none was chosen.
+  FPath* selectFolder(const char* title, FPath* startFolder) override;
+  FPath* selectExistingFolder(const char* title, FPath* startFolder) override;
+
+  // How a URL stream is opened and closed: the network library connects these at start-up.
+  // The closer answers true when it took the stream (a URL's own stream).
+  using UrlStreamOpener = FStream* (*)(FPath* url);
+  using UrlStreamCloser = bool (*)(FStream* stream);
+  static void setUrlStreamHooks(UrlStreamOpener opener, UrlStreamCloser closer);
 
   // A shortcut file (".lnk") becomes the path of its target; false (path unchanged) for
   // anything else or when the shortcut cannot be resolved.
@@ -127,6 +157,8 @@ public:
 
 private:
   static FNPath* asNative(FPath* path);
+  FNPath* runFileSelector(int32 kind, const char* title, const FFileType& type, FPath* folder);
+  FNPath* runFolderSelector(int32 kind, const char* title, FPath* startFolder);
   FFileStream* openFileStream(FNPath* path, int32 mode, bool create, int32* error);
   // Platform primitives on native texts.
   static bool removeFile(const char* native);

@@ -4,6 +4,7 @@
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FStream.h"
+#include "NStream.h"
 #include <new>
 
 namespace {
@@ -17,6 +18,33 @@ bool registerFileHandler() {
   return true;
 }
 FInitializer gFileHandlerInitializer(registerFileHandler, "FUrlFileHandler", nullptr);
+
+// The file system opens a URL through its handler: the handler keeps its own reference to
+// the stream, the caller gets another.
+FStream* openUrlStream(FPath* path) {
+  FUrl* url = static_cast<FUrl*>(path);
+  if (!url->findHandler() || !url->getHandler()->open()) return nullptr;
+  FStream* stream = url->getHandler()->getStream();
+  if (stream) stream->addReference();
+  return stream;
+}
+
+// A URL's own stream is closed by the URL's handler when the handler still holds it, else
+// by itself; the caller's reference goes either way.
+bool closeUrlStream(FStream* stream) {
+  if (!stream->isTypeOf("FUrlStream")) return false;
+  FUrl* url = static_cast<FUrlStream*>(stream)->getUrl();
+  if (url && url->findHandler() && url->getHandler()->getStream() == stream)
+    url->getHandler()->close();
+  else
+    static_cast<NStream*>(stream)->close();
+  stream->release();
+  return true;
+}
+
+struct ConnectUrlStreams {
+  ConnectUrlStreams() { FNFileSystem::setUrlStreamHooks(&openUrlStream, &closeUrlStream); }
+} gConnectUrlStreams;
 } // namespace
 
 CM_DEFINE_CLASS(UrlMetaHandler, CmObject, newMetaHandler, 0)

@@ -268,8 +268,7 @@ bool UOnlineHelp::showHelp(const char* topic) {
   Page page;
   if (!locate(topic, page)) return false;
   if (page.file != gCurrentFile) {
-    stopViewer();
-    startViewer();
+    closeViewerWindows();
     gCurrentFile = page.file;
   }
   return showPage(page);

@@ -52,6 +52,11 @@ public:
   const char* getReference(const char* topic) const;
   const FString& getHelpFolder() const { return folder_; }
   void setHelpFolder(const char* nativeFolder) { folder_ = nativeFolder ? nativeFolder : ""; }
+#ifdef _WIN32
+  // The HTML Help entry called in place of the library's (tests record the calls); null
+  // goes back to the library's.
+  static void setHtmlHelpEntry(void* entry);
+#endif
 
 private:
   void addEntry(const FString& key, const FString& value);
@@ -59,6 +64,8 @@ private:
   // Platform bodies.
   void startViewer();
   void stopViewer();
+  // Closes the viewer's windows (before a page of another help file is shown).
+  void closeViewerWindows();
   bool showPage(const Page& page);
   static bool allModifiersHeld();
   static bool openDocument(const FNPath& file);

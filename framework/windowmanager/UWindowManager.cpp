@@ -99,26 +99,20 @@ const GKeyCommandRecord kKeyRecords[] = {
 
 // The defaults pool's hooks: the global layouts are read after the defaults and stored
 // before them while the manager is enabled.
-void loadLayoutsHook() {
+void loadWindowLayouts() {
   UWindowManager* manager = UWindowManager::peek();
   if (UWindowManager::isEnabled() && manager) static_cast<void>(manager->loadLayoutsFile());
 }
 
-void saveLayoutsHook() {
+void saveWindowLayouts() {
   UWindowManager* manager = UWindowManager::peek();
   if (UWindowManager::isEnabled() && manager) static_cast<void>(manager->saveLayoutsFile());
 }
 
-bool initWindowManagerDefaults() {
-  FDefaults* group = FDefaultPool::get().findDefaults("Window Manager", 0, true);
-  if (group) group->setIntIfAbsent("Keep Open", 1);
-  return true;
-}
-
 struct WindowManagerHooks {
   WindowManagerHooks() {
-    FDefaultPool::addLoadHook(&loadLayoutsHook);
-    FDefaultPool::addSaveHook(&saveLayoutsHook);
+    FDefaultPool::addLoadHook(&loadWindowLayouts);
+    FDefaultPool::addSaveHook(&saveWindowLayouts);
   }
 } gWindowManagerHooks;
 FInitializer gWindowManagerInitializer(&initWindowManagerDefaults, "UWindowManager", nullptr);
@@ -155,6 +149,13 @@ void joinLiveManagers(UWindowManager* manager) {
 } // namespace
 
 CM_DEFINE_CLASS(UWindowManager, CmObject, newManager, 0)
+
+bool initWindowManagerDefaults() {
+  // A stored "Keep Open" is never overwritten.
+  FDefaults* group = FDefaultPool::get().findDefaults("Window Manager", 0, true);
+  if (group) group->setIntIfAbsent("Keep Open", 1);
+  return true;
+}
 
 UWindowManager::UWindowManager() {
   (void)gWorkspacesMenuHook;

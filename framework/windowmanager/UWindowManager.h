@@ -189,3 +189,7 @@ private:
   CmLinkedList menus_;
   int32 captureContext_ = 0;
 };
+
+// The start-up default of the window manager panel's "Keep Open" setting (1), stored only
+// where the "Window Manager" group holds none; always true so that start-up goes on.
+bool initWindowManagerDefaults();

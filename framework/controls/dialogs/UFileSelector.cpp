@@ -27,6 +27,19 @@ bool registerDefaultLocation() {
 }
 FInitializer gFileSelectorInitializer(registerDefaultLocation, "UFileSelector", nullptr);
 
+// The file system's selectors run these dialogs: the first chosen path, with a reference
+// of its own for the caller.
+FNPath* runSelector(int32 kind, const char* title, const FFileType* type, FNPath* start) {
+  UFileSelector selector(kind, title, type, start);
+  if (selector.run() < 1) return nullptr;
+  FNPath* chosen = selector.getSelectedPath(0);
+  if (chosen) chosen->addReference();
+  return chosen;
+}
+struct ConnectFileSystemSelectors {
+  ConnectFileSystemSelectors() { FNFileSystem::setSelectorRunner(&runSelector); }
+} gConnectFileSystemSelectors;
+
 const FFileType* typeIn(const CmLinkedList* types, int32 index) {
   if (!types || index < 0 || index >= types->count()) return nullptr;
   return static_cast<const FFileType*>(types->at(index));

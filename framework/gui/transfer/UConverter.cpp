@@ -57,6 +57,11 @@ void UFileFilter::setExportDialogs(SaveDialog save, FailureAlert failure) {
   gFailureAlert = failure;
 }
 
+void UFileFilter::getExportDialogs(SaveDialog& save, FailureAlert& failure) {
+  save = gSaveDialog;
+  failure = gFailureAlert;
+}
+
 bool UFileFilter::exportToFile(const CmObject* object, FPath* path) {
   if (!canWrite()) return false;
   FNFileSystem& fs = FNFileSystem::global();

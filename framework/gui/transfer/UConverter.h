@@ -66,6 +66,7 @@ public:
   using SaveDialog = FPath* (*)(const FFileType& type);
   using FailureAlert = void (*)(const char* fileName);
   static void setExportDialogs(SaveDialog save, FailureAlert failure);
+  static void getExportDialogs(SaveDialog& save, FailureAlert& failure);
 
 protected:
   FStream* stream_ = nullptr;

@@ -489,6 +489,8 @@ void UWindow::fitBoundsToFrame() {
 }
 
 void UWindow::setShape(IWindowShape* shape) {
+  // No shape asked for and none set: the outline is rectangular already.
+  if (!shape && !shape_) return;
   if (shape) shape->addRef();
   if (shape_) shape_->release();
   shape_ = shape;

@@ -382,6 +382,8 @@ protected:
   void adoptCarbonWindow(void* window, bool standardState);
   // Mac: the native window goes: this window out of its reference constant, then released.
   void releaseCarbonWindow();
+  // Mac: the grow box of a resizable Carbon window lets the content show through it.
+  static void makeGrowBoxTransparent(void* window);
   // Windows: a window just made becomes the native window: this window in its user data;
   // with `dropTarget` its drop target, with `toolTip` the tooltip control of its views.
   void adoptWin32Window(void* window, bool dropTarget, bool toolTip);

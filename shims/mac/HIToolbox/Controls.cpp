@@ -28,7 +28,8 @@ struct OpaqueControlRef {
     kScrollView,
     kTextView,
     kProgressBar,
-    kContentView
+    kContentView,
+    kGrowBox
   } kind = kRoot;
   WindowRef window = nullptr;
   Rect bounds{0, 0, 0, 0};
@@ -67,6 +68,8 @@ struct OpaqueControlRef {
   ControlRef container = nullptr;
   // A pane that tracks the drags over it.
   bool tracksDrags = false;
+  // A grow box that lets the content show through.
+  bool transparent = false;
 };
 
 struct OpaqueHIViewTrackingAreaRef {
@@ -86,6 +89,8 @@ bool knownArea(HIViewTrackingAreaRef a) {
 }
 // The content views of compositing windows, made when first asked for.
 std::map<WindowRef, ControlRef> gContentViews;
+// The grow boxes of resizable windows, made when first asked for.
+std::map<WindowRef, ControlRef> gGrowBoxes;
 
 // Every control of the stand-in (panes, bars, fields), for the validity checks.
 std::vector<ControlRef>& controls() {
@@ -118,6 +123,10 @@ void destroyControl(ControlRef c) {
     for (ControlRef sub : c->children) sub->superview = nullptr;
     auto v = gContentViews.find(c->window);
     if (v != gContentViews.end() && v->second == c) gContentViews.erase(v);
+  }
+  if (c->kind == OpaqueControlRef::kGrowBox) {
+    auto g = gGrowBoxes.find(c->window);
+    if (g != gGrowBoxes.end() && g->second == c) gGrowBoxes.erase(g);
   }
   if (c->container) c->container->content = nullptr;
   if (c->content) c->content->container = nullptr;
@@ -1009,11 +1018,43 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view) {
 }
 
 const HIViewID kHIViewWindowContentID = {qxmFourCC("wind"), 1};
+const HIViewID kHIViewWindowGrowBoxID = {qxmFourCC("wind"), 3};
+
+OSStatus HIGrowBoxViewSetTransparent(HIViewRef growBox, Boolean transparent) {
+  if (!known(growBox) || growBox->kind != OpaqueControlRef::kGrowBox) return errInvalidControl;
+  growBox->transparent = transparent;
+  return noErr;
+}
+
+Boolean HIGrowBoxViewIsTransparent(HIViewRef growBox) {
+  return known(growBox) && growBox->kind == OpaqueControlRef::kGrowBox && growBox->transparent;
+}
 
 OSStatus HIViewFindByID(HIViewRef startView, HIViewID id, HIViewRef* out) {
   if (!out) return paramErr;
   *out = nullptr;
   if (!known(startView)) return errInvalidControl;
+  if (startView->kind == OpaqueControlRef::kRoot &&
+      id.signature == kHIViewWindowGrowBoxID.signature && id.id == kHIViewWindowGrowBoxID.id) {
+    // Only a resizable window has a grow box, at its bottom-right corner.
+    WindowRef w = startView->window;
+    if (!w || !live(w) || !(w->attributes & kWindowResizableAttribute)) return errInvalidControl;
+    ControlRef& box = gGrowBoxes[w];
+    if (!box) {
+      box = new OpaqueControlRef;
+      box->kind = OpaqueControlRef::kGrowBox;
+      box->window = w;
+      box->target.control = box;
+      controls().push_back(box);
+    }
+    constexpr short kSide = 15;
+    const short right = static_cast<short>(w->width), bottom = static_cast<short>(w->height);
+    box->bounds =
+        Rect{static_cast<short>(bottom - kSide), static_cast<short>(right - kSide), bottom, right};
+    box->frame = CGRectMake(right - kSide, bottom - kSide, kSide, kSide);
+    *out = box;
+    return noErr;
+  }
   if (startView->kind != OpaqueControlRef::kRoot ||
       id.signature != kHIViewWindowContentID.signature || id.id != kHIViewWindowContentID.id)
     return errInvalidControl;

@@ -214,7 +214,13 @@ struct HIViewID {
   SInt32 id;
 };
 extern const HIViewID kHIViewWindowContentID;
+// From a resizable window's root view, kHIViewWindowGrowBoxID gives its grow box (the 15 x 15
+// square at the content's bottom-right corner); a window that is not resizable has none.
+extern const HIViewID kHIViewWindowGrowBoxID;
 OSStatus HIViewFindByID(HIViewRef startView, HIViewID id, HIViewRef* out);
+// A transparent grow box lets the window's content show through it.
+OSStatus HIGrowBoxViewSetTransparent(HIViewRef growBox, Boolean transparent);
+Boolean HIGrowBoxViewIsTransparent(HIViewRef growBox);
 // The view a view was added to (a window's root view for its controls and its content
 // view), or null.
 HIViewRef HIViewGetSuperview(HIViewRef view);

@@ -5,6 +5,7 @@
 #include "IController.h"
 #include "TimerTicks.h"
 #include "UDocWindow.h"
+#include "UMenu.h"
 #include "UPanel.h"
 #include "UTimer.h"
 #include "WindowTestSupport.h"
@@ -111,4 +112,55 @@ TEST_F(ShellTest, TheProgramsActivationTracksTheViewUnderThePointerAgain) {
   EXPECT_FALSE(c.isInactive());
   EXPECT_TRUE(logged(log, "probe:enter"));
   EXPECT_EQ(c.getMouseOverView(), probe) << "the activation does not take the view away again";
+}
+
+// The menu bar is disabled while a modal dialog runs: a dialog run from another leaves it
+// disabled when it ends, and the outer dialog's end enables it again.
+TEST_F(ShellTest, TheMenuBarIsDisabledUntilTheOutermostModalRunEnds) {
+  UController& c = UController::get();
+  auto* bar = new UMenuBar;
+  auto* tools = new UMenu("Tools");
+  tools->addCommandItem("A", 0, nullptr);
+  bar->addMenu(tools);
+  ASSERT_TRUE(c.setMenuBar(bar));
+  auto disabled = [&] {
+    return (bar->getFlags() & UMenuBar::kDisabled) != 0 && !tools->isEnabled();
+  };
+  auto* outer = new UDocWindow(URect(320, 60, 560, 240), 0, "outer");
+  auto* inner = new UDocWindow(URect(340, 90, 580, 270), 0, "inner");
+  bool inOuter = false, inInner = false, afterInner = true, innerRunning = false, innerDone = false;
+  TimerTicks innerTicks([&](int32 tick) {
+    if (tick != 2) return;
+    inInner = disabled();
+    c.endModal(inner);
+  });
+  TimerTicks outerTicks([&](int32 tick) {
+    if (innerRunning) return;
+    if (!innerDone && tick == 2) {
+      inOuter = disabled();
+      innerRunning = true;
+      UTimer* timer = c.addTimer(&innerTicks, 0, 20);
+      c.runModal(inner);
+      c.removeTimer(timer);
+      innerRunning = false;
+      innerDone = true;
+      afterInner = disabled();
+    } else if (innerDone) {
+      c.endModal(outer);
+    }
+  });
+  EXPECT_FALSE(disabled());
+  UTimer* timer = c.addTimer(&outerTicks, 0, 20);
+  EXPECT_TRUE(c.runModal(outer));
+  c.removeTimer(timer);
+  EXPECT_TRUE(innerDone);
+  EXPECT_TRUE(inOuter);
+  EXPECT_TRUE(inInner);
+  EXPECT_TRUE(afterInner);
+  EXPECT_FALSE(disabled());
+  inner->close();
+  outer->close();
+  runLoopFor(30);
+  c.setMenuBar(nullptr);
+  bar->release();
 }

@@ -10,6 +10,8 @@
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "FNFileSystem.h"
+#include "FNPath.h"
+#include "IFileSystem.h"
 #include "HIToolbox/Navigation.h"
 #include "LayoutKeys.h"
 #include "TempFolder.h"
@@ -28,6 +30,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <gtest/gtest.h>
@@ -493,6 +496,62 @@ TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUs
   std::string folder = remembered.getNativePath().text();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   EXPECT_EQ(folder, real("sub"));
+}
+
+// The file system's component face offers the dialogs: one file of the record's type,
+// starting in the folder remembered for it, and a folder from the given start; a cancelled
+// dialog answers false with no path.
+TEST_F(MacFileSelectorTest, TheComponentFaceOffersTheFileAndFolderDialogs) {
+  IFileSystem* face = FNFileSystem::global().getInterface();
+  FileTypeRecord record{};
+  std::strcpy(record.extension, "txt");
+  std::strcpy(record.name, "Text");
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath inSub(real("sub/e.txt").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(text, inSub);
+  const auto nativeOf = [](IPath2* path) {
+    auto* object = static_cast<FNPath*>(CmObjectFromUnknown(path, "FNPath"));
+    std::string t = object ? object->getNativePath().text() : "";
+    if (t.size() > 1 && t.back() == '/') t.pop_back();
+    return t;
+  };
+  IPath2* chosen = nullptr;
+  tresult result = -1;
+  QxmNavDialogState seen;
+  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                       seen = s;
+                       Rect frame;
+                       if (GetWindowBounds(s.window, kWindowStructureRgn, &frame) == noErr)
+                         windowtest::screenshotScreen(
+                             URect(frame.left, frame.top, frame.right, frame.bottom),
+                             "component_face_file_dialog");
+                       return true;
+                     }),
+                     clickEntry("e.txt"), key("Return")},
+                    [&] { result = face->selectFile(false, "Pick one", &record, &chosen); }));
+  EXPECT_EQ(seen.title, "Pick one");
+  EXPECT_EQ(seen.folder, real("sub"));
+  ASSERT_EQ(result, kResultOk);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(nativeOf(chosen), real("sub/e.txt"));
+  chosen->release();
+
+  chosen = nullptr;
+  EXPECT_TRUE(drive({whenShown(), key("Escape")},
+                    [&] { result = face->selectFile(false, "Pick one", &record, &chosen); }));
+  EXPECT_EQ(result, kResultFalse);
+  EXPECT_EQ(chosen, nullptr);
+
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  EXPECT_TRUE(drive(
+      {whenShown([this](const QxmNavDialogState& s) { return s.folder == real(); }),
+       clickEntry("sub"), key("Return")},
+      [&] { result = face->selectFolder(false, "Folder", start.getPathInterface(), &chosen); }));
+  ASSERT_EQ(result, kResultOk);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(nativeOf(chosen), real("sub"));
+  chosen->release();
+  EXPECT_EQ(face->selectFile(false, "Pick one", nullptr, &chosen), kInvalidArgument);
 }
 
 // A panel of one colour that notes where it is pressed.

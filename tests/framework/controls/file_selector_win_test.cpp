@@ -5,6 +5,9 @@
 // finds the dialog and acts on it.
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
+#include "IFileSystem.h"
 #include "UAddedWindow.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
@@ -15,6 +18,7 @@
 #include "WindowTestSupport.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -160,6 +164,60 @@ TEST_F(FileSelectorWinTest, TypedNameAndReturnChooseEscapeCancels) {
     }
     first = false;
     view->dropReference();
+  }
+}
+
+// The file system's component face offers the open dialog for the record's type, starting
+// in the folder remembered for it: a typed name and Return choose the file, Escape answers
+// false with no path.
+TEST_F(FileSelectorWinTest, TheComponentFaceOffersTheFileDialog) {
+  IFileSystem* face = FNFileSystem::global().getInterface();
+  FileTypeRecord record{};
+  std::strcpy(record.extension, "txt");
+  std::strcpy(record.name, "Text");
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath inFolder((folder_ + "\\notes.txt").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(text, inFolder);
+  struct Case {
+    const char* name;
+    const char* key;
+    tresult result;
+  } cases[] = {{"Return chooses", "Return", kResultOk}, {"Escape cancels", "Escape", kResultFalse}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IPath2* chosen = nullptr;
+    tresult result = -1;
+    bool forced = false;
+    {
+      DialogThread driver(
+          [](HWND dialog) {
+            for (char k : std::string("notes")) windowtest::typeKey(k);
+            Sleep(200);
+            RECT r;
+            GetWindowRect(dialog, &r);
+            windowtest::screenshotScreen(URect(r.left, r.top, r.right, r.bottom),
+                                         "component_face_file_dialog");
+          },
+          c.key);
+      result = face->selectFile(false, "Pick a file", &record, &chosen);
+      forced = driver.forced;
+      EXPECT_TRUE(driver.seen) << "the dialog was shown";
+    }
+    EXPECT_FALSE(forced) << "the keys closed the dialog";
+    EXPECT_EQ(result, c.result);
+    if (c.result != kResultOk) {
+      EXPECT_EQ(chosen, nullptr);
+      continue;
+    }
+    ASSERT_NE(chosen, nullptr);
+    auto* path = static_cast<FNPath*>(CmObjectFromUnknown(chosen, "FNPath"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path->getName().text(), "notes.txt");
+    FString chosenFolder;
+    path->getFolder(chosenFolder);
+    EXPECT_EQ(longPath(chosenFolder.text()), longPath(folder_ + "\\"))
+        << "the dialog started in the remembered folder";
+    chosen->release();
   }
 }
 

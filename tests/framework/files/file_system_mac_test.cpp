@@ -65,6 +65,34 @@ TEST(FNFileSystemMac, DanglingLinksDoNotEndTheListing) {
   EXPECT_EQ(none.next(), nullptr);
 }
 
+// A listed entry's type takes what follows its name's last dot as its extension, and as its
+// three-letter extension only when that has at most three characters.
+TEST(FNFileSystemMac, ListedEntriesGetTheirExtensions) {
+  TempFolder t;
+  struct Case {
+    const char* name;
+    const char* extension;
+    const char* threeLetter;
+  } cases[] = {
+      {"notes.mdown", "mdown", ""},    {"data.qzv", "qzv", "qzv"}, {"two.dots.qz", "qz", "qz"},
+      {"archive.qz.long", "long", ""}, {"noext", "", ""},
+  };
+  for (const Case& c : cases) writeFile(t.path() / c.name, "x");
+  FNPath folder(t.text().c_str(), FPath::kFolder);
+  FNFileIterator it(&folder);
+  int found = 0;
+  while (FNPath* e = it.next()) {
+    for (const Case& c : cases) {
+      if (std::string(e->name().text()) != c.name) continue;
+      SCOPED_TRACE(c.name);
+      ++found;
+      EXPECT_STREQ(e->fileType().getUnixExtension().text(), c.extension);
+      EXPECT_STREQ(e->fileType().getExtension().text(), c.threeLetter);
+    }
+  }
+  EXPECT_EQ(found, 5);
+}
+
 // The answer is the process's own access to the file, as the system grants it.
 TEST(FNFileSystemMac, WritableFollowsTheProcesssAccess) {
   TempFolder t;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -698,6 +699,35 @@ TEST(IFileSystem, ComponentFace) {
   fromUrl->getFullPath(full);
   EXPECT_STREQ(full, kWindowsFileSystem ? "X:\\a b\\c.txt" : "/a b/c.txt");
   fromUrl->release();
+}
+
+// Any URL gives its path part, decoded, as a file path; a text that is no URL is the path.
+TEST(IFileSystem, PathFromUrlTakesAnyUrlsPathPart) {
+  IFileSystem* face = fileSystem().getInterface();
+  struct Case {
+    const char* text;
+    const char* windows;
+    const char* native;
+  } cases[] = {
+      {"file:///X:/a%20b/c.txt", "X:\\a b\\c.txt", "/X:/a b/c.txt"},
+      {"file:///a%20b/c.txt", "\\a b\\c.txt", "/a b/c.txt"},
+      {"http://host:8080/docs/r%7Esum%2B.txt", "\\docs\\r~sum+.txt", "/docs/r~sum+.txt"},
+      {"ftp://user@host/pub/x.bin", "\\pub\\x.bin", "/pub/x.bin"},
+      {"C:\\plain\\name.txt", "C:\\plain\\name.txt", "C:\\plain\\name.txt"},
+      {"/plain/name.txt", "\\plain\\name.txt", "/plain/name.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (!kWindowsFileSystem && std::strchr(c.text, '\\')) continue;
+    IPath* made = nullptr;
+    ASSERT_EQ(face->pathFromUrl(c.text, &made), kResultOk);
+    char full[IPath::kPathBufferSize];
+    made->getFullPath(full);
+    EXPECT_STREQ(full, kWindowsFileSystem ? c.windows : c.native);
+    made->release();
+  }
+  IPath* none = nullptr;
+  EXPECT_EQ(face->pathFromUrl(nullptr, &none), kInvalidArgument);
 }
 
 TEST(IFileIterator, ComponentFace) {

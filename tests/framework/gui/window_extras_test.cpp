@@ -162,6 +162,22 @@ TEST_F(WindowExtrasTest, ATopmostWindowStaysAboveAWindowBroughtToTheFront) {
   ASSERT_TRUE(runLoopUntil([&] { return UDesktop::get().findWindowAt(overlap) == other; }));
 }
 
+// Taking the shape away from a window that has none changes nothing: no outline is given
+// again and nothing is drawn again.
+TEST_F(WindowExtrasTest, NoShapeForAWindowWithoutOneLeavesItAlone) {
+  ProbeView* probe = nullptr;
+  UWindow* w = open(URect(200, 200, 440, 400), kGreen, "plain", &probe);
+  ASSERT_EQ(w->getShape(), nullptr);
+  runLoopFor(200);
+  const int32 draws = probe->draws;
+  ASSERT_TRUE(windowtest::invalidBounds(w).isEmpty());
+  w->setShape(nullptr);
+  EXPECT_TRUE(windowtest::invalidBounds(w).isEmpty());
+  runLoopFor(200);
+  EXPECT_EQ(probe->draws, draws) << "drawn again";
+  EXPECT_EQ(w->getShape(), nullptr);
+}
+
 TEST_F(WindowExtrasTest, AHoleInTheOutlineShowsAndTakesTheMouseForTheWindowBehind) {
   UWindow* back = open(URect(200, 200, 440, 400), kRed, "back");
   UWindow* front = open(URect(200, 200, 440, 400), kGreen, "front");

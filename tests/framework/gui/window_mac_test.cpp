@@ -6,6 +6,7 @@
 #include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "IController.h"
+#include "IViewServices.h"
 #include "UController.h"
 #include "UValue.h"
 #include "UView.h"
@@ -60,6 +61,75 @@ TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
+// A resizable window's grow box is transparent, in a document window and in a modal
+// dialog; a window that cannot be resized, or no longer can, has none.
+TEST(MacWindowTest, TheGrowBoxOfAResizableWindowIsTransparent) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  const auto growBox = [](UWindow* w) {
+    HIViewRef box = nullptr;
+    WindowRef native = static_cast<WindowRef>(w->getNativeHandle());
+    return HIViewFindByID(HIViewGetRoot(native), kHIViewWindowGrowBoxID, &box) == noErr ? box
+                                                                                        : nullptr;
+  };
+  struct Case {
+    const char* name;
+    UWindow* window;
+    bool hasGrowBox;
+  } cases[] = {
+      {"resizable document", new UDocWindow(URect(100, 100, 300, 250), UWindow::kResizable, "grow"),
+       true},
+      {"fixed document", new UDocWindow(URect(100, 100, 300, 250), 0, "fixed"), false},
+      {"resizable dialog", new UModalDialog(URect(120, 120, 320, 270), UWindow::kResizable, "dlg"),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HIViewRef box = growBox(c.window);
+    EXPECT_EQ(box != nullptr, c.hasGrowBox);
+    if (box) {
+      EXPECT_TRUE(HIGrowBoxViewIsTransparent(box));
+    }
+  }
+  UWindow* doc = cases[0].window;
+  doc->setSizeLimits(URect(150, 100, 150, 100));
+  EXPECT_EQ(growBox(doc), nullptr);
+  doc->setSizeLimits(URect(80, 20, 10000, 10000));
+  ASSERT_NE(growBox(doc), nullptr);
+  EXPECT_TRUE(HIGrowBoxViewIsTransparent(growBox(doc)));
+  // A modal dialog that never ran is dropped, the document windows are closed.
+  cases[0].window->close();
+  cases[1].window->close();
+  cases[2].window->dropReference();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// The window area is the native window's standard (zoomed) state, given at creation and
+// whenever it changes.
+TEST(MacWindowTest, TheWindowAreaIsTheStandardState) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  const auto standard = [](UWindow* w) {
+    Rect r{0, 0, 0, 0};
+    GetWindowStandardState(static_cast<WindowRef>(w->getNativeHandle()), &r);
+    return URect(r.left, r.top, r.right, r.bottom);
+  };
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), UWindow::kResizable, "area");
+  EXPECT_TRUE(standard(window) == window->getWindowArea());
+  for (const URect& area : {URect(40, 60, 640, 460), URect(0, 30, 300, 200)}) {
+    window->setWindowArea(area);
+    EXPECT_TRUE(window->getWindowArea() == area);
+    const URect got = standard(window);
+    EXPECT_TRUE(got == area) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A tip in the framework's default encoding (MacRoman here) shows as the characters it
 // stands for. Before, it was read as UTF-8, failed, and no tag came up.
 TEST(MacWindowTest, AnAccentedTooltipShowsItsCharacters) {
@@ -154,6 +224,37 @@ TEST(MacWindowTest, TheModifiedMarkFollowsTheDocument) {
   window->setModified(false);
   EXPECT_FALSE(IsWindowModified(native));
   window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// The native title is the framework's text in the default encoding (Mac Roman here), when the
+// window is made and when its title changes.
+TEST(MacWindowTest, TheNativeTitleIsTheTitleInTheDefaultEncoding) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  auto nativeTitle = [](UWindow* w) {
+    CFStringRef title = nullptr;
+    if (CopyWindowTitleAsCFString(static_cast<WindowRef>(w->getNativeHandle()), &title) != noErr ||
+        !title)
+      return std::string("(none)");
+    char text[256] = {0};
+    CFStringGetCString(title, text, sizeof text, kCFStringEncodingUTF8);
+    CFRelease(title);
+    return std::string(text);
+  };
+  UWindow* windows[] = {new UDocWindow(URect(100, 100, 300, 250), 0, "Caf\x8E"),
+                        new UModalDialog(URect(120, 120, 320, 270), 0, "Caf\x8E")};
+  for (UWindow* window : windows) {
+    SCOPED_TRACE(window->getClassName());
+    EXPECT_EQ(nativeTitle(window), "Caf\xC3\xA9");
+    window->setTitle("cr\x8Fme");
+    EXPECT_EQ(nativeTitle(window), "cr\xC3\xA8me");
+  }
+  // A modal dialog that never ran is dropped, the document window is closed.
+  windows[0]->close();
+  windows[1]->dropReference();
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
@@ -735,6 +836,53 @@ TEST_F(MacWindowEvents, AClickActivationActivatesAndHandlesTheClick) {
   EXPECT_EQ(result, kActivateAndHandleClick);
   ReleaseEvent(e);
   EXPECT_EQ(controller.log, (std::vector<std::string>{"click"}));
+}
+
+// A view that notes the button word at each press.
+class ButtonWordView : public UView {
+public:
+  // It takes right clicks itself (flag 0x8) rather than opening a context menu.
+  explicit ButtonWordView(const URect& frame) : UView(frame, nullptr) { flags_ |= 0x8; }
+  bool onMouseDown(const UPoint&) override {
+    words.push_back(IViewServices::get().getMouseButtons());
+    return true;
+  }
+  std::vector<int32> words;
+};
+
+// A click's button word holds the clicked button alone (primary 1, secondary 4, third 2),
+// whatever the word held before, and its release clears it; control with the primary button
+// is a secondary click.
+TEST_F(MacWindowEvents, AClickRebuildsTheButtonWord) {
+  auto* view = new ButtonWordView(URect(0, 0, 200, 150));
+  window->addView(view);
+  windowtest::activate(window);
+  const UPoint o = window->getClientOrigin();
+  struct Case {
+    const char* name;
+    int32 before; // a word left by a release that no handler cleared
+    const char* press;
+    int32 word;
+  } cases[] = {
+      {"primary", 0, "click 1", 1},
+      {"secondary after a primary", 1, "click 3", 4},
+      {"third after a secondary", 4, "click 2", 2},
+      {"control and primary", 0, "keydown ctrl click 1 keyup ctrl", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    windowtest::moveMouse(o.h + 60, o.v + 50);
+    windowtest::runLoopFor(30);
+    IViewServices::get().setMouseButtons(c.before);
+    const size_t seen = view->words.size();
+    xdotool(c.press);
+    ASSERT_TRUE(windowtest::runLoopUntil([&] { return view->words.size() > seen; }));
+    EXPECT_EQ(view->words.back(), c.word);
+    EXPECT_TRUE(windowtest::runLoopUntil([] {
+      return IViewServices::get().getMouseButtons() == 0;
+    })) << "the release leaves "
+        << IViewServices::get().getMouseButtons();
+  }
 }
 
 // The system's quit asks the application: one that refuses keeps the loop going.

@@ -151,6 +151,21 @@ TEST_F(ModuleFolderTest, TheScanRegistersTheGoodModulesAndSurvivesTheBrokenOnes)
   EXPECT_EQ(FModuleProbe::countRuns(), runs);
 }
 
+// The module folder is scanned once: a module put there afterwards is found only by a
+// rescan.
+TEST_F(ModuleFolderTest, TheFolderIsScannedOnceUntilARescan) {
+  install({"Alpha"});
+  EXPECT_FALSE(registry->isScanned());
+  EXPECT_EQ(registry->scan(), 1);
+  install({"Gamma"});
+  EXPECT_EQ(registry->scan(), 0);
+  EXPECT_EQ(registry->findModule("Gamma"), nullptr);
+  EXPECT_EQ(registry->count(), 1);
+  EXPECT_EQ(registry->rescan(), 1);
+  EXPECT_NE(registry->findModule("Gamma"), nullptr);
+  EXPECT_EQ(registry->count(), 2);
+}
+
 TEST_F(ModuleFolderTest, RegisteredModulesAreCachedInTheDefaults) {
   install({"Alpha"});
   install({"Gamma"}, "Sub");

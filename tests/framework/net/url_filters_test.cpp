@@ -111,5 +111,20 @@ TEST(Converter, ExportsToAFile) {
   // A filter that cannot write exports nothing.
   UFileFilter base;
   EXPECT_FALSE(base.exportToFile(&text, &path));
+  // A write that fails is reported with the file's name and leaves no file behind.
+  struct FailingFilter : UTextFilter {
+    bool write(const CmObject*) override { return false; }
+  } failing;
+  UFileFilter::SaveDialog save = nullptr;
+  UFileFilter::FailureAlert alert = nullptr;
+  UFileFilter::getExportDialogs(save, alert);
+  static std::string gAlerted;
+  gAlerted.clear();
+  UFileFilter::setExportDialogs(save, [](const char* name) { gAlerted = name ? name : ""; });
+  FNPath broken(folder.file("broken.txt").c_str(), FPath::kFile);
+  EXPECT_FALSE(failing.exportToFile(&text, &broken));
+  UFileFilter::setExportDialogs(save, alert);
+  EXPECT_EQ(gAlerted, "broken.txt");
+  EXPECT_EQ(std::fopen(folder.file("broken.txt").c_str(), "rb"), nullptr);
 }
 } // namespace

@@ -1,9 +1,13 @@
 #include "FAttributes.h"
 #include "FMemoryStream.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
 #include "FSimpleArchive.h"
 #include "FUrl.h"
 #include "FUrlHandler.h"
 #include "IBStream.h"
+#include "NStream.h"
+#include "NetTestSupport.h"
 #include "TempFolder.h"
 #include <fstream>
 #include <gtest/gtest.h>
@@ -192,16 +196,21 @@ TEST(Url, CopiesLookUpTheirOwnHandler) {
   EXPECT_EQ(unknown.openStream(), nullptr);
 }
 
+// Writes the file into the folder; a "file" URL naming it (its file part unencoded).
+FUrl fileUrlOf(testsupport::TempFolder& folder, const char* name, const char* contents) {
+  {
+    std::ofstream out(folder.at(name), std::ios::binary);
+    out << contents;
+  }
+  FString native(folder.file(name).c_str());
+  native.replaceChar('\\', '/');
+  return FUrl("file", "", 0, native.text()[0] == '/' ? native.text() + 1 : native.text(), nullptr,
+              nullptr);
+}
+
 TEST(Url, FileHandlerReadsALocalFile) {
   testsupport::TempFolder folder("url");
-  {
-    std::ofstream out(folder.at("a b.txt"), std::ios::binary);
-    out << "file contents";
-  }
-  FString native(folder.file("a b.txt").c_str());
-  native.replaceChar('\\', '/');
-  FUrl url("file", "", 0, native.text()[0] == '/' ? native.text() + 1 : native.text(), nullptr,
-           nullptr);
+  FUrl url = fileUrlOf(folder, "a b.txt", "file contents");
   FString encoded = url.getFile();
   UrlEncode(encoded);
   url.setFile(encoded.text(), false);
@@ -227,5 +236,41 @@ TEST(Url, FileHandlerReadsALocalFile) {
 
   FUrl missing("file", "", 0, "no/such/file.txt", nullptr, nullptr);
   EXPECT_EQ(missing.openStream(), nullptr);
+}
+// The file system opens a URL given for reading through the URL's handler and hands out the
+// handler's stream; closing gives it back (a file URL's stream is a file stream, an HTTP
+// URL's the URL's own stream, which its handler closes). A URL for writing opens nothing.
+TEST(Url, TheFileSystemOpensAndClosesAUrlsStream) {
+  testsupport::TempFolder folder("url");
+  FUrl url = fileUrlOf(folder, "u.txt", "through the file system");
+  FNFileSystem& fs = FNFileSystem::global();
+  const auto readAll = [](FStream* stream) {
+    char buffer[64] = {};
+    int32 got = 0;
+    static_cast<IBStream*>(stream)->read(buffer, sizeof buffer, &got);
+    return std::string(buffer, static_cast<size_t>(got > 0 ? got : 0));
+  };
+  EXPECT_EQ(fs.openStream(&url, FFileSystem::kWrite, nullptr), nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FStream* stream = fs.openStream(&url, FFileSystem::kRead | FFileSystem::kShareRead, nullptr);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream, url.getHandler()->getStream()) << "the handler's own stream";
+    EXPECT_EQ(readAll(stream), "through the file system");
+    EXPECT_TRUE(fs.closeStream(stream));
+    // The handler still holds its stream until it closes it.
+    EXPECT_TRUE(url.getHandler()->close());
+  }
+  FUrl missing("file", "", 0, "no/such/file.txt", nullptr, nullptr);
+  EXPECT_EQ(fs.openStream(&missing, FFileSystem::kRead, nullptr), nullptr);
+
+  if (!nettest::haveServers()) GTEST_SKIP() << "run through net_servers.py";
+  FUrl http(("http://127.0.0.1:" + nettest::env("QXM_TEST_HTTP_PORT") + "/small.txt").c_str());
+  FStream* stream = fs.openStream(&http, FFileSystem::kRead, nullptr);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_TRUE(stream->isTypeOf("FUrlStream"));
+  EXPECT_EQ(readAll(stream), "Hello, network!\n");
+  EXPECT_TRUE(fs.closeStream(stream));
+  EXPECT_EQ(http.getHandler()->getStream(), nullptr) << "the handler closed it";
 }
 } // namespace

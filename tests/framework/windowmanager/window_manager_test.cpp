@@ -2,6 +2,7 @@
 // (the settings file's attribute tree and the binary forms, byte by byte) and the
 // components' factories.
 #include "FAttributes.h"
+#include "FDefaultPool.h"
 #include "FHostClassEntry.h"
 #include "FMemoryStream.h"
 #include "FMessage.h"
@@ -476,6 +477,63 @@ TEST_F(LayoutsFileTest, AMissingOrDamagedFileIsAFailedReadThatChangesNothing) {
   std::fclose(f);
   EXPECT_FALSE(manager->loadLayoutsFile());
   EXPECT_EQ(manager->countLayouts(), 1);
+}
+
+// The defaults pool's hooks read and write the layouts file only once the manager is
+// enabled; before that, storing the defaults leaves no layouts file behind.
+TEST_F(LayoutsFileTest, TheDefaultsHooksKeepTheLayoutsOnlyOnceEnabled) {
+  FDefaultPool& pool = FDefaultPool::get();
+  pool.reset();
+  pool.setFolder(folder->text().c_str());
+  ASSERT_TRUE(pool.finishLoad());
+  open("A", URect(0, 0, 100, 100));
+  manager->newLayout(false);
+  const std::string path = folder->file("Window Layouts.xml");
+  ASSERT_FALSE(UWindowManager::isEnabled());
+  EXPECT_TRUE(pool.save(true));
+  EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr);
+
+  UWindowManager::enable();
+  EXPECT_TRUE(pool.save(true));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(f, nullptr);
+  if (f) std::fclose(f);
+
+  // A new manager, not enabled, reads nothing; enabled, it reads the stored layout.
+  UWindowManager::releaseInstance();
+  manager = UWindowManager::instance();
+  new TestFactory("A");
+  ASSERT_TRUE(pool.finishLoad());
+  EXPECT_EQ(manager->countLayouts(), 0);
+  UWindowManager::enable();
+  ASSERT_TRUE(pool.finishLoad());
+  EXPECT_EQ(manager->countLayouts(), 1);
+  pool.reset();
+  pool.setFolder("");
+}
+
+TEST_F(WorkspaceTest, SwitchingAutoInstantiateChangesOnlyItsBit) {
+  manager->setUseLayoutIDs(true);
+  manager->setUseProjectLayouts(true);
+  ASSERT_EQ(manager->getFlags() & UWindowManager::kStoredFlags, 0x70);
+  manager->setAutoInstantiate(false);
+  EXPECT_EQ(manager->getFlags() & UWindowManager::kStoredFlags, 0x30);
+  manager->setAutoInstantiate(true);
+  EXPECT_EQ(manager->getFlags() & UWindowManager::kStoredFlags, 0x70);
+}
+
+// The start-up default of "Keep Open" is 1 and a stored value stays.
+TEST(WindowManagerDefaults, KeepOpenIsOneUnlessAlreadyStored) {
+  FDefaultPool& pool = FDefaultPool::get();
+  pool.removeDefaults("Window Manager", 0);
+  EXPECT_TRUE(initWindowManagerDefaults());
+  FDefaults* group = pool.findDefaults("Window Manager", 0, false);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->getInt("Keep Open"), 1);
+  group->setInt("Keep Open", 0);
+  EXPECT_TRUE(initWindowManagerDefaults());
+  EXPECT_EQ(group->getInt("Keep Open"), 0);
+  pool.removeDefaults("Window Manager", 0);
 }
 
 // The binary forms --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
 #include "UController.h"
+#include "UMenu.h"
 #include "UWindow.h"
 
 bool UController::platformRunModal(UWindow* dialog) {
@@ -27,6 +28,11 @@ void UController::platformEndModal(UWindow* dialog) {
 
 // The modal loop itself keeps input from the other windows; they stay as they are.
 void UController::platformEnableWindow(UWindow*, bool) {}
+
+// Every menu of the bar is disabled, and the application menu's standard commands with it.
+void UController::platformDisableMenuBar(bool disable) {
+  if (menuBar_) menuBar_->setDisabled(disable);
+}
 
 bool UController::platformIsWindowEnabled(UWindow* window) const {
   return window->getNativeHandle() != nullptr;

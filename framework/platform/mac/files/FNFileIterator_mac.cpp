@@ -1,4 +1,5 @@
 #include "CoreServices/LaunchServices.h"
+#include "FFileType.h"
 #include "FNFileIterator.h"
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,17 @@
 #include <sys/stat.h>
 
 namespace {
+// The type an entry's name gives keeps the whole extension, but only one of at most three
+// characters is also its three-letter extension (".mdown" has none).
+void keepThreeLetterExtension(FNPath& entry) {
+  FString extension;
+  if (!entry.getExtension(extension) || extension.length() <= 3 ||
+      FFileType::fromExtension(extension.text()))
+    return;
+  FFileType type(entry.fileType());
+  type.setExtension("");
+  entry.setFileType(type);
+}
 struct ListState {
   struct dirent** entries = nullptr;
   int count = -1;
@@ -92,6 +104,7 @@ FNPath* FNFileIterator::currentEntry() {
     if (name[0] == '.') entry_.setFlags(FPath::kNotBrowsable);
     systemEntry_ = false;
     entry_.determineFileType(false);
+    keepThreeLetterExtension(entry_);
     atEnd_ = false;
     return &entry_;
   }

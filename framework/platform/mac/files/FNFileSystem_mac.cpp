@@ -171,6 +171,20 @@ int32 FNFileSystem::driveKindOf(FPath* path) {
   return volumeKind(volume);
 }
 
+// The root of the volume that holds the path (a missing path: its folder's volume), as the
+// volume list gives it: a path on a mounted volume has the mount point as its root.
+FNPath* FNFileSystem::getRoot(FPath* path) {
+  FNPath* native = asNative(path);
+  if (!native) return nullptr;
+  FNPath probe(*native);
+  if (!exists(&probe) && !isFolder(&probe)) probe.ascend();
+  FSVolumeRefNum volume = 0;
+  std::string root;
+  if (!volumeOfPath(probe.getNativePath().text(), volume) || volumeRootText(volume, root) != noErr)
+    return nullptr;
+  return new (std::nothrow) FNPath(root.c_str(), FPath::kFolder);
+}
+
 bool FNFileSystem::getFreeSpace(FPath* path, int64& freeBytes, int64* totalBytes) {
   if (totalBytes) *totalBytes = 0;
   FNPath* native = asNative(path);

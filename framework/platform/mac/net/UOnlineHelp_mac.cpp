@@ -28,6 +28,9 @@ void UOnlineHelp::startViewer() {
 
 void UOnlineHelp::stopViewer() {}
 
+// Nothing to close: the pages of every help file are pages of the one help book.
+void UOnlineHelp::closeViewerWindows() {}
+
 bool UOnlineHelp::showPage(const Page& page) {
   FString book = FNPath::getApplicationName();
   book += " Help";

@@ -605,6 +605,9 @@ void UController::platformEnableWindow(UWindow* window, bool on) {
   if (HWND h = static_cast<HWND>(window->getNativeHandle())) EnableWindow(h, on ? TRUE : FALSE);
 }
 
+// The disabled frame window takes its menu with it.
+void UController::platformDisableMenuBar(bool) {}
+
 bool UController::platformIsWindowEnabled(UWindow* window) const {
   HWND h = static_cast<HWND>(window->getNativeHandle());
   return h && IsWindowEnabled(h);

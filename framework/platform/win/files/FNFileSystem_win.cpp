@@ -241,6 +241,16 @@ bool FNFileSystem::setWritable(FPath* path, bool writable) {
   return SetFileAttributesA(text.text(), wanted) != 0;
 }
 
+// The root of a path's drive: the path ascended until it is a root.
+FNPath* FNFileSystem::getRoot(FPath* path) {
+  FNPath* native = asNative(path);
+  if (!native) return nullptr;
+  FNPath* root = new (std::nothrow) FNPath(*native);
+  if (!root) return nullptr;
+  while (!root->isRoot() && root->ascend()) {}
+  return root;
+}
+
 bool FNFileSystem::isHidden(FPath* path) {
   FNPath* native = asNative(path);
   if (!native) return false;

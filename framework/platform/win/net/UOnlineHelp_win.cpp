@@ -12,7 +12,10 @@ using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 constexpr UINT kDisplayTopic = 0x0000, kDisplayToc = 0x0001, kDisplayIndex = 0x0002;
 constexpr UINT kCloseAll = 0x0012, kInitialize = 0x001C, kUninitialize = 0x001D;
 
+HtmlHelpFunction gEntry = nullptr;
+
 HtmlHelpFunction htmlHelp() {
+  if (gEntry) return gEntry;
   static HtmlHelpFunction function = [] {
     HMODULE library = LoadLibraryA("hhctrl.ocx");
     return library ? reinterpret_cast<HtmlHelpFunction>(
@@ -22,6 +25,10 @@ HtmlHelpFunction htmlHelp() {
   return function;
 }
 } // namespace
+
+void UOnlineHelp::setHtmlHelpEntry(void* entry) {
+  gEntry = reinterpret_cast<HtmlHelpFunction>(entry);
+}
 
 void UOnlineHelp::startViewer() {
   if (HtmlHelpFunction hh = htmlHelp()) {
@@ -36,6 +43,10 @@ void UOnlineHelp::stopViewer() {
     hh(nullptr, nullptr, kCloseAll, 0);
     hh(nullptr, nullptr, kUninitialize, static_cast<DWORD_PTR>(cookie_));
   }
+}
+
+void UOnlineHelp::closeViewerWindows() {
+  if (HtmlHelpFunction hh = htmlHelp()) hh(nullptr, nullptr, kCloseAll, 0);
 }
 
 bool UOnlineHelp::showPage(const Page& page) {

@@ -100,6 +100,36 @@ TEST_F(VolumeListMac, APathIsOfItsVolumesKind) {
   }
 }
 
+// A path's root is the mount point of its volume, as the volume list names it; a path that
+// does not exist yet has its folder's volume.
+TEST_F(VolumeListMac, APathsRootIsItsVolumesMountPoint) {
+  std::filesystem::create_directories(folder_.text("data") + "/deep/er");
+  struct Case {
+    std::string path;
+    int32 kind;
+    std::string root;
+  } cases[] = {
+      {folder_.text("data") + "/deep/er", FPath::kFolder, folder("data")},
+      {folder_.text("data") + "/deep/missing.txt", FPath::kFile, folder("data")},
+      {folder_.text("data"), FPath::kFolder, folder("data")},
+      {folder_.text("share") + "/docs/a.txt", FPath::kFile, folder("share")},
+      {folder_.text("shared") + "/b.txt", FPath::kFile, "/"}, // beside the share
+      {"/proc/cpuinfo", FPath::kFile, "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FNPath path(c.path.c_str(), c.kind);
+    FNPath* root = FNFileSystem::global().getRoot(&path);
+    ASSERT_NE(root, nullptr);
+    FString text;
+    root->getFullPath(text);
+    std::string got = text.text();
+    if (got.size() > 1 && got.back() == '/') got.pop_back();
+    EXPECT_EQ(got, c.root);
+    root->release();
+  }
+}
+
 // The system's volume query tells the kinds apart by the server address and the ejectable
 // bit; the system's own file systems are no volumes.
 TEST_F(VolumeListMac, TheVolumeQueryGivesEachKindsMarks) {

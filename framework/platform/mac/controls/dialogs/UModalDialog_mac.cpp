@@ -33,8 +33,7 @@ void UModalDialog::createNativeWindow() {
   }
   setNativeHandle(window);
   SetWRefCon(window, reinterpret_cast<SRefCon>(static_cast<UWindow*>(this)));
-  CFStringRef title =
-      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
+  CFStringRef title = titleString().toCFString(FString::kDefaultEncoding);
   SetWindowTitleWithCFString(window, title);
   if (title) CFRelease(title);
   const Rect standard{static_cast<short>(windowArea_.top), static_cast<short>(windowArea_.left),
@@ -43,6 +42,7 @@ void UModalDialog::createNativeWindow() {
   SetWindowStandardState(window, &standard);
   HiliteWindow(window, true);
   UCarbonEventHandler::get().installWindowHandlers(this);
+  makeGrowBoxTransparent(window);
 }
 
 void UModalDialog::destroyNativeWindow() {

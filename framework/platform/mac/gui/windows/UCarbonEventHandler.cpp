@@ -178,11 +178,17 @@ OSStatus UCarbonEventHandler::handleApplication(EventHandlerCallRef call, EventR
       UInt32 modifiers = 0;
       if (param(event, kEventParamKeyModifiers, typeUInt32, modifiers))
         c.setModifierFlags(convertModifiers(modifiers));
-      // A press adds its button (a release's button was cleared by its window, if any).
+      // A click rebuilds the word from its button, a release clears its button, the other
+      // mouse events add theirs.
       UInt16 button = 0;
-      if (GetEventKind(event) != kEventMouseUp &&
-          param(event, kEventParamMouseButton, typeMouseButton, button))
-        c.setMouseButtons(c.getMouseButtons() | convertButton(button, modifiers));
+      if (param(event, kEventParamMouseButton, typeMouseButton, button)) {
+        const int32 word = convertButton(button, modifiers);
+        switch (GetEventKind(event)) {
+          case kEventMouseDown: c.setMouseButtons(word); break;
+          case kEventMouseUp: c.setMouseButtons(c.getMouseButtons() & ~word); break;
+          default: c.setMouseButtons(c.getMouseButtons() | word); break;
+        }
+      }
       const UPoint global(where.h, where.v);
       c.setMousePosition(global);
       // Here come the mouse events no window took (outside every window).
@@ -565,9 +571,10 @@ OSStatus UCarbonEventHandler::handleMouse(UWindow* window, EventRef event) {
       clickCount_ = static_cast<int32>(clicks);
       c.notePress(static_cast<uint32>(GetEventTime(event) * 1000.0),
                   reinterpret_cast<uintptr_t>(window), button);
+      // A click rebuilds the word: it holds the clicked button alone.
       const int32 word = convertButton(button, modifiers);
       c.setLastMouseButtons(word);
-      c.setMouseButtons(c.getMouseButtons() | word);
+      c.setMouseButtons(word);
       return window->onMouseDown(p) ? noErr : eventNotHandledErr;
     }
     case kEventMouseUp: {

@@ -5,6 +5,7 @@
 #include "CoreServices/Gestalt.h"
 #include "FFileSystem.h"
 #include "FNPath.h"
+#include "HIToolbox/Controls.h"
 #include "HIToolbox/HITheme.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UCarbonEventHandler.h"
@@ -42,8 +43,7 @@ void UWindow::adoptCarbonWindow(void* native, bool standardState) {
   WindowRef window = ref(native);
   setNativeHandle(window);
   SetWRefCon(window, reinterpret_cast<SRefCon>(this));
-  CFStringRef title =
-      CFStringCreateWithCString(nullptr, titleString().text(), kCFStringEncodingUTF8);
+  CFStringRef title = titleString().toCFString(FString::kDefaultEncoding);
   SetWindowTitleWithCFString(window, title);
   if (title) CFRelease(title);
   if (standardState) {
@@ -51,6 +51,13 @@ void UWindow::adoptCarbonWindow(void* native, bool standardState) {
     SetWindowStandardState(window, &standard);
   }
   UCarbonEventHandler::get().installWindowHandlers(this);
+  makeGrowBoxTransparent(window);
+}
+
+void UWindow::makeGrowBoxTransparent(void* native) {
+  HIViewRef growBox = nullptr;
+  if (HIViewFindByID(HIViewGetRoot(ref(native)), kHIViewWindowGrowBoxID, &growBox) == noErr)
+    HIGrowBoxViewSetTransparent(growBox, true);
 }
 
 bool UWindow::nativeShow() {
@@ -123,8 +130,9 @@ void UWindow::nativeValidate(const URect& r) {
   ValidWindowRect(ref(native_), &c);
 }
 
+// The framework's text is in the default encoding (Mac Roman, or Shift-JIS for Japanese).
 void UWindow::nativeSetTitle(const char* title) {
-  CFStringRef text = CFStringCreateWithCString(nullptr, title ? title : "", kCFStringEncodingUTF8);
+  CFStringRef text = FString(title ? title : "").toCFString(FString::kDefaultEncoding);
   SetWindowTitleWithCFString(ref(native_), text);
   if (text) CFRelease(text);
 }
