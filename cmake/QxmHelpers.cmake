@@ -252,17 +252,22 @@ function(qxm_program name)
 endfunction()
 
 # qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [OWN_PCH] [TIMEOUT s]
-#          [SHARDS suffix=filter ...] [LAUNCHER command ...])
+#          [SHARDS suffix=filter ...] [WINE_SPLIT suffix=n ...] [LAUNCHER command ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
+# WINE_SPLIT divides a shard (its suffix; "rest" for <name>) further in the Windows builds, whose
+# display tests share a few display lanes: n runs of GoogleTest's own sharding, every n-th case
+# each, named as the shard and, from the second on, with _2, _3, ... after it (a program that
+# starts copies of itself with a filter of their own cannot be split so: they would inherit
+# the part's sharding).
 # DISPLAY marks a program that opens windows and sends real input: each run gets a test
 # display that no other program uses at the same time (input meant for one window would
 # reach another); see qxm_display_test. LAUNCHER runs the program through a command that
 # prepares its run (servers, for instance); under Wine the build's emulator follows it.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;WINE_SPLIT;LAUNCHER" ${ARGN})
   # A test-support file that qxm_test_support_objects compiled once comes as its object.
   set(sources "")
   foreach(source ${A_SOURCES})
@@ -344,8 +349,7 @@ function(qxm_test name)
     string(REPLACE "=" ";" parts ${shard})
     list(GET parts 0 suffix)
     list(GET parts 1 filter)
-    qxm_register_test(${name}_${suffix} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" --gtest_filter=${filter})
-    qxm_display_test(${name}_${suffix} "${A_DISPLAY}")
+    qxm_split_test(${name}_${suffix} ${suffix} --gtest_filter=${filter})
     list(APPEND rest ${filter})
   endforeach()
   set(args "")
@@ -353,8 +357,32 @@ function(qxm_test name)
     list(JOIN rest ":" excluded)
     set(args --gtest_filter=-${excluded})
   endif()
-  qxm_register_test(${name} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${args})
-  qxm_display_test(${name} "${A_DISPLAY}")
+  qxm_split_test(${name} rest ${args})
+endfunction()
+
+# One shard of qxm_test (in its scope): registered once, or as the parts WINE_SPLIT gives it.
+function(qxm_split_test test suffix)
+  set(parts 1)
+  if(WIN32)
+    foreach(split ${A_WINE_SPLIT})
+      if(split MATCHES "^${suffix}=([0-9]+)$")
+        set(parts ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
+  foreach(k RANGE 1 ${parts})
+    set(part ${test})
+    if(k GREATER 1)
+      set(part ${test}_${k})
+    endif()
+    qxm_register_test(${part} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${ARGN})
+    qxm_display_test(${part} "${A_DISPLAY}")
+    if(parts GREATER 1)
+      math(EXPR index "${k} - 1")
+      set_property(TEST ${part} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${parts}
+                                                           GTEST_SHARD_INDEX=${index})
+    endif()
+  endforeach()
 endfunction()
 
 # A test that opens windows runs on a display of its own: natively display-run starts a
