@@ -92,6 +92,32 @@ function(qxm_thread_starts)
   qxm_test_code_flags(qxm_thread_starts)
 endfunction()
 
+# qxm_test_support_objects(SOURCES file ... LIBS ... [INCLUDE dir ...] [DEFINITIONS ...]): test-support files
+# that many test programs list, each compiled once per build (an object library of its
+# own, so that a program links the files it lists and no other). qxm_test takes a listed
+# file's object in place of the file. LIBS, INCLUDE and DEFINITIONS are what the files compile with.
+function(qxm_test_support_objects)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDE;DEFINITIONS" ${ARGN})
+  qxm_shared_test_pch()
+  foreach(source ${A_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    get_filename_component(stem ${source} NAME_WE)
+    string(MAKE_C_IDENTIFIER "${path}" key)
+    set(target qxm_test_support_${stem})
+    add_library(${target} OBJECT ${path})
+    qxm_target_defaults(${target})
+    qxm_test_code_flags(${target})
+    target_precompile_headers(${target} REUSE_FROM qxm_test_pch)
+    target_link_libraries(${target} PRIVATE ${A_LIBS} gmock gtest)
+    target_include_directories(${target} PRIVATE ${A_INCLUDE})
+    if(A_DEFINITIONS)
+      target_compile_definitions(${target} PRIVATE ${A_DEFINITIONS})
+    endif()
+    qxm_win32_on_demand(${target})
+    set_property(GLOBAL PROPERTY QXM_TEST_SUPPORT_${key} ${target})
+  endforeach()
+endfunction()
+
 # The precompiled GoogleTest header the test programs share (made on first use).
 function(qxm_shared_test_pch)
   if(TARGET qxm_test_pch)
@@ -123,17 +149,32 @@ function(qxm_large_library target)
   endif()
 endfunction()
 
-# qxm_library(name [STATIC|OBJECT] SOURCES ... [PUBLIC_LIBS ...] [INCLUDE dir])
-# A project library: folder = library = target, alias <folder>::<name>.
+# qxm_shared_for_tests(target): with QXM_SHARED_TEST_LIBS a library that every test program
+# would otherwise hold a copy of is a shared library: everything it defines is visible, so that
+# the programs reach it (and the templates and inline functions' statics they share with it
+# are one copy per process), and it resolves its own symbols when linked.
+function(qxm_shared_for_tests target)
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default
+                                             VISIBILITY_INLINES_HIDDEN OFF)
+  target_link_options(${target} PRIVATE ${QXM_NO_UNDEFINED})
+endfunction()
+
+# qxm_library(name [STATIC|OBJECT] SOURCES ... [PUBLIC_LIBS ...] [INCLUDE dir] [SHARED_FOR_TESTS])
+# A project library: folder = library = target, alias <folder>::<name>. SHARED_FOR_TESTS: a
+# shared library where QXM_SHARED_TEST_LIBS is on (qxm_shared_for_tests), static elsewhere.
 function(qxm_library name)
-  cmake_parse_arguments(A "OBJECT;INTERFACE;DSP" "ALIAS" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE" ${ARGN})
+  cmake_parse_arguments(A "OBJECT;INTERFACE;DSP;SHARED_FOR_TESTS" "ALIAS" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE" ${ARGN})
   if(A_INTERFACE)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${A_INCLUDE})
     target_link_libraries(${name} INTERFACE ${A_PUBLIC_LIBS})
   else()
+    set(shared OFF)
     if(A_OBJECT)
       add_library(${name} OBJECT ${A_SOURCES})
+    elseif(A_SHARED_FOR_TESTS AND QXM_SHARED_TEST_LIBS)
+      add_library(${name} SHARED ${A_SOURCES})
+      set(shared ON)
     else()
       add_library(${name} STATIC ${A_SOURCES})
     endif()
@@ -144,6 +185,9 @@ function(qxm_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                              CXX_VISIBILITY_PRESET hidden
                                              VISIBILITY_INLINES_HIDDEN ON)
+    if(shared)
+      qxm_shared_for_tests(${name})
+    endif()
     if(A_INCLUDE)
       target_include_directories(${name} PUBLIC ${A_INCLUDE})
     endif()
@@ -208,18 +252,35 @@ function(qxm_program name)
 endfunction()
 
 # qxm_test(name SOURCES ... LIBS ... [DEPENDS targets] [WIN32_RUN] [DISPLAY] [OWN_PCH] [TIMEOUT s]
-#          [SHARDS suffix=filter ...] [LAUNCHER command ...])
+#          [SHARDS suffix=filter ...] [WINE_SPLIT suffix=n ...] [LAUNCHER command ...])
 # One test program per library, registered with CTest as one test (no per-case
 # discovery: Windows tests run under Wine). Plug-ins listed in DEPENDS are built first
 # and lie beside the test program in bin/. SHARDS splits a long program into CTest tests
 # that run in parallel: <name>_<suffix> runs the cases the gtest filter names, <name> the rest.
+# WINE_SPLIT divides a shard (its suffix; "rest" for <name>) further in the Windows builds, whose
+# display tests share a few display lanes: n runs of GoogleTest's own sharding, every n-th case
+# each, named as the shard and, from the second on, with _2, _3, ... after it (a program that
+# starts copies of itself with a filter of their own cannot be split so: they would inherit
+# the part's sharding).
 # DISPLAY marks a program that opens windows and sends real input: each run gets a test
 # display that no other program uses at the same time (input meant for one window would
 # reach another); see qxm_display_test. LAUNCHER runs the program through a command that
 # prepares its run (servers, for instance); under Wine the build's emulator follows it.
 function(qxm_test name)
-  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;LAUNCHER" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "WIN32_RUN;DISPLAY;OWN_PCH" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS;SHARDS;WINE_SPLIT;LAUNCHER" ${ARGN})
+  # A test-support file that qxm_test_support_objects compiled once comes as its object.
+  set(sources "")
+  foreach(source ${A_SOURCES})
+    get_filename_component(path ${source} ABSOLUTE)
+    string(MAKE_C_IDENTIFIER "${path}" key)
+    get_property(objects GLOBAL PROPERTY QXM_TEST_SUPPORT_${key})
+    if(objects)
+      list(APPEND sources $<TARGET_OBJECTS:${objects}>)
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
   qxm_target_defaults(${name})
   # The shared header is C++: C sources of a test compile without it.
   foreach(source ${A_SOURCES})
@@ -288,8 +349,7 @@ function(qxm_test name)
     string(REPLACE "=" ";" parts ${shard})
     list(GET parts 0 suffix)
     list(GET parts 1 filter)
-    qxm_register_test(${name}_${suffix} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" --gtest_filter=${filter})
-    qxm_display_test(${name}_${suffix} "${A_DISPLAY}")
+    qxm_split_test(${name}_${suffix} ${suffix} --gtest_filter=${filter})
     list(APPEND rest ${filter})
   endforeach()
   set(args "")
@@ -297,8 +357,32 @@ function(qxm_test name)
     list(JOIN rest ":" excluded)
     set(args --gtest_filter=-${excluded})
   endif()
-  qxm_register_test(${name} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${args})
-  qxm_display_test(${name} "${A_DISPLAY}")
+  qxm_split_test(${name} rest ${args})
+endfunction()
+
+# One shard of qxm_test (in its scope): registered once, or as the parts WINE_SPLIT gives it.
+function(qxm_split_test test suffix)
+  set(parts 1)
+  if(WIN32)
+    foreach(split ${A_WINE_SPLIT})
+      if(split MATCHES "^${suffix}=([0-9]+)$")
+        set(parts ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
+  foreach(k RANGE 1 ${parts})
+    set(part ${test})
+    if(k GREATER 1)
+      set(part ${test}_${k})
+    endif()
+    qxm_register_test(${part} ${name} "${timeout}" "${A_WIN32_RUN}" "${A_LABELS}" ${ARGN})
+    qxm_display_test(${part} "${A_DISPLAY}")
+    if(parts GREATER 1)
+      math(EXPR index "${k} - 1")
+      set_property(TEST ${part} APPEND PROPERTY ENVIRONMENT GTEST_TOTAL_SHARDS=${parts}
+                                                           GTEST_SHARD_INDEX=${index})
+    endif()
+  endforeach()
 endfunction()
 
 # A test that opens windows runs on a display of its own: natively display-run starts a

@@ -43,9 +43,8 @@ protected:
   int32 markPixels() {
     const uint32 fill = controllook::checkBoxFill();
     int32 n = 0;
-    for (int32 y = 30 + 4; y < 30 + 9; ++y)
-      for (int32 x = 30 + 4; x < 30 + 9; ++x)
-        if (windowtest::clientPixel(window, x, y) != fill) ++n;
+    for (uint32 p : windowtest::clientArea(window, URect(30 + 4, 30 + 4, 30 + 9, 30 + 9)))
+      if (p != fill) ++n;
     return n;
   }
 

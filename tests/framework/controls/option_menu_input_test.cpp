@@ -63,14 +63,7 @@ protected:
   }
   UPoint screenOf(int32 x, int32 y) { return controltest::screenOf(view, x, y); }
   // The window's pixels over the control, to see that it shows something else.
-  std::vector<uint32> look() {
-    std::vector<uint32> pixels;
-    const URect& f = view->getFrame();
-    for (int32 y = f.top; y < f.bottom; ++y)
-      for (int32 x = f.left; x < f.right; ++x)
-        pixels.push_back(windowtest::clientPixel(window, x, y));
-    return pixels;
-  }
+  std::vector<uint32> look() { return windowtest::clientArea(window, view->getFrame()); }
   // Clicks the control, then the menu's entry at the position (-1: Escape instead), and
   // waits until the pop-up has returned.
   bool pick(int32 position, const std::function<void()>& whileOpen = nullptr) {
@@ -369,11 +362,9 @@ TEST_F(OptionMenuInputTest, AValueChangeShowsAtOnceInTextDisplays) {
   show(box);
   // The middle row of the control is enough to see the new text.
   auto middleRow = [&](UView* control) {
-    std::vector<uint32> pixels;
     const URect& f = control->getFrame();
-    for (int32 x = f.left; x < f.right; ++x)
-      pixels.push_back(windowtest::clientPixel(window, x, (f.top + f.bottom) / 2));
-    return pixels;
+    const int32 middle = (f.top + f.bottom) / 2;
+    return windowtest::clientArea(window, URect(f.left, middle, f.right, middle + 1));
   };
   for (const Case& c : cases) {
     const std::vector<uint32> before = middleRow(c.control);

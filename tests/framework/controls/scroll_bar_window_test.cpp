@@ -72,12 +72,10 @@ protected:
   }
   // The bar's middle column, top to bottom, as the window system shows it.
   std::vector<uint32> column() {
-    std::vector<uint32> out;
     UPoint at;
     bar->getOffsetInWindow(at);
-    for (int32 y = 0; y < bar->getHeight(); ++y)
-      out.push_back(windowtest::clientPixel(window, at.h + bar->getWidth() / 2, at.v + y));
-    return out;
+    const int32 x = at.h + bar->getWidth() / 2;
+    return windowtest::clientArea(window, URect(x, at.v, x + 1, at.v + bar->getHeight()));
   }
 
   ScrollBarRecordingWindow* window = nullptr;

@@ -42,8 +42,8 @@ protected:
     // The window's background shows beside the ticker.
     const uint32 back = windowtest::clientPixel(window, 5, 5);
     std::string out;
-    for (int32 x = 20; x < 220; ++x)
-      out += windowtest::clientPixel(window, x, 30) == back ? '.' : '#';
+    for (uint32 p : windowtest::clientArea(window, URect(20, 30, 220, 31)))
+      out += p == back ? '.' : '#';
     return out;
   }
   // The ticker of a bitmap font: "A" a red cell, "B" a green one, 8 x 10 pixels each.
@@ -70,10 +70,8 @@ protected:
   // The colours along the ticker's middle row: r red, g green, '.' anything else.
   std::string colours(int32 from, int32 to) {
     std::string out;
-    for (int32 x = from; x < to; ++x) {
-      const uint32 c = windowtest::clientPixel(window, 20 + x, 30);
+    for (uint32 c : windowtest::clientArea(window, URect(20 + from, 30, 20 + to, 31)))
       out += c == 0xFF0000 ? 'r' : c == 0x00FF00 ? 'g' : '.';
-    }
     return out;
   }
   UPoint screenOf(int32 x, int32 y) {

@@ -77,9 +77,12 @@ protected:
     std::vector<uint32> out;
     UPoint at;
     view->getOffsetInWindow(at);
-    for (int32 y = 2; y < view->getHeight() - 2; y += 2)
-      for (int32 x = 2; x < view->getWidth() - 2; ++x)
-        out.push_back(windowtest::clientPixel(window, at.h + x, at.v + y));
+    const int32 w = view->getWidth() - 4, h = view->getHeight() - 4;
+    if (w <= 0 || h <= 0) return out;
+    const std::vector<uint32> area =
+        windowtest::clientArea(window, URect(at.h + 2, at.v + 2, at.h + 2 + w, at.v + 2 + h));
+    for (int32 y = 0; y < h; y += 2)
+      for (int32 x = 0; x < w; ++x) out.push_back(area[static_cast<size_t>(y) * w + x]);
     return out;
   }
 

@@ -42,11 +42,10 @@ TEST_F(TextEditorWindowTest, WithoutRichEditThePlainControlShowsLineBreaks) {
   for (int32 line = 0; line < 3; ++line) {
     SCOPED_TRACE(line);
     int32 dark = 0;
-    for (int32 y = line * m.height + 1; y < (line + 1) * m.height - 1; ++y)
-      for (int32 x = 1; x < 16; ++x) {
-        const uint32 p = windowtest::clientPixel(window, at.h + x, at.v + y);
-        if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++dark;
-      }
+    const URect lineArea(at.h + 1, at.v + line * m.height + 1, at.h + 16,
+                         at.v + (line + 1) * m.height - 1);
+    for (uint32 p : windowtest::clientArea(window, lineArea))
+      if (((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60) ++dark;
     EXPECT_GT(dark, 3);
   }
 }

@@ -34,12 +34,7 @@ protected:
     return p;
   }
   // The switch's face, as the window shows it.
-  std::vector<uint32> face() {
-    std::vector<uint32> out;
-    for (int32 y = 44; y < 60; ++y)
-      for (int32 x = 44; x < 196; ++x) out.push_back(windowtest::clientPixel(window, x, y));
-    return out;
-  }
+  std::vector<uint32> face() { return windowtest::clientArea(window, URect(44, 44, 196, 60)); }
   UTextSwitch* button = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "UTextView.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,12 @@ protected:
     std::vector<uint32> out;
     UPoint at;
     view->getOffsetInWindow(at);
-    for (int32 y = 1; y < 20 && y < view->getHeight(); y += 3)
-      for (int32 x = 0; x < view->getWidth(); x += 2)
-        out.push_back(windowtest::clientPixel(window, at.h + x, at.v + y));
+    const int32 w = view->getWidth(), h = std::min<int32>(20, view->getHeight());
+    if (w <= 0 || h <= 0) return out;
+    const std::vector<uint32> area =
+        windowtest::clientArea(window, URect(at.h, at.v, at.h + w, at.v + h));
+    for (int32 y = 1; y < h; y += 3)
+      for (int32 x = 0; x < w; x += 2) out.push_back(area[static_cast<size_t>(y) * w + x]);
     return out;
   }
   UWindow* window = nullptr;

@@ -5,12 +5,17 @@
 #include "UWindow.h"
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace windowtest {
 // Makes sure a display is there (natively an Xvfb of the test's own when DISPLAY is unset).
 bool ensureDisplay();
 // 0xRRGGBB of a pixel of the window's client area, read from the window system.
 uint32 clientPixel(UWindow* window, int32 x, int32 y);
+// The pixels of an area of the client area (client coordinates), top row first, read from the
+// window system at once (0xFFFFFFFF outside the client area): one read-back for a whole
+// control, where a pixel at a time reads the window again for each pixel.
+std::vector<uint32> clientArea(UWindow* window, const URect& area);
 // 0xRRGGBB of a screen pixel, as the window system composed it.
 uint32 screenPixel(int32 x, int32 y);
 // The bounding box of the window's invalid (not yet painted) region in client

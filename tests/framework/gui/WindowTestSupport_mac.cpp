@@ -80,6 +80,13 @@ uint32 clientPixel(UWindow* window, int32 x, int32 y) {
   return p;
 }
 
+std::vector<uint32> clientArea(UWindow* window, const URect& area) {
+  std::vector<uint32> out;
+  for (int32 y = area.top; y < area.bottom; ++y)
+    for (int32 x = area.left; x < area.right; ++x) out.push_back(clientPixel(window, x, y));
+  return out;
+}
+
 void screenshot(UWindow* window, const std::string& name) {
   const char* dir = std::getenv("QXM_SCREENSHOTS");
   Display* d = x11Display();

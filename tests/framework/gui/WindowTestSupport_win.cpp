@@ -55,6 +55,18 @@ uint32 clientPixel(UWindow* window, int32 x, int32 y) {
   return pixels[static_cast<size_t>(y) * w + x];
 }
 
+std::vector<uint32> clientArea(UWindow* window, const URect& area) {
+  int32 w = 0, h = 0;
+  const std::vector<uint32> pixels =
+      clientPixels(static_cast<HWND>(window->getNativeHandle()), w, h);
+  std::vector<uint32> out;
+  for (int32 y = area.top; y < area.bottom; ++y)
+    for (int32 x = area.left; x < area.right; ++x)
+      out.push_back(x < 0 || y < 0 || x >= w || y >= h ? 0xFFFFFFFF
+                                                       : pixels[static_cast<size_t>(y) * w + x]);
+  return out;
+}
+
 void screenshot(UWindow* window, const std::string& name) {
   const char* dir = std::getenv("QXM_SCREENSHOTS");
   if (!dir) return;

@@ -73,12 +73,10 @@ TEST_F(PopupTextTest, TheMessageIsALabelInADialogFramedPopupCentredOnTheMainScre
   ASSERT_TRUE(
       runLoopUntil([&] { return windowtest::clientPixel(w, 2, f.getHeight() / 2) == kTextBack; }));
   int32 inked = 0;
-  for (int32 y = 0; y < f.getHeight(); ++y)
-    for (int32 x = 5; x < f.getWidth() - 5; ++x) {
-      const uint32 p = windowtest::clientPixel(w, x, y);
-      // Antialiased text: pixels between the ink and the background count.
-      if (p != kTextBack && (p & 0xFF) > 0x50) ++inked;
-    }
+  for (uint32 p : windowtest::clientArea(w, URect(5, 0, f.getWidth() - 5, f.getHeight()))) {
+    // Antialiased text: pixels between the ink and the background count.
+    if (p != kTextBack && (p & 0xFF) > 0x50) ++inked;
+  }
   EXPECT_GT(inked, 10);
   windowtest::screenshot(w, "popup_text_message");
 }

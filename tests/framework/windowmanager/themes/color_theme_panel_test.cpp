@@ -381,11 +381,10 @@ TEST_F(ThemePanelTest, TheTableShowsSwatchesNamesAndTheAddingRow) {
     t->getMatrixClient()->localToScreen(origin);
     UPoint window(0, 0);
     panel->localToScreen(window);
-    for (int32 y = 0; y < cell.getHeight(); ++y)
-      for (int32 x = 0; x < 120; ++x)
-        if (wanted(
-                windowtest::clientPixel(panel, origin.h - window.h + x, origin.v - window.v + y)))
-          return true;
+    const int32 left = origin.h - window.h, top = origin.v - window.v;
+    for (uint32 p :
+         windowtest::clientArea(panel, URect(left, top, left + 120, top + cell.getHeight())))
+      if (wanted(p)) return true;
     return false;
   };
   EXPECT_TRUE(columnHas(0, [](uint32 p) { return p == 0x000000; })) << "the name in black";
