@@ -22,6 +22,9 @@ void walk(FResourceArchive& archive, FFileArchiveNode* folder, int depth, int64 
       std::abort();
     FPath path;
     entry->getPath(path);
+    // Names compare without regard to case, so an entry named like an earlier sibling is
+    // not what its path opens: only the entry the path reaches is read.
+    if (archive.findNode(&path) != entry) continue;
     FStream* stream = archive.openStream(&path, FFileSystem::kRead, nullptr);
     if (!stream) continue;
     char buffer[4096];
