@@ -417,9 +417,19 @@ void PApplication::embedOrRemoveStructure(bool remove) {
                    nullptr);
   } else {
     CmBuffer document;
-    if (ReadFileToBuffer(document, documentPath_))
-      UAlert::show(tr(EmbedParamStructure(plugin, document) ? kEmbedded : kEmbedFailed), nullptr,
-                   nullptr, nullptr);
+    if (ReadFileToBuffer(document, documentPath_)) {
+      if (EmbedParamStructure(plugin, document)) {
+        UAlert::show(tr(kEmbedded), nullptr, nullptr, nullptr);
+      } else {
+        FString text(tr(kEmbedFailed));
+        const FString reason = EmbedFailureReason(plugin);
+        if (!reason.isEmpty()) {
+          text += "\n\n";
+          text += reason;
+        }
+        UAlert::show(text.text(), nullptr, nullptr, nullptr);
+      }
+    }
   }
   plugin->dropReference();
 }

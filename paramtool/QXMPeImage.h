@@ -1,0 +1,21 @@
+// The checks a library file passes before a document is written into it, and the image
+// checksum of its optional header: plain reading of the file's bytes (PE format), the same
+// on every build.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace peimage {
+
+// True when the bytes are one whole PE image: the MS-DOS header and its pointer, the PE
+// signature, the file header, an optional header of a 32-bit or 64-bit image, the section
+// table, the headers, every section's raw data and the symbol and string tables (where
+// there are any) all within the bytes.
+bool IsWhole(const uint8_t* bytes, size_t size);
+// The file offset of the optional header's checksum field of a whole image.
+size_t ChecksumOffset(const uint8_t* bytes, size_t size);
+// The checksum the system's tools write there: the sum of the file's 16-bit words (the
+// checksum field itself taken as zero) folded into 16 bits, plus the file's length.
+uint32_t Checksum(const uint8_t* bytes, size_t size);
+
+} // namespace peimage
