@@ -32,12 +32,10 @@ std::string declaredEncoding(const uint8_t* bytes, size_t size) {
   const size_t key = declaration.find("encoding");
   if (key == std::string::npos) return {};
   size_t at = key + 8;
-  while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at])))
-    ++at;
+  while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
   if (at >= declaration.size() || declaration[at] != '=') return {};
   ++at;
-  while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at])))
-    ++at;
+  while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
   if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
   const char quote = declaration[at++];
   const size_t close = declaration.find(quote, at);

@@ -22,9 +22,9 @@ void AppendNarrow(const std::u32string& characters, std::string& out) {
     }
   }
   if (units.empty()) return;
-  CFStringRef text = CFStringCreateWithBytes(kCFAllocatorDefault, units.data(),
-                                             static_cast<CFIndex>(units.size()),
-                                             kCFStringEncodingUnicode, false);
+  CFStringRef text =
+      CFStringCreateWithBytes(kCFAllocatorDefault, units.data(), static_cast<CFIndex>(units.size()),
+                              kCFStringEncodingUnicode, false);
   if (!text) return;
   const CFIndex length = CFStringGetLength(text);
   const CFStringEncoding encoding = FString::defaultEncoding();

@@ -18,8 +18,7 @@ void AppendNarrow(const std::u32string& characters, std::string& out) {
   }
   if (wide.empty()) return;
   const int count = static_cast<int>(wide.size());
-  const int need =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, "?", nullptr);
+  const int need = WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, "?", nullptr);
   if (need <= 0) return;
   const size_t start = out.size();
   out.resize(start + static_cast<size_t>(need));

@@ -46,6 +46,11 @@ size_t headerOffset(const uint8_t* bytes, size_t size) {
 
 bool IsWhole(const uint8_t* bytes, size_t size) { return headerOffset(bytes, size) != 0; }
 
+uint32_t Machine(const uint8_t* bytes, size_t size) {
+  const size_t pe = headerOffset(bytes, size);
+  return pe ? read16(bytes + pe + 4) : 0;
+}
+
 size_t ChecksumOffset(const uint8_t* bytes, size_t size) {
   const size_t pe = headerOffset(bytes, size);
   return pe ? pe + 4 + kFileHeaderSize + kChecksumInOptionalHeader : 0;

@@ -12,6 +12,8 @@ namespace peimage {
 // table, the headers, every section's raw data and the symbol and string tables (where
 // there are any) all within the bytes.
 bool IsWhole(const uint8_t* bytes, size_t size);
+// The machine type of the file header of a whole image (0x14C x86, 0x8664 x64), or 0.
+uint32_t Machine(const uint8_t* bytes, size_t size);
 // The file offset of the optional header's checksum field of a whole image.
 size_t ChecksumOffset(const uint8_t* bytes, size_t size);
 // The checksum the system's tools write there: the sum of the file's 16-bit words (the

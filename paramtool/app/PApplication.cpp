@@ -12,7 +12,9 @@
 #include "FNProcessPath.h"
 #include "FStream.h"
 #include "PController.h"
+#include "PProbeProtocol.h"
 #include "PSkeleton.h"
+#include "QXMPeImage.h"
 #include "QXMEmbeddedStructure.h"
 #include "QXMParamStructure.h"
 #include "UAlert.h"
@@ -490,6 +492,7 @@ bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath
 }
 
 void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
+  lastProbe_ = PParamProbe::kComplete;
   FNPath* plugin = pluginPath;
   if (plugin)
     plugin->addReference();
@@ -510,11 +513,63 @@ void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
   } else if (writeParameterSkeleton(plugin, output, mayProbe)) {
     loadDocument(output);
   } else {
-    UAlert::show(tr(kExtractFailed), nullptr, nullptr, nullptr);
+    FString text(tr(kExtractFailed));
+    const FString reason = probeFailureReason(plugin);
+    if (!reason.isEmpty()) {
+      text += "\n\n";
+      text += reason;
+    }
+    UAlert::show(text.text(), nullptr, nullptr, nullptr);
     if (files.exists(output)) files.deleteFile(output);
   }
   output->dropReference();
   plugin->dropReference();
+}
+
+FString PApplication::probeFailureReason(FNPath* plugin) const {
+  FString reason;
+  switch (lastProbe_) {
+    case PParamProbe::kComplete: break;
+    case PParamProbe::kNoProgram:
+      reason.printf("The probe program %s could not be started.", PParamProbe::programFileName());
+      break;
+    case PParamProbe::kNotLoaded: {
+      reason = "The plug-in library could not be loaded.";
+      // A library of the other word size is a common reason: say so.
+      CmBuffer bytes;
+      if (plugin && loadsPeLibraries() && ReadFileToBuffer(bytes, plugin)) {
+        const uint32 machine =
+            peimage::Machine(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.getFillSize());
+        const bool wide = sizeof(void*) == 8;
+        if (machine == 0x8664 && !wide)
+          reason =
+              "The plug-in is a 64-bit library; this program's probe is 32-bit and cannot "
+              "load it.";
+        else if (machine == 0x14C && wide)
+          reason =
+              "The plug-in is a 32-bit library; this program's probe is 64-bit and cannot "
+              "load it.";
+      }
+      break;
+    }
+    case PParamProbe::kNoEntry: reason = "The library exports no plug-in entry."; break;
+    case PParamProbe::kEntryOutside:
+      reason = "The library's plug-in entry lies in another library.";
+      break;
+    case PParamProbe::kNoEffect: reason = "The plug-in's entry gave no effect."; break;
+    case PParamProbe::kCrashed:
+      reason = "The plug-in crashed while it was asked for its parameters.";
+      break;
+    case PParamProbe::kTimedOut:
+      reason.printf("The plug-in did not answer in time (%d seconds).",
+                    probe_.getTimeLimit() / 1000);
+      break;
+    case PParamProbe::kBadResult: reason = "The plug-in's answers could not be read back."; break;
+    case PParamProbe::kTooMany:
+      reason.printf("The plug-in reports more than %d parameters.", probeprotocol::kMaxParameters);
+      break;
+  }
+  return reason;
 }
 
 int32 RunApplication() {

@@ -99,6 +99,8 @@ public:
   PParamProbe& getProbe() { return probe_; }
   // What the probe answered last (kComplete before any probe).
   PParamProbe::Outcome getLastProbeOutcome() const { return lastProbe_; }
+  // Why the last probe of the plug-in failed, for the user; empty when it did not.
+  FString probeFailureReason(FNPath* plugin) const;
   PController* getController() const { return controller_; }
 
   // The file types of the workflow.
@@ -106,6 +108,8 @@ public:
   static const FFileType& getEditorFileType();
   // The About text.
   static const char* aboutText();
+  // Whether the platform's plug-ins are PE images (Windows).
+  static bool loadsPeLibraries();
 
   // One line of a menu: its English title, its command (0 a separator, kPlugInSubmenu the
   // plug-in submenu) and the character that with Ctrl is its key (0: none).

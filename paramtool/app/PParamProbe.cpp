@@ -19,6 +19,7 @@ PParamProbe::Outcome outcomeOfExit(int32 code) {
     case kEntryOutside: return PParamProbe::kEntryOutside;
     case kNoEffect: return PParamProbe::kNoEffect;
     case kNotWritten: return PParamProbe::kBadResult;
+    case kTooMany: return PParamProbe::kTooMany;
     default: return PParamProbe::kCrashed;
   }
 }

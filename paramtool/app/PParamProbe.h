@@ -22,7 +22,8 @@ public:
     kNoEffect,     // the entry gave no effect
     kCrashed,      // the probe ended by a fault or gave up for another reason
     kTimedOut,     // still running at the time limit; it was stopped
-    kBadResult     // the result file was missing, too large or malformed
+    kBadResult,    // the result file was missing, too large or malformed
+    kTooMany       // the plug-in reports more parameters than the probe asks for
   };
   struct Parameter {
     std::string name;

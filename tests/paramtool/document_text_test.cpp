@@ -37,8 +37,8 @@ std::string Document(const std::string& declaration, const std::string& name) {
 
 TEST(QXMDocumentText, NamesReadInTheDocumentsEncoding) {
   const std::string umlaut = Framework("Verz\xC3\xB6gerung");
-  const std::string utf16Text = Document("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n",
-                                         std::string("Verz\x01gerung"));
+  const std::string utf16Text =
+      Document("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", std::string("Verz\x01gerung"));
   struct Case {
     const char* name;
     std::string bytes;
@@ -46,20 +46,22 @@ TEST(QXMDocumentText, NamesReadInTheDocumentsEncoding) {
   };
   const Case cases[] = {
       {"UTF-8 without a declaration", Document("", "Verz\xC3\xB6gerung"), umlaut},
-      {"UTF-8 declared", Document("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n",
-                                  "Verz\xC3\xB6gerung"),
-       umlaut},
+      {"UTF-8 declared",
+       Document("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", "Verz\xC3\xB6gerung"), umlaut},
       {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" + Document("", "Verz\xC3\xB6gerung"),
        umlaut},
-      {"ISO-8859-1 declared", Document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
-                                       "Verz\xF6gerung"),
-       umlaut},
+      {"ISO-8859-1 declared",
+       Document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n", "Verz\xF6gerung"), umlaut},
       {"windows-1252 declared in single quotes",
        Document("<?xml version='1.0' encoding='windows-1252'?>\n", "Verz\xF6gerung"), umlaut},
       {"UTF-16 little-endian with its mark", Utf16(utf16Text, true, true), umlaut},
       {"UTF-16 big-endian with its mark", Utf16(utf16Text, false, true), umlaut},
       {"UTF-16 little-endian told by its declaration", Utf16(utf16Text, true, false), umlaut},
-      {"a character the framework's encoding lacks", Document("", "A\xE4\xB8\xAD" "B"), "A?B"},
+      {"a character the framework's encoding lacks",
+       Document("",
+                "A\xE4\xB8\xAD"
+                "B"),
+       "A?B"},
       {"a plug-in's own name written by the skeleton", Document("", "\xC3\xA9t\xC3\xA9"),
        Framework("\xC3\xA9t\xC3\xA9")},
   };

@@ -405,8 +405,8 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
 }
 
 // Extract Parameters... on a plug-in that crashes when it is made and on one that hangs:
-// Plexcart reports "Failed to extract Plug-In Parameters!", leaves no document behind and
-// goes on (the next extraction runs and reports too).
+// Plexcart reports "Failed to extract Plug-In Parameters!" with the reason, leaves no
+// document behind and goes on (the next extraction runs and reports too).
 TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
   const std::string ext = libraryExtension();
   const std::string crash = copyIn("qxm_probe_crash" + ext, "crash" + ext);
@@ -437,7 +437,12 @@ TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
   }
   run(app, steps, 3000);
   EXPECT_EQ(titles[0].rfind("Extract Parameters...", 0), 0u) << titles[0];
-  EXPECT_EQ(alerts, (std::vector<std::string>(2, "Failed to extract Plug-In Parameters!")));
+  // Each says why.
+  EXPECT_EQ(alerts, (std::vector<std::string>{
+                        "Failed to extract Plug-In Parameters!\n\nThe plug-in crashed while it "
+                        "was asked for its parameters.",
+                        "Failed to extract Plug-In Parameters!\n\nThe plug-in did not answer in "
+                        "time (3 seconds)."}));
   EXPECT_EQ(documentsAfter, (std::vector<bool>{false, false}));
   EXPECT_FALSE(exists(folder_.file("crash.qxmxml")));
   EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));

@@ -5,12 +5,14 @@
 // test host hears.
 #include "DeliverableFiles.h"
 #include "FNPath.h"
+#include "PApplication.h"
 #include "PParamProbe.h"
 #include "ProbePlugins.h"
 #include "QxmTestHost.h"
 #include "TempFolder.h"
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -69,6 +71,8 @@ TEST(ParamProbe, OutcomesOfPlugInsThatFail) {
       {"foreign", PParamProbe::kEntryOutside, 0},
       // Far past the buffer: the guard ends the probe, not Plexcart.
       {"scribble_far", PParamProbe::kCrashed, 0},
+      // More parameters than the probe asks for: an outcome of its own, not a crash.
+      {"too_many", PParamProbe::kTooMany, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -175,4 +179,45 @@ TEST(ParamProbe, HearsWhatTheTestHostHearsFromEveryDeliverable) {
     }
     host.close();
   }
+}
+
+// A Windows library of the other word size does not load in the probe; the user is told
+// that this is why.
+TEST(ParamProbe, ALibraryOfTheOtherWordSizeIsNamedAsTheReason) {
+  if (qxmtest::pluginExtension() != std::string(".dll")) GTEST_SKIP() << "Windows libraries only";
+  testsupport::TempFolder folder("probe");
+  std::string bytes;
+  {
+    std::ifstream in(fixture("texts"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 0x200u);
+  const uint32_t pe =
+      static_cast<unsigned char>(bytes[0x3C]) | (static_cast<unsigned char>(bytes[0x3D]) << 8);
+  const bool wide = sizeof(void*) == 8;
+  const uint16_t other = wide ? 0x14C : 0x8664;
+  bytes[pe + 4] = static_cast<char>(other & 0xFF);
+  bytes[pe + 5] = static_cast<char>(other >> 8);
+  {
+    std::ofstream out(folder.file("other.dll"), std::ios::binary);
+    out << bytes;
+  }
+  PApplication app;
+#ifdef QXM_PROBE_PROGRAM
+  app.getProbe().setProgram(QXM_PROBE_PROGRAM);
+#endif
+  FNPath library(folder.file("other.dll").c_str(), FPath::kFile);
+  FNPath output(folder.file("other.qxmxml").c_str(), FPath::kFile);
+  EXPECT_FALSE(app.writeParameterSkeleton(&library, &output));
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kNotLoaded);
+  const std::string expected = wide ? "The plug-in is a 32-bit library; this program's probe is "
+                                      "64-bit and cannot load it."
+                                    : "The plug-in is a 64-bit library; this program's probe is "
+                                      "32-bit and cannot load it.";
+  EXPECT_EQ(std::string(app.probeFailureReason(&library).text()), expected);
+  // The library as built loads: no reason then.
+  FNPath own(fixture("texts").c_str(), FPath::kFile);
+  FNPath ownOutput(folder.file("own.qxmxml").c_str(), FPath::kFile);
+  EXPECT_TRUE(app.writeParameterSkeleton(&own, &ownOutput));
+  EXPECT_TRUE(app.probeFailureReason(&own).isEmpty());
 }
