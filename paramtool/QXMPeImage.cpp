@@ -51,6 +51,15 @@ uint32_t Machine(const uint8_t* bytes, size_t size) {
   return pe ? read16(bytes + pe + 4) : 0;
 }
 
+uint32_t HeaderMachine(const uint8_t* bytes, size_t size) {
+  if (!bytes || size < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z') return 0;
+  const size_t pe = read32(bytes + 0x3C);
+  if (pe < 0x40 || pe > size || size - pe < 4 + kFileHeaderSize) return 0;
+  if (bytes[pe] != 'P' || bytes[pe + 1] != 'E' || bytes[pe + 2] != 0 || bytes[pe + 3] != 0)
+    return 0;
+  return read16(bytes + pe + 4);
+}
+
 size_t ChecksumOffset(const uint8_t* bytes, size_t size) {
   const size_t pe = headerOffset(bytes, size);
   return pe ? pe + 4 + kFileHeaderSize + kChecksumInOptionalHeader : 0;

@@ -14,6 +14,9 @@ namespace peimage {
 bool IsWhole(const uint8_t* bytes, size_t size);
 // The machine type of the file header of a whole image (0x14C x86, 0x8664 x64), or 0.
 uint32_t Machine(const uint8_t* bytes, size_t size);
+// The machine type read from the first bytes of a file (its MS-DOS header and PE file
+// header, the rest of the image unchecked), or 0 when they are not those of a PE image.
+uint32_t HeaderMachine(const uint8_t* bytes, size_t size);
 // The file offset of the optional header's checksum field of a whole image.
 size_t ChecksumOffset(const uint8_t* bytes, size_t size);
 // The checksum the system's tools write there: the sum of the file's 16-bit words (the

@@ -537,7 +537,10 @@ FString PApplication::probeFailureReason(FNPath* plugin) const {
       reason = "The plug-in library could not be loaded.";
       // A library of the other word size is a common reason: say so.
       CmBuffer bytes;
-      if (plugin && loadsPeLibraries() && ReadFileToBuffer(bytes, plugin)) {
+      // (Only where no probe of the library's own word size took it.)
+      const FString native = plugin ? plugin->getNativePath() : FString();
+      const bool ownProbe = probe_.programFor(native.text()) == probe_.getProgram();
+      if (plugin && ownProbe && loadsPeLibraries() && ReadFileToBuffer(bytes, plugin)) {
         const uint32 machine =
             peimage::Machine(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.getFillSize());
         const bool wide = sizeof(void*) == 8;

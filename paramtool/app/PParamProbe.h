@@ -36,6 +36,13 @@ public:
   // folder.
   void setProgram(const char* nativePath) { program_ = nativePath ? nativePath : ""; }
   const FString& getProgram() const { return program_; }
+  // The probe program for libraries of the other word size (a native path, empty for none);
+  // by default, where the platform has one, its file in the running program's folder. A
+  // library is given to it when its machine type is otherMachine().
+  void setOtherProgram(const char* nativePath) { otherProgram_ = nativePath ? nativePath : ""; }
+  const FString& getOtherProgram() const { return otherProgram_; }
+  // The program that probes the library at the native path.
+  const FString& programFor(const char* libraryPath) const;
   // Milliseconds the probe may take, from its start to its end.
   void setTimeLimit(int32 milliseconds) { timeLimit_ = milliseconds; }
   int32 getTimeLimit() const { return timeLimit_; }
@@ -48,8 +55,14 @@ public:
   static bool parseResult(const uint8* bytes, int64 size, std::vector<Parameter>& parameters);
   // The probe program's name in the program folder ("PlexcartProbe.exe" on Windows).
   static const char* programFileName();
+  // The other word size's probe program and the machine type of the PE libraries it takes
+  // ("PlexcartProbe64.exe" and x64 in a 32-bit Windows program); null and 0 where there is
+  // none.
+  static const char* otherProgramFileName();
+  static uint32 otherMachine();
 
 private:
   FString program_;
+  FString otherProgram_;
   int32 timeLimit_ = kDefaultTimeLimit;
 };

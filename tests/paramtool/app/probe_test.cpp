@@ -206,6 +206,8 @@ TEST(ParamProbe, ALibraryOfTheOtherWordSizeIsNamedAsTheReason) {
 #ifdef QXM_PROBE_PROGRAM
   app.getProbe().setProgram(QXM_PROBE_PROGRAM);
 #endif
+  // Without a probe of the other word size.
+  app.getProbe().setOtherProgram(nullptr);
   FNPath library(folder.file("other.dll").c_str(), FPath::kFile);
   FNPath output(folder.file("other.qxmxml").c_str(), FPath::kFile);
   EXPECT_FALSE(app.writeParameterSkeleton(&library, &output));
@@ -220,4 +222,28 @@ TEST(ParamProbe, ALibraryOfTheOtherWordSizeIsNamedAsTheReason) {
   FNPath ownOutput(folder.file("own.qxmxml").c_str(), FPath::kFile);
   EXPECT_TRUE(app.writeParameterSkeleton(&own, &ownOutput));
   EXPECT_TRUE(app.probeFailureReason(&own).isEmpty());
+}
+
+// A 32-bit Plexcart gives 64-bit libraries to the 64-bit probe beside its own probe, and
+// hears the same parameters from them.
+TEST(ParamProbe, SixtyFourBitLibrariesGoToTheSixtyFourBitProbe) {
+  if (!PParamProbe::otherProgramFileName()) GTEST_SKIP() << "one word size only";
+  PParamProbe probe = makeProbe();
+  EXPECT_EQ(std::string(probe.getOtherProgram().text()),
+            qxmtest::programFolder() + "PlexcartProbe64.exe");
+  const std::string wide = qxmtest::programFolder() + "qxm_probe_texts64.dll";
+  EXPECT_EQ(probe.programFor(wide.c_str()), probe.getOtherProgram());
+  EXPECT_EQ(probe.programFor(fixture("texts").c_str()), probe.getProgram());
+  std::vector<PParamProbe::Parameter> narrowTexts, wideTexts;
+  ASSERT_EQ(probeFile(fixture("texts"), narrowTexts), PParamProbe::kComplete);
+  FNPath path(wide.c_str(), FPath::kFile);
+  ASSERT_EQ(probe.run(&path, wideTexts), PParamProbe::kComplete);
+  ASSERT_EQ(wideTexts.size(), narrowTexts.size());
+  for (size_t i = 0; i < wideTexts.size(); ++i) {
+    EXPECT_EQ(wideTexts[i].name, narrowTexts[i].name) << i;
+    EXPECT_EQ(wideTexts[i].label, narrowTexts[i].label) << i;
+  }
+  // Without it, the 32-bit probe cannot load the library.
+  probe.setOtherProgram(nullptr);
+  EXPECT_EQ(probe.run(&path, wideTexts), PParamProbe::kNotLoaded);
 }
