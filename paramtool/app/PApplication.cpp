@@ -22,6 +22,8 @@
 #include "UFileSelector.h"
 #include "UIconDict.h"
 #include "UMenu.h"
+#include "UModalDialog.h"
+#include "UProgressDialog.h"
 #include "UTranslator.h"
 #include <cstring>
 #include <new>
@@ -51,6 +53,7 @@ UTranslatableString kRemoveFailed = {"Failed to remove QXM Parameter XML!", 0};
 UTranslatableString kEmbedded = {"QXM Parameter XML embedded successfully!", 0};
 UTranslatableString kEmbedFailed = {"Failed to embed QXM Parameter XML!", 0};
 UTranslatableString kOpenFailed = {"%s could not be opened!", 0};
+UTranslatableString kProbing = {"Asking %s for its parameters...", 0};
 
 const char* tr(UTranslatableString& text) { return UTranslatableString::get(text); }
 
@@ -61,6 +64,13 @@ bool opensForReading(const char* nativePath) {
   if (opened) stream->close();
   stream->dropReference();
   return opened;
+}
+
+// Places the window centred over the other one (both frames in screen coordinates).
+void centerOver(UWindow* window, const UWindow* over) {
+  const URect outer = over->getFrame(), inner = window->getFrame();
+  window->moveTo(UPoint(outer.left + (outer.getWidth() - inner.getWidth()) / 2,
+                        outer.top + (outer.getHeight() - inner.getHeight()) / 2));
 }
 
 // One step of an FNPath hand-over: a new reference, or null.
@@ -472,7 +482,7 @@ bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath
     written = true;
   } else if (mayProbe && stream->writeString(skeleton::kOpening, false) > 0) {
     std::vector<PParamProbe::Parameter> parameters;
-    lastProbe_ = probe_.run(pluginPath, parameters);
+    lastProbe_ = probeWithProgress(pluginPath, parameters);
     if (lastProbe_ == PParamProbe::kComplete) {
       try {
         written = true;
@@ -489,6 +499,43 @@ bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath
   }
   // A write that did not reach the disk is no document.
   return files.closeStream(stream) && written;
+}
+
+PParamProbe::Outcome PApplication::probeWithProgress(FNPath* plugin,
+                                                     std::vector<PParamProbe::Parameter>& out) {
+  // A probe that answers at once shows no window. One that takes longer gets a progress
+  // window whose reports keep every window painting; its Cancel stops the probe.
+  UProgressDialog* progress = nullptr;
+  bool cancelled = false;
+  const FString name = plugin ? plugin->getName() : FString();
+  const int32 limit = probe_.getTimeLimit();
+  FString text;
+  text.printf(tr(kProbing), name.text());
+  probe_.setWaiting([&](int32 elapsed) {
+    if (!progress && elapsed >= kProgressDelay) {
+      progress = new (std::nothrow) UProgressDialog(tr(kExtractTitle), &cancelled, 0);
+      if (progress) {
+        if (UView* button = UModalDialog::findControlWithTag(progress, UProgressDialog::kAbortTag))
+          button->setTitle(tr(kCancel));
+        if (mainWindow_) centerOver(progress, mainWindow_);
+        progress->show();
+      }
+    }
+    if (progress) {
+      // The bar shows how much of its time the plug-in has had; each report lets the
+      // windows paint and the Cancel be clicked.
+      progress->setValue(limit > 0 ? static_cast<int32>(int64(elapsed) * 100 / limit) : 0);
+      progress->setText(text.text());
+    }
+    return !cancelled;
+  });
+  const PParamProbe::Outcome outcome = probe_.run(plugin, out);
+  probe_.setWaiting(nullptr);
+  if (progress) {
+    progress->close();
+    progress->dropReference();
+  }
+  return outcome;
 }
 
 void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
@@ -512,6 +559,9 @@ void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
     loadDocument(output);
   } else if (writeParameterSkeleton(plugin, output, mayProbe)) {
     loadDocument(output);
+  } else if (lastProbe_ == PParamProbe::kCancelled) {
+    // The user stopped it: nothing to report, nothing left behind.
+    if (files.exists(output)) files.deleteFile(output);
   } else {
     FString text(tr(kExtractFailed));
     const FString reason = probeFailureReason(plugin);
@@ -568,6 +618,7 @@ FString PApplication::probeFailureReason(FNPath* plugin) const {
                     probe_.getTimeLimit() / 1000);
       break;
     case PParamProbe::kBadResult: reason = "The plug-in's answers could not be read back."; break;
+    case PParamProbe::kCancelled: break;
     case PParamProbe::kTooMany:
       reason.printf("The plug-in reports more than %d parameters.", probeprotocol::kMaxParameters);
       break;

@@ -101,6 +101,8 @@ public:
   PParamProbe::Outcome getLastProbeOutcome() const { return lastProbe_; }
   // Why the last probe of the plug-in failed, for the user; empty when it did not.
   FString probeFailureReason(FNPath* plugin) const;
+  // Milliseconds a probe runs before its progress window shows.
+  static constexpr int32 kProgressDelay = 400;
   PController* getController() const { return controller_; }
 
   // The file types of the workflow.
@@ -129,6 +131,8 @@ public:
   static void setStartupDocument(const char* nativePath);
 
 private:
+  // Runs the probe with a progress window (and its Cancel) once it takes a while.
+  PParamProbe::Outcome probeWithProgress(FNPath* plugin, std::vector<PParamProbe::Parameter>& out);
   // A modal file selector of one type or of the open-file type list; the chosen path with
   // one reference, or null.
   FNPath* selectFile(const char* title, const FFileType* type);

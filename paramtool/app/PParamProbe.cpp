@@ -8,6 +8,8 @@
 #include "PProbeProtocol.h"
 #include "QXMEmbeddedStructure.h"
 #include "QXMPeImage.h"
+#include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace {
@@ -117,12 +119,28 @@ PParamProbe::Outcome PParamProbe::run(FPath* library, std::vector<Parameter>& pa
   FNProcessPath probe(FNPath(programFor(libraryText.text()).text(), FPath::kFile));
   const char* arguments[] = {libraryText.text(), resultText.text()};
   if (!resultText.isEmpty() && probe.launch(arguments, 2)) {
-    const int32 code = probe.waitForExit(timeLimit_);
+    const auto start = std::chrono::steady_clock::now();
+    int32 code = -1;
+    bool cancelled = false;
+    for (;;) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+      const int32 left = static_cast<int32>(timeLimit_ - std::min<int64>(elapsed, timeLimit_));
+      code = probe.waitForExit(waiting_ ? std::min(left, kWaitingInterval) : left);
+      if (code != -1 || left == 0 || !probe.isRunning()) break;
+      if (waiting_ && !waiting_(static_cast<int32>(elapsed))) {
+        cancelled = true;
+        break;
+      }
+    }
+    // A probe that ended just now still tells its code.
+    if (code == -1 && !probe.isRunning()) code = probe.waitForExit(0);
     if (code != -1) {
       outcome = outcomeOfExit(code);
     } else if (probe.isRunning()) {
       probe.stop();
-      outcome = kTimedOut;
+      outcome = cancelled ? kCancelled : kTimedOut;
     } else {
       outcome = kCrashed;
     }

@@ -6,6 +6,7 @@
 // thread only (the wait blocks it).
 #pragma once
 #include "FString.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ public:
     kCrashed,      // the probe ended by a fault or gave up for another reason
     kTimedOut,     // still running at the time limit; it was stopped
     kBadResult,    // the result file was missing, too large or malformed
-    kTooMany       // the plug-in reports more parameters than the probe asks for
+    kTooMany,      // the plug-in reports more parameters than the probe asks for
+    kCancelled     // the waiting hook asked to stop; the probe was stopped
   };
+  // Called about every kWaitingInterval milliseconds while the probe runs, with the time
+  // waited so far; answering false stops the probe (kCancelled).
+  using Waiting = std::function<bool(int32 elapsedMilliseconds)>;
+  static constexpr int32 kWaitingInterval = 50;
   struct Parameter {
     std::string name;
     std::string label;
@@ -46,6 +52,9 @@ public:
   // Milliseconds the probe may take, from its start to its end.
   void setTimeLimit(int32 milliseconds) { timeLimit_ = milliseconds; }
   int32 getTimeLimit() const { return timeLimit_; }
+  // The hook of the wait (none: the wait only blocks). The user-interface form keeps its
+  // windows painting and offers a Cancel there.
+  void setWaiting(Waiting waiting) { waiting_ = std::move(waiting); }
 
   // Probes the library at the path; on kComplete the parameters in index order, their
   // texts exactly as the plug-in wrote them (up to the first zero byte, at most 256 bytes).
@@ -64,5 +73,6 @@ public:
 private:
   FString program_;
   FString otherProgram_;
+  Waiting waiting_;
   int32 timeLimit_ = kDefaultTimeLimit;
 };

@@ -19,6 +19,13 @@
 #include "UColumnList.h"
 #include "UFont.h"
 #include "UScheme.h"
+#include "UModalDialog.h"
+#include "UProgressDialog.h"
+#include "UTextView.h"
+#include "UController.h"
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 
 using namespace plexcarttest;
 
@@ -402,6 +409,80 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   EXPECT_TRUE(levelAfter);
   // Only the first "Gain" was renamed: the template's one, so both instances changed.
   EXPECT_FALSE(gainAfter);
+}
+
+// Extract Parameters... on a plug-in that hangs, with a long time limit: while the probe
+// waits, a progress window stands centred over the main window, which goes on painting;
+// its Cancel (a real click) ends the probe at once; nothing is reported and no document is
+// left behind.
+TEST_F(DocumentTreeTest, AHangingProbeShowsProgressAndItsCancelEndsIt) {
+  const std::string ext = libraryExtension();
+  const std::string hang = copyIn("qxm_probe_hang" + ext, "hang" + ext);
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  app.getProbe().setTimeLimit(120000);
+  std::string title, text, button;
+  URect progressFrame, mainFrame;
+  bool repainted = false;
+  auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kExtractCommand));
+  for (Step& s : chooseFile(hang, &title)) steps.push_back(s);
+  auto progress = [] {
+    return static_cast<UProgressDialog*>(
+        CmObjectCast("UProgressDialog", UController::get().getModalWindow()));
+  };
+  steps.push_back([&, progress] {
+    UProgressDialog* d = progress();
+    if (!d || !d->isVisible()) return false;
+    *start = std::chrono::steady_clock::now();
+    text = d->getTextView()->titleString().text();
+    if (UView* b = UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag))
+      button = b->titleString().text();
+    progressFrame = d->getFrame();
+    mainFrame = app.getMainWindow()->getFrame();
+    // The main window is asked to paint while the probe still runs.
+    app.getMainWindow()->invalidate();
+    return true;
+  });
+  steps.push_back(pause(600));
+  steps.push_back([&, progress] {
+    repainted = windowtest::invalidBounds(app.getMainWindow()).isEmpty();
+    if (UProgressDialog* d = progress()) windowtest::screenshot(d, "plexcart_probe_progress");
+    return true;
+  });
+  steps.push_back([&, progress] {
+    UProgressDialog* d = progress();
+    UView* b = d ? UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag) : nullptr;
+    if (!b) return false;
+    const UPoint origin = d->getClientOrigin();
+    const URect f = b->getFrame();
+    windowtest::click(origin.h + (f.left + f.right) / 2, origin.v + (f.top + f.bottom) / 2);
+    return true;
+  });
+  steps.push_back([progress] { return progress() == nullptr; });
+  auto waited = std::make_shared<std::chrono::steady_clock::duration>();
+  steps.push_back([start, waited] {
+    *waited = std::chrono::steady_clock::now() - *start;
+    return true;
+  });
+  steps.push_back(pause(300));
+  steps.push_back(noAlert());
+  run(app, steps, 3000);
+  EXPECT_EQ(text, "Asking hang" + ext + " for its parameters...");
+  EXPECT_EQ(button, "Cancel");
+  EXPECT_TRUE(repainted) << "the main window did not paint while the probe ran";
+  // Centred over the main window (to a pixel of rounding).
+  EXPECT_LE(
+      std::abs((progressFrame.left + progressFrame.right) - (mainFrame.left + mainFrame.right)), 2)
+      << progressFrame.left << " " << mainFrame.left;
+  EXPECT_LE(
+      std::abs((progressFrame.top + progressFrame.bottom) - (mainFrame.top + mainFrame.bottom)), 2)
+      << progressFrame.top << " " << mainFrame.top;
+  EXPECT_LT(*waited, std::chrono::seconds(20)) << "Cancel did not end the probe";
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kCancelled);
+  EXPECT_EQ(app.getDocumentPath(), nullptr);
+  EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));
 }
 
 // Extract Parameters... on a plug-in that crashes when it is made and on one that hangs:
