@@ -4,6 +4,8 @@
 // clicks, the tree under the button bar, "+ All" and "- All", the value-type pop-up, and a
 // name edited in the external editor shown after "<->".
 #include "FConsole.h"
+#include "FMessage.h"
+#include "FNPath.h"
 #include "GTree.h"
 #include "GTreeEntry.h"
 #include "GTreeView.h"
@@ -382,11 +384,24 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   Steps steps = {painted(app)};
   chooseMenu(steps, app, menuPath(PApplication::kSelectEditorCommand));
   for (Step& s : chooseFile(editor, &dialogTitle, "plexcart_editor_dialog")) steps.push_back(s);
+  // "edit" without a document starts nothing and answers as handled.
+  bool editAnswered = false;
   steps.push_back([&] {
     if (fileDialogShown()) return false;
+    FMessage edit("edit");
+    editAnswered = app.handleMessage(edit) == 1;
+    return true;
+  });
+  steps.push_back(pause(800));
+  steps.push_back([&] {
     FNPath path(document.c_str(), FPath::kFile);
     EXPECT_TRUE(app.openDocument(&path, 0));
     gainBefore = entryNamed(app, "Gain") != nullptr;
+    return true;
+  });
+  bool editedWithoutDocument = true;
+  steps.push_back([&] {
+    editedWithoutDocument = exists(document + ".arguments") || readFile(document) != kTreeDocument;
     return true;
   });
   steps.push_back(clickButton(app, 3));
@@ -404,11 +419,43 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   });
   run(app, steps);
   EXPECT_EQ(dialogTitle.rfind("Select XML Editor...", 0), 0u) << dialogTitle;
+  EXPECT_TRUE(editAnswered);
+  EXPECT_FALSE(editedWithoutDocument);
   EXPECT_TRUE(gainBefore);
   EXPECT_EQ(arguments, "1\n" + document + "\n");
   EXPECT_TRUE(levelAfter);
   // Only the first "Gain" was renamed: the template's one, so both instances changed.
   EXPECT_FALSE(gainAfter);
+}
+
+// Extract Parameters... on a plug-in whose document already lies beside it: that document
+// opens as it is, byte for byte, and the plug-in is not probed (it would crash).
+TEST_F(DocumentTreeTest, AnExistingDocumentBesideThePlugInOpensUnchanged) {
+  const std::string ext = libraryExtension();
+  const std::string plugin = copyIn("qxm_probe_crash" + ext, "beside" + ext);
+  const std::string document = folder_.file("beside.qxmxml");
+  writeFile(document, kTreeDocument);
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  std::string title;
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kExtractCommand));
+  for (Step& s : chooseFile(plugin, &title)) steps.push_back(s);
+  std::string opened;
+  bool gain = false;
+  steps.push_back([&] {
+    if (!app.getDocumentPath()) return false;
+    opened = app.getDocumentPath()->getNativePath().text();
+    gain = entryNamed(app, "Gain") != nullptr;
+    return true;
+  });
+  steps.push_back(pause(300));
+  steps.push_back(noAlert());
+  run(app, steps);
+  EXPECT_EQ(std::filesystem::path(opened), std::filesystem::path(document));
+  EXPECT_EQ(readFile(document), kTreeDocument);
+  EXPECT_TRUE(gain);
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kComplete) << "the plug-in was probed";
 }
 
 // Extract Parameters... on a plug-in that hangs, with a long time limit: while the probe
