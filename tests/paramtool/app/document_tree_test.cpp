@@ -428,6 +428,25 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   EXPECT_FALSE(gainAfter);
 }
 
+// The skeleton Plexcart writes for the texts plug-in, byte for byte as the expected file
+// holds it: no XML declaration, tab-indented Param lines, single line feeds.
+TEST_F(DocumentTreeTest, TheSkeletonIsTheExpectedFileByteForByte) {
+  const std::string ext = libraryExtension();
+  const std::string plugin = copyIn("qxm_probe_texts" + ext, "texts" + ext);
+  PApplication app;
+#ifdef QXM_PROBE_PROGRAM
+  app.getProbe().setProgram(QXM_PROBE_PROGRAM);
+#endif
+  FNPath library(plugin.c_str(), FPath::kFile);
+  const std::string written = folder_.file("texts.qxmxml");
+  FNPath output(written.c_str(), FPath::kFile);
+  ASSERT_TRUE(app.writeParameterSkeleton(&library, &output));
+  const std::string expected = readFile(QXM_EXPECTED_SKELETON);
+  ASSERT_FALSE(expected.empty());
+  if (const char* keep = std::getenv("QXM_KEEP_SKELETON")) writeFile(keep, readFile(written));
+  EXPECT_TRUE(readFile(written) == expected) << readFile(written);
+}
+
 // Extract Parameters... on a plug-in whose document already lies beside it: that document
 // opens as it is, byte for byte, and the plug-in is not probed (it would crash).
 TEST_F(DocumentTreeTest, AnExistingDocumentBesideThePlugInOpensUnchanged) {
