@@ -247,3 +247,23 @@ TEST(ParamProbe, SixtyFourBitLibrariesGoToTheSixtyFourBitProbe) {
   probe.setOtherProgram(nullptr);
   EXPECT_EQ(probe.run(&path, wideTexts), PParamProbe::kNotLoaded);
 }
+
+#ifdef QXM_WIN64_DELIVERABLES
+// The win64 build's deliverables, probed from this 32-bit build: each goes to the 64-bit
+// probe and tells its parameters.
+TEST(ParamProbe, TheWin64DeliverablesTellTheirParametersThroughTheSixtyFourBitProbe) {
+  const std::string folder = QXM_WIN64_DELIVERABLES;
+  if (!std::ifstream(folder + "/Zindle2.dll")) GTEST_SKIP() << "no win64 build beside this one";
+  for (const char* file : {"Zindle2.dll", "ambrel1.dll", "mbr1-win64/mbr1.dll"}) {
+    SCOPED_TRACE(file);
+    const std::string library = folder + "/" + file;
+    PParamProbe probe = makeProbe();
+    EXPECT_EQ(probe.programFor(library.c_str()), probe.getOtherProgram());
+    std::vector<PParamProbe::Parameter> got;
+    FNPath path(library.c_str(), FPath::kFile);
+    ASSERT_EQ(probe.run(&path, got), PParamProbe::kComplete);
+    ASSERT_FALSE(got.empty());
+    for (const PParamProbe::Parameter& p : got) EXPECT_FALSE(p.name.empty());
+  }
+}
+#endif
