@@ -6,6 +6,7 @@
 #include "FConsole.h"
 #include "FMessage.h"
 #include "FNPath.h"
+#include "FString.h"
 #include "GTree.h"
 #include "GTreeEntry.h"
 #include "GTreeView.h"
@@ -364,6 +365,59 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
   EXPECT_EQ(collapsed, "tree+ Low- High- Loop- ");
   EXPECT_TRUE(menuShown);
   EXPECT_FALSE(menuForSwitch);
+}
+
+// Names that are not ASCII show as written, from a UTF-8 document (no declaration) and from
+// one declared ISO-8859-1: the tree's texts are the framework's own form of them.
+TEST_F(DocumentTreeTest, NamesThatAreNotAsciiShowAsWritten) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"utf8.qxmxml",
+       "<QXMParametersStructure>\n\t<Group name=\"Verz\xC3\xB6gerung\">\n"
+       "\t\t<Param id=\"0\" name=\"\xC3\xA9t\xC3\xA9\" label=\"\xC2\xB5s\"/>\n"
+       "\t</Group>\n</QXMParametersStructure>\n"},
+      {"latin1.qxmxml",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+       "<QXMParametersStructure>\n\t<Group name=\"Verz\xF6gerung\">\n"
+       "\t\t<Param id=\"0\" name=\"\xE9t\xE9\" label=\"\xB5s\"/>\n"
+       "\t</Group>\n</QXMParametersStructure>\n"},
+  };
+  auto framework = [](const char* utf8) {
+    FString text(utf8);
+    EXPECT_TRUE(text.fromUTF8());
+    return std::string(text.text());
+  };
+  const std::string group = framework("Verz\xC3\xB6gerung"), param = framework("\xC3\xA9t\xC3\xA9");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string document = folder_.file(c.file);
+    writeFile(document, c.bytes);
+    PApplication app;
+    bool groupShown = false, paramShown = false;
+    Steps steps = {painted(app), [&] {
+                     FNPath path(document.c_str(), FPath::kFile);
+                     EXPECT_TRUE(app.openDocument(&path, 0));
+                     return true;
+                   }};
+    steps.push_back(clickButton(app, 0));
+    steps.push_back([&] {
+      groupShown = entryNamed(app, group.c_str()) != nullptr;
+      paramShown = entryNamed(app, param.c_str()) != nullptr;
+      return groupShown && paramShown;
+    });
+    steps.push_back(pause(300));
+    steps.push_back([&] {
+      windowtest::screenshot(app.getMainWindow(), std::string("plexcart_names_") +
+                                                      (c.file[0] == 'u' ? "utf8" : "latin1"));
+      return true;
+    });
+    run(app, steps);
+    EXPECT_TRUE(groupShown);
+    EXPECT_TRUE(paramShown);
+  }
 }
 
 // The user chooses the external editor in "Select XML Editor...", edits the document there
