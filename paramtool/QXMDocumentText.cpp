@@ -55,8 +55,9 @@ bool knownEightBit(const std::string& name, Encoding& encoding) {
   return false;
 }
 
-// The length of the well-formed UTF-8 sequence at text and its character, or 0.
-size_t utf8Character(const uint8_t* text, size_t left, char32_t& code) {
+} // namespace
+
+size_t Utf8Character(const uint8_t* text, size_t left, char32_t& code) {
   const uint8_t lead = text[0];
   size_t length;
   if (lead < 0x80) {
@@ -84,8 +85,6 @@ size_t utf8Character(const uint8_t* text, size_t left, char32_t& code) {
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
 }
-
-} // namespace
 
 bool Decode(const uint8_t* bytes, size_t size, std::string& out, FString& error, int32_t& line) {
   out.clear();
@@ -133,7 +132,7 @@ bool Decode(const uint8_t* bytes, size_t size, std::string& out, FString& error,
     char32_t code = 0;
     switch (encoding) {
       case Encoding::kUtf8: {
-        const size_t length = utf8Character(bytes + at, size - at, code);
+        const size_t length = Utf8Character(bytes + at, size - at, code);
         if (length == 0) return fail("UTF-8");
         at += length;
         break;

@@ -17,6 +17,11 @@ namespace documenttext {
 // bytes that are not text in the document's encoding.
 bool Decode(const uint8_t* bytes, size_t size, std::string& out, FString& error, int32_t& line);
 
+// The length of the well-formed UTF-8 sequence at text (at most `left` bytes, left > 0) and
+// its character: shortest forms only, no surrogates, nothing above U+10FFFF. 0 when the
+// bytes there are not one.
+size_t Utf8Character(const uint8_t* text, size_t left, char32_t& code);
+
 // The platform step: the characters (Unicode code points) in the framework's text encoding,
 // "?" for each one it cannot hold.
 void AppendNarrow(const std::u32string& characters, std::string& out);

@@ -11,13 +11,21 @@ constexpr size_t kFileHeaderSize = 20;
 constexpr size_t kSectionHeaderSize = 40;
 constexpr size_t kChecksumInOptionalHeader = 64;
 
-// The offset of the PE signature of a whole image, or 0.
-size_t headerOffset(const uint8_t* bytes, size_t size) {
+// The offset of the PE signature after the MS-DOS header, with the file header after it
+// within the bytes, or 0.
+size_t signatureOffset(const uint8_t* bytes, size_t size) {
   if (!bytes || size < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z') return 0;
   const size_t pe = read32(bytes + 0x3C);
   if (pe < 0x40 || pe > size || size - pe < 4 + kFileHeaderSize) return 0;
   if (bytes[pe] != 'P' || bytes[pe + 1] != 'E' || bytes[pe + 2] != 0 || bytes[pe + 3] != 0)
     return 0;
+  return pe;
+}
+
+// The offset of the PE signature of a whole image, or 0.
+size_t headerOffset(const uint8_t* bytes, size_t size) {
+  const size_t pe = signatureOffset(bytes, size);
+  if (pe == 0) return 0;
   const uint8_t* file = bytes + pe + 4;
   const size_t sections = read16(file + 2);
   const size_t optionalSize = read16(file + 16);
@@ -52,12 +60,8 @@ uint32_t Machine(const uint8_t* bytes, size_t size) {
 }
 
 uint32_t HeaderMachine(const uint8_t* bytes, size_t size) {
-  if (!bytes || size < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z') return 0;
-  const size_t pe = read32(bytes + 0x3C);
-  if (pe < 0x40 || pe > size || size - pe < 4 + kFileHeaderSize) return 0;
-  if (bytes[pe] != 'P' || bytes[pe + 1] != 'E' || bytes[pe + 2] != 0 || bytes[pe + 3] != 0)
-    return 0;
-  return read16(bytes + pe + 4);
+  const size_t pe = signatureOffset(bytes, size);
+  return pe ? read16(bytes + pe + 4) : 0;
 }
 
 size_t ChecksumOffset(const uint8_t* bytes, size_t size) {
