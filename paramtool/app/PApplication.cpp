@@ -66,6 +66,16 @@ bool opensForReading(const char* nativePath) {
   return opened;
 }
 
+// The failure alert: its text, then the reason (when one is known) after an empty line.
+void showFailure(const char* text, const FString& reason) {
+  FString shown(text);
+  if (!reason.isEmpty()) {
+    shown += "\n\n";
+    shown += reason;
+  }
+  UAlert::show(shown.text(), nullptr, nullptr, nullptr);
+}
+
 // Places the window centred over the other one (both frames in screen coordinates).
 void centerOver(UWindow* window, const UWindow* over) {
   const URect outer = over->getFrame(), inner = window->getFrame();
@@ -433,13 +443,7 @@ void PApplication::embedOrRemoveStructure(bool remove) {
       if (EmbedParamStructure(plugin, document)) {
         UAlert::show(tr(kEmbedded), nullptr, nullptr, nullptr);
       } else {
-        FString text(tr(kEmbedFailed));
-        const FString reason = EmbedFailureReason(plugin);
-        if (!reason.isEmpty()) {
-          text += "\n\n";
-          text += reason;
-        }
-        UAlert::show(text.text(), nullptr, nullptr, nullptr);
+        showFailure(tr(kEmbedFailed), EmbedFailureReason(plugin));
       }
     }
   }
@@ -563,13 +567,7 @@ void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
     // The user stopped it: nothing to report, nothing left behind.
     if (files.exists(output)) files.deleteFile(output);
   } else {
-    FString text(tr(kExtractFailed));
-    const FString reason = probeFailureReason(plugin);
-    if (!reason.isEmpty()) {
-      text += "\n\n";
-      text += reason;
-    }
-    UAlert::show(text.text(), nullptr, nullptr, nullptr);
+    showFailure(tr(kExtractFailed), probeFailureReason(plugin));
     if (files.exists(output)) files.deleteFile(output);
   }
   output->dropReference();
