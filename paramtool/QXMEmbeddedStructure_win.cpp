@@ -98,10 +98,8 @@ bool copyBeside(FNPath& library, const char* prefix, FNPath& copy) {
   return FNFileSystem::global().copyFile(&library, &copy, nullptr, nullptr);
 }
 
-// Writes (data) or deletes (no data) the resource on a copy of the library. The finished
-// copy's bytes are then written into the library's own file, which keeps its permissions and
-// other properties; should that fail, a second copy of the old bytes takes its place, so a
-// failed update leaves the library whole. Only a whole PE image is changed: the resource
+// Writes (data) or deletes (no data) the resource on a copy of the library, whose bytes then
+// replace the library's, so a failed update leaves the library whole. Only a whole PE image is changed: the resource
 // writer would otherwise rewrite a truncated file into something that looks valid. An image
 // that carried a checksum gets the new one.
 bool updateResource(FPath* path, const void* data, DWORD size) {
@@ -132,14 +130,20 @@ bool updateResource(FPath* path, const void* data, DWORD size) {
     ok = EndUpdateResourceA(update, changed ? FALSE : TRUE) && changed;
   }
   if (ok && oldChecksum != 0) ok = writeChecksum(copy);
+  // The backup is only ever deleted once made: before that its path is the library's.
   FNPath backup(*library);
-  ok = ok && copyBeside(*library, "~~", backup);
-  if (ok && !CopyFileA(copyText.text(), libraryText.text(), FALSE)) {
+  const bool backedUp = ok && copyBeside(*library, "~~", backup);
+  ok = ok && backedUp;
+  // Written into the library's own file where it can be (its permissions and other
+  // properties stay); where it cannot (a process holds it mapped), the finished copy takes
+  // its place instead; failing both, the old bytes go back.
+  if (ok && !CopyFileA(copyText.text(), libraryText.text(), FALSE) &&
+      !ReplaceFileWith(copyText.text(), libraryText.text())) {
     ReplaceFileWith(backup.getNativePath().text(), libraryText.text());
     ok = false;
   }
-  files.deleteFile(&copy);
-  if (files.exists(&backup)) files.deleteFile(&backup);
+  if (files.exists(&copy)) files.deleteFile(&copy);
+  if (backedUp && files.exists(&backup)) files.deleteFile(&backup);
   return ok;
 }
 } // namespace

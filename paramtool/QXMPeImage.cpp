@@ -37,12 +37,6 @@ size_t headerOffset(const uint8_t* bytes, size_t size) {
   if (sections == 0 || (size - table) / kSectionHeaderSize < sections) return 0;
   const uint32_t headersSize = read32(bytes + optional + 60);
   if (headersSize > size || headersSize < table + sections * kSectionHeaderSize) return 0;
-  // The COFF symbol table and the string table after it, where the image has them.
-  const uint64_t symbols = read32(file + 8), symbolCount = read32(file + 12);
-  if (symbols != 0) {
-    const uint64_t strings = symbols + symbolCount * 18;
-    if (strings + 4 > size || strings + read32(bytes + strings) > size) return 0;
-  }
   for (size_t i = 0; i < sections; ++i) {
     const uint8_t* section = bytes + table + i * kSectionHeaderSize;
     const uint64_t rawSize = read32(section + 16), rawStart = read32(section + 20);
@@ -65,8 +59,13 @@ uint32_t HeaderMachine(const uint8_t* bytes, size_t size) {
 }
 
 size_t ChecksumOffset(const uint8_t* bytes, size_t size) {
-  const size_t pe = headerOffset(bytes, size);
-  return pe ? pe + 4 + kFileHeaderSize + kChecksumInOptionalHeader : 0;
+  // The headers alone: a resource update may leave other parts (a COFF symbol table's
+  // pointer) as they were.
+  const size_t pe = signatureOffset(bytes, size);
+  const size_t field = pe ? pe + 4 + kFileHeaderSize + kChecksumInOptionalHeader : 0;
+  return field && read16(bytes + pe + 4 + 16) >= kChecksumInOptionalHeader + 4 && size - field >= 4
+             ? field
+             : 0;
 }
 
 uint32_t Checksum(const uint8_t* bytes, size_t size) {

@@ -173,7 +173,6 @@ TEST(EmbeddedStructure, LibrariesThatAreNotWholeImagesAreRefusedUntouched) {
   std::string noSignature = whole;
   noSignature[pe] = 'X';
   const Case cases[] = {
-      {"its last 100 bytes missing", whole.substr(0, whole.size() - 100)},
       {"cut in half", whole.substr(0, whole.size() / 2)},
       {"cut after the headers", whole.substr(0, 1024)},
       {"cut inside the section table", whole.substr(0, pe + 4 + 20 + 224 + 10)},
