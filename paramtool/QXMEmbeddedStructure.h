@@ -7,6 +7,7 @@
 // Every function reports failure by false. One thread (the user-interface thread).
 #pragma once
 #include "CmBuffer.h"
+#include "FString.h"
 
 class FPath;
 
@@ -21,6 +22,9 @@ bool HasEmbeddedStructure(FPath* path);
 bool EmbedParamStructure(FPath* path, const CmBuffer& buffer);
 // Deletes the document from the library file.
 bool RemoveParamStructure(FPath* path);
+// Why a document cannot be written into the library file (a library that is not a whole
+// image is refused and left as it is), or an empty text when no reason is known.
+FString EmbedFailureReason(FPath* path);
 // Reads a whole file into buffer (an empty file gives true with nothing read). A file
 // larger than a buffer can hold fails.
 bool ReadFileToBuffer(CmBuffer& buffer, FPath* path);

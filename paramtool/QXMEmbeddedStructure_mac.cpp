@@ -1,4 +1,5 @@
 #include "QXMEmbeddedStructure.h"
+#include "FString.h"
 
 // Mac libraries carry no embedded document: nothing is read, embedding fails and removal
 // finds nothing to remove.
@@ -7,3 +8,4 @@ bool LoadEmbeddedStructure(CmBuffer&, FPath*) { return false; }
 bool HasEmbeddedStructure(FPath*) { return false; }
 bool EmbedParamStructure(FPath*, const CmBuffer&) { return false; }
 bool RemoveParamStructure(FPath*) { return false; }
+FString EmbedFailureReason(FPath*) { return FString(); }

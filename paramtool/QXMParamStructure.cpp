@@ -3,6 +3,9 @@
 #include "FFileType.h"
 #include "QXMExpressionParser.h"
 #include "QXMXmlParser.h"
+#include "FMemoryStream.h"
+#include "QXMDocumentText.h"
+#include <string>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -53,12 +56,41 @@ bool QXMParamStructure::parse(FStream* stream) {
   if (root_) root_->dropReference();
   root_ = nullptr;
   errorText_ = "";
-  Parser parser(stream);
+  // The whole document, decoded from its own encoding into the framework's.
+  std::string bytes, text;
+  FString decodeError;
+  int32 decodeLine = 1;
+  try {
+    char block[4096];
+    for (int64 got; (got = stream ? stream->read(block, sizeof block) : 0) > 0;)
+      bytes.append(block, static_cast<size_t>(got));
+    if (!documenttext::Decode(reinterpret_cast<const uint8*>(bytes.data()), bytes.size(), text,
+                              decodeError, decodeLine)) {
+      errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: Line %d",
+                        decodeError.text(), decodeLine);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: Line %d",
+                      FXmlParser::errorText(FXmlParser::kOutOfMemory), 1);
+    return false;
+  }
+  std::string().swap(bytes);
+  auto* decoded = new (std::nothrow) FMemoryStream;
+  if (!decoded) return false;
+  decoded->write(text.data(), static_cast<int64>(text.size()));
+  decoded->rewind();
+  Parser parser(decoded);
   if (parser.parse(nullptr)) root_ = parser.takeRoot();
   if (!root_) {
-    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s",
-                      parser.getErrorText().text(), parser.formatErrorLine().text());
+    FString reason = parser.getErrorText();
+    if (parser.wasTooDeep())
+      reason.printf("%s\nGroups and other elements are nested more than %d levels deep.",
+                    parser.getErrorText().text(), Parser::kMaxNestingDepth);
+    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s", reason.text(),
+                      parser.formatErrorLine().text());
   }
+  decoded->dropReference();
   return root_ != nullptr;
 }
 

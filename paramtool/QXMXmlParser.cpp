@@ -18,7 +18,10 @@ bool Parser::startElement(const char* name, FXmlAttributeList& attributes, bool 
     depth_ = 0;
     return root_ != nullptr;
   }
-  if (!isEmpty && depth_ >= kMaxNestingDepth) return false;
+  if (!isEmpty && depth_ >= kMaxNestingDepth) {
+    tooDeep_ = true;
+    return false;
+  }
   Node* node = CreateXmlNode(name);
   if (!node) return false;
   node->readAttributes(attributes);

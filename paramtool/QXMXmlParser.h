@@ -24,11 +24,14 @@ public:
   // Elements nested deeper than this are refused (error 2), so that no later walk of the
   // tree recurses without bound.
   static constexpr int32 kMaxNestingDepth = 512;
+  // Whether the parse ended on an element nested deeper than that.
+  bool wasTooDeep() const { return tooDeep_; }
 
 private:
   Node* root_ = nullptr;
   Node* current_ = nullptr;
   int32 depth_ = 0;
+  bool tooDeep_ = false;
 };
 
 } // namespace QXMXmlNodes

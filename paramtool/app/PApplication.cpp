@@ -12,7 +12,9 @@
 #include "FNProcessPath.h"
 #include "FStream.h"
 #include "PController.h"
+#include "PProbeProtocol.h"
 #include "PSkeleton.h"
+#include "QXMPeImage.h"
 #include "QXMEmbeddedStructure.h"
 #include "QXMParamStructure.h"
 #include "UAlert.h"
@@ -20,6 +22,8 @@
 #include "UFileSelector.h"
 #include "UIconDict.h"
 #include "UMenu.h"
+#include "UModalDialog.h"
+#include "UProgressDialog.h"
 #include "UTranslator.h"
 #include <cstring>
 #include <new>
@@ -49,6 +53,7 @@ UTranslatableString kRemoveFailed = {"Failed to remove QXM Parameter XML!", 0};
 UTranslatableString kEmbedded = {"QXM Parameter XML embedded successfully!", 0};
 UTranslatableString kEmbedFailed = {"Failed to embed QXM Parameter XML!", 0};
 UTranslatableString kOpenFailed = {"%s could not be opened!", 0};
+UTranslatableString kProbing = {"Asking %s for its parameters...", 0};
 
 const char* tr(UTranslatableString& text) { return UTranslatableString::get(text); }
 
@@ -59,6 +64,23 @@ bool opensForReading(const char* nativePath) {
   if (opened) stream->close();
   stream->dropReference();
   return opened;
+}
+
+// The failure alert: its text, then the reason (when one is known) after an empty line.
+void showFailure(const char* text, const FString& reason) {
+  FString shown(text);
+  if (!reason.isEmpty()) {
+    shown += "\n\n";
+    shown += reason;
+  }
+  UAlert::show(shown.text(), nullptr, nullptr, nullptr);
+}
+
+// Places the window centred over the other one (both frames in screen coordinates).
+void centerOver(UWindow* window, const UWindow* over) {
+  const URect outer = over->getFrame(), inner = window->getFrame();
+  window->moveTo(UPoint(outer.left + (outer.getWidth() - inner.getWidth()) / 2,
+                        outer.top + (outer.getHeight() - inner.getHeight()) / 2));
 }
 
 // One step of an FNPath hand-over: a new reference, or null.
@@ -421,9 +443,13 @@ void PApplication::embedOrRemoveStructure(bool remove) {
                    nullptr);
   } else {
     CmBuffer document;
-    if (ReadFileToBuffer(document, documentPath_))
-      UAlert::show(tr(EmbedParamStructure(plugin, document) ? kEmbedded : kEmbedFailed), nullptr,
-                   nullptr, nullptr);
+    if (ReadFileToBuffer(document, documentPath_)) {
+      if (EmbedParamStructure(plugin, document)) {
+        UAlert::show(tr(kEmbedded), nullptr, nullptr, nullptr);
+      } else {
+        showFailure(tr(kEmbedFailed), EmbedFailureReason(plugin));
+      }
+    }
   }
   plugin->dropReference();
 }
@@ -464,7 +490,7 @@ bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath
     written = true;
   } else if (mayProbe && stream->writeString(skeleton::kOpening, false) > 0) {
     std::vector<PParamProbe::Parameter> parameters;
-    lastProbe_ = probe_.run(pluginPath, parameters);
+    lastProbe_ = probeWithProgress(pluginPath, parameters);
     if (lastProbe_ == PParamProbe::kComplete) {
       try {
         written = true;
@@ -483,7 +509,45 @@ bool PApplication::writeParameterSkeleton(FNPath* pluginPath, FNPath* outputPath
   return files.closeStream(stream) && written;
 }
 
+PParamProbe::Outcome PApplication::probeWithProgress(FNPath* plugin,
+                                                     std::vector<PParamProbe::Parameter>& out) {
+  // A probe that answers at once shows no window. One that takes longer gets a progress
+  // window whose reports keep every window painting; its Cancel stops the probe.
+  UProgressDialog* progress = nullptr;
+  bool cancelled = false;
+  const FString name = plugin ? plugin->getName() : FString();
+  const int32 limit = probe_.getTimeLimit();
+  FString text;
+  text.printf(tr(kProbing), name.text());
+  probe_.setWaiting([&](int32 elapsed) {
+    if (!progress && elapsed >= kProgressDelay) {
+      progress = new (std::nothrow) UProgressDialog(tr(kExtractTitle), &cancelled, 0);
+      if (progress) {
+        if (UView* button = UModalDialog::findControlWithTag(progress, UProgressDialog::kAbortTag))
+          button->setTitle(tr(kCancel));
+        if (mainWindow_) centerOver(progress, mainWindow_);
+        progress->show();
+      }
+    }
+    if (progress) {
+      // The bar shows how much of its time the plug-in has had; each report lets the
+      // windows paint and the Cancel be clicked.
+      progress->setValue(limit > 0 ? static_cast<int32>(int64(elapsed) * 100 / limit) : 0);
+      progress->setText(text.text());
+    }
+    return !cancelled;
+  });
+  const PParamProbe::Outcome outcome = probe_.run(plugin, out);
+  probe_.setWaiting(nullptr);
+  if (progress) {
+    progress->close();
+    progress->dropReference();
+  }
+  return outcome;
+}
+
 void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
+  lastProbe_ = PParamProbe::kComplete;
   FNPath* plugin = pluginPath;
   if (plugin)
     plugin->addReference();
@@ -503,12 +567,65 @@ void PApplication::extractParameters(FNPath* pluginPath, bool mayProbe) {
     loadDocument(output);
   } else if (writeParameterSkeleton(plugin, output, mayProbe)) {
     loadDocument(output);
+  } else if (lastProbe_ == PParamProbe::kCancelled) {
+    // The user stopped it: nothing to report, nothing left behind.
+    if (files.exists(output)) files.deleteFile(output);
   } else {
-    UAlert::show(tr(kExtractFailed), nullptr, nullptr, nullptr);
+    showFailure(tr(kExtractFailed), probeFailureReason(plugin));
     if (files.exists(output)) files.deleteFile(output);
   }
   output->dropReference();
   plugin->dropReference();
+}
+
+FString PApplication::probeFailureReason(FNPath* plugin) const {
+  FString reason;
+  switch (lastProbe_) {
+    case PParamProbe::kComplete: break;
+    case PParamProbe::kNoProgram:
+      reason.printf("The probe program %s could not be started.", PParamProbe::programFileName());
+      break;
+    case PParamProbe::kNotLoaded: {
+      reason = "The plug-in library could not be loaded.";
+      // A library of the other word size is a common reason: say so.
+      CmBuffer bytes;
+      // (Only where no probe of the library's own word size took it.)
+      const FString native = plugin ? plugin->getNativePath() : FString();
+      const bool ownProbe = probe_.programFor(native.text()) == probe_.getProgram();
+      if (plugin && ownProbe && loadsPeLibraries() && ReadFileToBuffer(bytes, plugin)) {
+        const uint32 machine =
+            peimage::Machine(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.getFillSize());
+        const bool wide = sizeof(void*) == 8;
+        if (machine == 0x8664 && !wide)
+          reason =
+              "The plug-in is a 64-bit library; this program's probe is 32-bit and cannot "
+              "load it.";
+        else if (machine == 0x14C && wide)
+          reason =
+              "The plug-in is a 32-bit library; this program's probe is 64-bit and cannot "
+              "load it.";
+      }
+      break;
+    }
+    case PParamProbe::kNoEntry: reason = "The library exports no plug-in entry."; break;
+    case PParamProbe::kEntryOutside:
+      reason = "The library's plug-in entry lies in another library.";
+      break;
+    case PParamProbe::kNoEffect: reason = "The plug-in's entry gave no effect."; break;
+    case PParamProbe::kCrashed:
+      reason = "The plug-in crashed while it was asked for its parameters.";
+      break;
+    case PParamProbe::kTimedOut:
+      reason.printf("The plug-in did not answer in time (%d seconds).",
+                    probe_.getTimeLimit() / 1000);
+      break;
+    case PParamProbe::kBadResult: reason = "The plug-in's answers could not be read back."; break;
+    case PParamProbe::kCancelled: break;
+    case PParamProbe::kTooMany:
+      reason.printf("The plug-in reports more than %d parameters.", probeprotocol::kMaxParameters);
+      break;
+  }
+  return reason;
 }
 
 int32 RunApplication() {

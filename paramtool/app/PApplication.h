@@ -99,6 +99,10 @@ public:
   PParamProbe& getProbe() { return probe_; }
   // What the probe answered last (kComplete before any probe).
   PParamProbe::Outcome getLastProbeOutcome() const { return lastProbe_; }
+  // Why the last probe of the plug-in failed, for the user; empty when it did not.
+  FString probeFailureReason(FNPath* plugin) const;
+  // Milliseconds a probe runs before its progress window shows.
+  static constexpr int32 kProgressDelay = 400;
   PController* getController() const { return controller_; }
 
   // The file types of the workflow.
@@ -106,6 +110,8 @@ public:
   static const FFileType& getEditorFileType();
   // The About text.
   static const char* aboutText();
+  // Whether the platform's plug-ins are PE images (Windows).
+  static bool loadsPeLibraries();
 
   // One line of a menu: its English title, its command (0 a separator, kPlugInSubmenu the
   // plug-in submenu) and the character that with Ctrl is its key (0: none).
@@ -125,6 +131,8 @@ public:
   static void setStartupDocument(const char* nativePath);
 
 private:
+  // Runs the probe with a progress window (and its Cancel) once it takes a while.
+  PParamProbe::Outcome probeWithProgress(FNPath* plugin, std::vector<PParamProbe::Parameter>& out);
   // A modal file selector of one type or of the open-file type list; the chosen path with
   // one reference, or null.
   FNPath* selectFile(const char* title, const FFileType* type);

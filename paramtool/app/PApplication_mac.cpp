@@ -23,6 +23,8 @@ const PApplication::MenuLine* PApplication::fileMenuLines(int32& count) {
   return kFileLines;
 }
 
+bool PApplication::loadsPeLibraries() { return false; }
+
 bool PApplication::hasHelpMenu() { return false; }
 
 const FFileType& PApplication::getPlugInFileType() {

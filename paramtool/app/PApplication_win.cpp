@@ -25,6 +25,8 @@ const PApplication::MenuLine* PApplication::fileMenuLines(int32& count) {
 
 bool PApplication::hasHelpMenu() { return true; }
 
+bool PApplication::loadsPeLibraries() { return true; }
+
 const FFileType& PApplication::getPlugInFileType() { return gFileTypeQxmPlugIn; }
 
 const char* PApplication::editorExtension() { return "exe"; }

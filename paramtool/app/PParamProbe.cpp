@@ -1,11 +1,15 @@
 #include "PParamProbe.h"
 #include "CmBuffer.h"
 #include "FArchivePlatform.h"
+#include "FFileStream.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FNProcessPath.h"
 #include "PProbeProtocol.h"
 #include "QXMEmbeddedStructure.h"
+#include "QXMPeImage.h"
+#include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace {
@@ -19,6 +23,7 @@ PParamProbe::Outcome outcomeOfExit(int32 code) {
     case kEntryOutside: return PParamProbe::kEntryOutside;
     case kNoEffect: return PParamProbe::kNoEffect;
     case kNotWritten: return PParamProbe::kBadResult;
+    case kTooMany: return PParamProbe::kTooMany;
     default: return PParamProbe::kCrashed;
   }
 }
@@ -35,7 +40,28 @@ PParamProbe::PParamProbe() {
   if (FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) {
     program_ = folder;
     program_ += programFileName();
+    if (const char* other = otherProgramFileName()) {
+      otherProgram_ = folder;
+      otherProgram_ += other;
+    }
   }
+}
+
+const FString& PParamProbe::programFor(const char* libraryPath) const {
+  if (otherProgram_.isEmpty() || otherMachine() == 0 || !libraryPath) return program_;
+  // The machine type is read from the library's headers: the first 4 KB hold them.
+  FFileStream* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  if (!stream) return program_;
+  uint8 head[4096];
+  int64 got = 0;
+  if (stream->openNative(libraryPath, false)) {
+    got = stream->read(head, sizeof head);
+    stream->close();
+  }
+  stream->dropReference();
+  return got > 0 && peimage::HeaderMachine(head, static_cast<size_t>(got)) == otherMachine()
+             ? otherProgram_
+             : program_;
 }
 
 bool PParamProbe::parseResult(const uint8* bytes, int64 size, std::vector<Parameter>& parameters) {
@@ -80,7 +106,8 @@ PParamProbe::Outcome PParamProbe::run(FPath* library, std::vector<Parameter>& pa
   const FString libraryText = native ? native->getNativePath() : FString();
   if (libraryText.isEmpty()) return kNotLoaded;
   FString temp, folderText;
-  if (program_.isEmpty() || !FNPath::getLocationFolder(FNPath::kTempFolder, temp) ||
+  if (programFor(libraryText.text()).isEmpty() ||
+      !FNPath::getLocationFolder(FNPath::kTempFolder, temp) ||
       !MakePrivateFolder(temp.text(), "Plexcart Probe", folderText))
     return kNoProgram;
   FNFileSystem& files = FNFileSystem::global();
@@ -89,15 +116,31 @@ PParamProbe::Outcome PParamProbe::run(FPath* library, std::vector<Parameter>& pa
   const FString resultText = result.getNativePath();
 
   Outcome outcome = kNoProgram;
-  FNProcessPath probe(FNPath(program_.text(), FPath::kFile));
+  FNProcessPath probe(FNPath(programFor(libraryText.text()).text(), FPath::kFile));
   const char* arguments[] = {libraryText.text(), resultText.text()};
   if (!resultText.isEmpty() && probe.launch(arguments, 2)) {
-    const int32 code = probe.waitForExit(timeLimit_);
+    const auto start = std::chrono::steady_clock::now();
+    int32 code = -1;
+    bool cancelled = false;
+    for (;;) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+      const int32 left = static_cast<int32>(timeLimit_ - std::min<int64>(elapsed, timeLimit_));
+      code = probe.waitForExit(waiting_ ? std::min(left, kWaitingInterval) : left);
+      if (code != -1 || left == 0 || !probe.isRunning()) break;
+      if (waiting_ && !waiting_(static_cast<int32>(elapsed))) {
+        cancelled = true;
+        break;
+      }
+    }
+    // A probe that ended just now still tells its code.
+    if (code == -1 && !probe.isRunning()) code = probe.waitForExit(0);
     if (code != -1) {
       outcome = outcomeOfExit(code);
     } else if (probe.isRunning()) {
       probe.stop();
-      outcome = kTimedOut;
+      outcome = cancelled ? kCancelled : kTimedOut;
     } else {
       outcome = kCrashed;
     }

@@ -1,4 +1,5 @@
 #include "PSkeleton.h"
+#include "QXMDocumentText.h"
 #include <cstdio>
 
 namespace skeleton {
@@ -8,34 +9,12 @@ bool isBlank(char c) {
 }
 
 // The length of the well-formed UTF-8 character of an XML character at text (at most
-// `left` bytes), or 0 when the bytes there are not one.
+// `left` bytes), or 0 when the bytes there are not one (U+FFFE and U+FFFF are no XML
+// characters).
 size_t utf8Length(const unsigned char* text, size_t left) {
-  const unsigned char lead = text[0];
-  size_t length;
-  uint32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (left < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (text[i] & 0x3Fu);
-  }
-  // Shortest forms only; no surrogates, nothing above U+10FFFF, not U+FFFE or U+FFFF.
-  const uint32_t least = length == 3 ? 0x800u : length == 4 ? 0x10000u : 0x80u;
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-      code == 0xFFFF)
-    return 0;
-  return length;
+  char32_t code = 0;
+  const size_t length = documenttext::Utf8Character(text, left, code);
+  return code == 0xFFFE || code == 0xFFFF ? 0 : length;
 }
 
 void appendReference(std::string& out, unsigned char byte) {

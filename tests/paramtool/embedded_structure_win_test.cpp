@@ -5,6 +5,8 @@
 #include "QXMEmbeddedStructure.h"
 #include "QxmTestHost.h"
 #include "plugin_run.h"
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -35,6 +37,45 @@ bool onlyTheLibraryIn(const TempFolder& tmp, int expected) {
   int files = 0;
   for (const auto& entry : fs::directory_iterator(tmp.at(""))) files += entry.is_regular_file();
   return files == expected;
+}
+
+// The Unix form of a Windows path (Wine's own conversion), or an empty text off Wine.
+std::string unixForm(const std::string& path) {
+  using ToUnix = char*(CDECL*)(LPCWSTR);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return std::string();
+  std::wstring wide(path.begin(), path.end());
+  char* unix = toUnix(wide.c_str());
+  if (!unix) return std::string();
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// Under Wine: runs the Unix shell command (its output going to the file) and answers its
+// output once the command has written its last line, "ok".
+std::string unixShell(const TempFolder& tmp, const std::string& command) {
+  const fs::path out = tmp.at("shell.txt");
+  std::remove(out.string().c_str());
+  std::string line = "Z:/bin/sh -c \"(" + command + ") >'" + unixForm(out.string()) +
+                     "' 2>&1; echo ok >>'" + unixForm(out.string()) + "'\"";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return "failed to start";
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = readFile(out);
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "ok\n") == 0) {
+      fs::remove(out);
+      return text.substr(0, text.size() - 3);
+    }
+    Sleep(20);
+  }
+  return "failed";
 }
 } // namespace
 
@@ -117,4 +158,87 @@ TEST(EmbeddedStructure, RemovalKeepsTheLibrarysOtherResources) {
   EXPECT_EQ(LoadStringA(module, 7, text, sizeof text), 10);
   EXPECT_STREQ(text, "probe text");
   FreeLibrary(module);
+}
+
+TEST(EmbeddedStructure, LibrariesThatAreNotWholeImagesAreRefusedUntouched) {
+  TempFolder tmp;
+  LibraryCopy library(tmp, QXM_EMBED_PLUGIN);
+  const std::string whole = readFile(library.file);
+  ASSERT_GT(whole.size(), 4096u);
+  const uint32 pe = *reinterpret_cast<const uint32*>(whole.data() + 0x3C);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string noSignature = whole;
+  noSignature[pe] = 'X';
+  const Case cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+      {"cut after the headers", whole.substr(0, 1024)},
+      {"cut inside the section table", whole.substr(0, pe + 4 + 20 + 224 + 10)},
+      {"only the MS-DOS header", whole.substr(0, 0x40)},
+      {"no PE signature", noSignature},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(library.file, c.bytes);
+    EXPECT_FALSE(EmbedParamStructure(&library.path, bufferOf(kDocumentA)));
+    EXPECT_TRUE(readFile(library.file) == c.bytes);
+    EXPECT_NE(EmbedFailureReason(&library.path).find("is not a whole Windows library"), -1);
+    EXPECT_TRUE(onlyTheLibraryIn(tmp, 1));
+  }
+  writeFile(library.file, whole);
+  EXPECT_TRUE(EmbedFailureReason(&library.path).isEmpty());
+  EXPECT_TRUE(EmbedParamStructure(&library.path, bufferOf(kDocumentA)));
+}
+
+TEST(EmbeddedStructure, UpdatesKeepTheFilesModeAndSetAChecksumTheSystemAgreesWith) {
+  TempFolder tmp;
+  LibraryCopy library(tmp, QXM_EMBED_PLUGIN);
+  // The library's Unix mode (under Wine) is kept: the update writes into the file itself.
+  const std::string unixName = unixForm(library.file.string());
+  const bool underWine = !unixName.empty();
+  // A checksum as the system's tools set it.
+  const std::string native = library.file.string();
+  DWORD headerSum = 0, computed = 0;
+  HMODULE imagehlp = LoadLibraryA("imagehlp.dll");
+  ASSERT_NE(imagehlp, nullptr);
+  using MapAndSum = DWORD(WINAPI*)(PCSTR, PDWORD, PDWORD);
+  auto mapAndSum = reinterpret_cast<MapAndSum>(
+      reinterpret_cast<void*>(GetProcAddress(imagehlp, "MapFileAndCheckSumA")));
+  ASSERT_NE(mapAndSum, nullptr);
+  {
+    std::string bytes = readFile(library.file);
+    const uint32 pe = *reinterpret_cast<const uint32*>(bytes.data() + 0x3C);
+    ASSERT_EQ(mapAndSum(native.c_str(), &headerSum, &computed), 0u);
+    std::memcpy(&bytes[pe + 4 + 20 + 64], &computed, 4);
+    writeFile(library.file, bytes);
+  }
+  if (underWine) {
+    ASSERT_EQ(unixShell(tmp, "chmod 751 '" + unixName + "' && stat -c %a '" + unixName + "'"),
+              "751\n");
+  }
+  for (bool removing : {false, true}) {
+    SCOPED_TRACE(removing ? "removal" : "embedding");
+    ASSERT_TRUE(removing ? RemoveParamStructure(&library.path)
+                         : EmbedParamStructure(&library.path, bufferOf(kDocumentB)));
+    ASSERT_EQ(mapAndSum(native.c_str(), &headerSum, &computed), 0u);
+    EXPECT_NE(headerSum, 0u);
+    EXPECT_EQ(headerSum, computed);
+    if (underWine) {
+      EXPECT_EQ(unixShell(tmp, "stat -c %a '" + unixName + "'"), "751\n");
+    }
+    EXPECT_TRUE(onlyTheLibraryIn(tmp, 1));
+  }
+  // A library without a checksum is not given one.
+  {
+    std::string bytes = readFile(library.file);
+    const uint32 pe = *reinterpret_cast<const uint32*>(bytes.data() + 0x3C);
+    std::memset(&bytes[pe + 4 + 20 + 64], 0, 4);
+    writeFile(library.file, bytes);
+  }
+  ASSERT_TRUE(EmbedParamStructure(&library.path, bufferOf(kDocumentA)));
+  ASSERT_EQ(mapAndSum(native.c_str(), &headerSum, &computed), 0u);
+  EXPECT_EQ(headerSum, 0u);
+  FreeLibrary(imagehlp);
 }

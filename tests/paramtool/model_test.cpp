@@ -294,6 +294,8 @@ TEST(QXMXmlNodes, DeepNestingIsRefusedNotOverflowed) {
   QXMParamStructure model;
   EXPECT_FALSE(ParseDocument(model, xml));
   EXPECT_NE(model.getErrorText().find("Unexpected tag or invalid attributes!"), -1);
+  // The user hears what is wrong, not only that a tag was unexpected.
+  EXPECT_NE(model.getErrorText().find("nested more than 512 levels deep"), -1);
 }
 
 TEST(QXMParamStructure, DocumentFileType) {

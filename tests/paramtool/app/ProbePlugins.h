@@ -14,6 +14,7 @@
 #define KIND_FOREIGN 10
 #define KIND_NO_ENTRY 11
 #define KIND_SECOND_ONLY 12
+#define KIND_TOO_MANY 13
 
 namespace probeplugins {
 // Name and label of the texts kind, by index; null writes nothing.

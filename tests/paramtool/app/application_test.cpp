@@ -1,6 +1,8 @@
 // Plexcart's application on the test display with real input: its window and menus, the
 // commands' enabling, the About box, and the document workflow: open, refresh, close, close
 // and delete, extraction (written, reused, failed), drops, the XML editor.
+#include "UDesktop.h"
+#include <cstdlib>
 #include "CmString.h"
 #include "FNFileSystem.h"
 #include "PController.h"
@@ -53,6 +55,7 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
   PApplication app;
   std::string title;
   UPoint size, position;
+  URect frame, screen;
   uint32 style = 0;
   std::vector<std::string> fileMenu, helpMenu;
   int32 menus = 0;
@@ -62,6 +65,8 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
                    size = w->getSize();
                    position = w->getPosition();
                    style = w->getStyle();
+                   frame = w->getFrame();
+                   UDesktop::getMainScreenRect(screen);
                    UMenuBar* bar = w->getMenuBar();
                    if (!bar) return true;
                    menus = bar->countMenus();
@@ -108,9 +113,13 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
     EXPECT_EQ(helpMenu, std::vector<std::string>{"About Plexcart...|16"});
   }
   // Centred on the screen.
-  URect screen(0, 0, 0, 0);
   EXPECT_GE(position.h, 0);
   EXPECT_GE(position.v, 0);
+  // The frame's middle is the screen's (to a pixel of rounding).
+  EXPECT_LE(std::abs((frame.left + frame.right) - (screen.left + screen.right)), 1)
+      << frame.left << "," << frame.right << " on " << screen.left << "," << screen.right;
+  EXPECT_LE(std::abs((frame.top + frame.bottom) - (screen.top + screen.bottom)), 1)
+      << frame.top << "," << frame.bottom << " on " << screen.top << "," << screen.bottom;
 }
 
 // Without a document only Open, Extract, Remove and Select XML Editor are enabled; with one,

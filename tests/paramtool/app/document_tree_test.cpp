@@ -4,6 +4,9 @@
 // clicks, the tree under the button bar, "+ All" and "- All", the value-type pop-up, and a
 // name edited in the external editor shown after "<->".
 #include "FConsole.h"
+#include "FMessage.h"
+#include "FNPath.h"
+#include "FString.h"
 #include "GTree.h"
 #include "GTreeEntry.h"
 #include "GTreeView.h"
@@ -19,6 +22,13 @@
 #include "UColumnList.h"
 #include "UFont.h"
 #include "UScheme.h"
+#include "UModalDialog.h"
+#include "UProgressDialog.h"
+#include "UTextView.h"
+#include "UController.h"
+#include <chrono>
+#include <cstdlib>
+#include <memory>
 
 using namespace plexcarttest;
 
@@ -357,6 +367,59 @@ TEST_F(DocumentTreeTest, ShowsTheTreeAndExpandsCollapsesAndPopsUpValueTypes) {
   EXPECT_FALSE(menuForSwitch);
 }
 
+// Names that are not ASCII show as written, from a UTF-8 document (no declaration) and from
+// one declared ISO-8859-1: the tree's texts are the framework's own form of them.
+TEST_F(DocumentTreeTest, NamesThatAreNotAsciiShowAsWritten) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"utf8.qxmxml",
+       "<QXMParametersStructure>\n\t<Group name=\"Verz\xC3\xB6gerung\">\n"
+       "\t\t<Param id=\"0\" name=\"\xC3\xA9t\xC3\xA9\" label=\"\xC2\xB5s\"/>\n"
+       "\t</Group>\n</QXMParametersStructure>\n"},
+      {"latin1.qxmxml",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+       "<QXMParametersStructure>\n\t<Group name=\"Verz\xF6gerung\">\n"
+       "\t\t<Param id=\"0\" name=\"\xE9t\xE9\" label=\"\xB5s\"/>\n"
+       "\t</Group>\n</QXMParametersStructure>\n"},
+  };
+  auto framework = [](const char* utf8) {
+    FString text(utf8);
+    EXPECT_TRUE(text.fromUTF8());
+    return std::string(text.text());
+  };
+  const std::string group = framework("Verz\xC3\xB6gerung"), param = framework("\xC3\xA9t\xC3\xA9");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string document = folder_.file(c.file);
+    writeFile(document, c.bytes);
+    PApplication app;
+    bool groupShown = false, paramShown = false;
+    Steps steps = {painted(app), [&] {
+                     FNPath path(document.c_str(), FPath::kFile);
+                     EXPECT_TRUE(app.openDocument(&path, 0));
+                     return true;
+                   }};
+    steps.push_back(clickButton(app, 0));
+    steps.push_back([&] {
+      groupShown = entryNamed(app, group.c_str()) != nullptr;
+      paramShown = entryNamed(app, param.c_str()) != nullptr;
+      return groupShown && paramShown;
+    });
+    steps.push_back(pause(300));
+    steps.push_back([&] {
+      windowtest::screenshot(app.getMainWindow(), std::string("plexcart_names_") +
+                                                      (c.file[0] == 'u' ? "utf8" : "latin1"));
+      return true;
+    });
+    run(app, steps);
+    EXPECT_TRUE(groupShown);
+    EXPECT_TRUE(paramShown);
+  }
+}
+
 // The user chooses the external editor in "Select XML Editor...", edits the document there
 // with "Edit" (the document's path, with its blanks, arrives as one argument) and sees the
 // new name in the tree after "<->".
@@ -375,11 +438,24 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   Steps steps = {painted(app)};
   chooseMenu(steps, app, menuPath(PApplication::kSelectEditorCommand));
   for (Step& s : chooseFile(editor, &dialogTitle, "plexcart_editor_dialog")) steps.push_back(s);
+  // "edit" without a document starts nothing and answers as handled.
+  bool editAnswered = false;
   steps.push_back([&] {
     if (fileDialogShown()) return false;
+    FMessage edit("edit");
+    editAnswered = app.handleMessage(edit) == 1;
+    return true;
+  });
+  steps.push_back(pause(800));
+  steps.push_back([&] {
     FNPath path(document.c_str(), FPath::kFile);
     EXPECT_TRUE(app.openDocument(&path, 0));
     gainBefore = entryNamed(app, "Gain") != nullptr;
+    return true;
+  });
+  bool editedWithoutDocument = true;
+  steps.push_back([&] {
+    editedWithoutDocument = exists(document + ".arguments") || readFile(document) != kTreeDocument;
     return true;
   });
   steps.push_back(clickButton(app, 3));
@@ -397,6 +473,8 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   });
   run(app, steps);
   EXPECT_EQ(dialogTitle.rfind("Select XML Editor...", 0), 0u) << dialogTitle;
+  EXPECT_TRUE(editAnswered);
+  EXPECT_FALSE(editedWithoutDocument);
   EXPECT_TRUE(gainBefore);
   EXPECT_EQ(arguments, "1\n" + document + "\n");
   EXPECT_TRUE(levelAfter);
@@ -404,9 +482,132 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
   EXPECT_FALSE(gainAfter);
 }
 
+// The skeleton Plexcart writes for the texts plug-in, byte for byte as the expected file
+// holds it: no XML declaration, tab-indented Param lines, single line feeds.
+TEST_F(DocumentTreeTest, TheSkeletonIsTheExpectedFileByteForByte) {
+  const std::string ext = libraryExtension();
+  const std::string plugin = copyIn("qxm_probe_texts" + ext, "texts" + ext);
+  PApplication app;
+#ifdef QXM_PROBE_PROGRAM
+  app.getProbe().setProgram(QXM_PROBE_PROGRAM);
+#endif
+  FNPath library(plugin.c_str(), FPath::kFile);
+  const std::string written = folder_.file("texts.qxmxml");
+  FNPath output(written.c_str(), FPath::kFile);
+  ASSERT_TRUE(app.writeParameterSkeleton(&library, &output));
+  const std::string expected = readFile(QXM_EXPECTED_SKELETON);
+  ASSERT_FALSE(expected.empty());
+  if (const char* keep = std::getenv("QXM_KEEP_SKELETON")) writeFile(keep, readFile(written));
+  EXPECT_TRUE(readFile(written) == expected) << readFile(written);
+}
+
+// Extract Parameters... on a plug-in whose document already lies beside it: that document
+// opens as it is, byte for byte, and the plug-in is not probed (it would crash).
+TEST_F(DocumentTreeTest, AnExistingDocumentBesideThePlugInOpensUnchanged) {
+  const std::string ext = libraryExtension();
+  const std::string plugin = copyIn("qxm_probe_crash" + ext, "beside" + ext);
+  const std::string document = folder_.file("beside.qxmxml");
+  writeFile(document, kTreeDocument);
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  std::string title;
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kExtractCommand));
+  for (Step& s : chooseFile(plugin, &title)) steps.push_back(s);
+  std::string opened;
+  bool gain = false;
+  steps.push_back([&] {
+    if (!app.getDocumentPath()) return false;
+    opened = app.getDocumentPath()->getNativePath().text();
+    gain = entryNamed(app, "Gain") != nullptr;
+    return true;
+  });
+  steps.push_back(pause(300));
+  steps.push_back(noAlert());
+  run(app, steps);
+  EXPECT_EQ(std::filesystem::path(opened), std::filesystem::path(document));
+  EXPECT_EQ(readFile(document), kTreeDocument);
+  EXPECT_TRUE(gain);
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kComplete) << "the plug-in was probed";
+}
+
+// Extract Parameters... on a plug-in that hangs, with a long time limit: while the probe
+// waits, a progress window stands centred over the main window, which goes on painting;
+// its Cancel (a real click) ends the probe at once; nothing is reported and no document is
+// left behind.
+TEST_F(DocumentTreeTest, AHangingProbeShowsProgressAndItsCancelEndsIt) {
+  const std::string ext = libraryExtension();
+  const std::string hang = copyIn("qxm_probe_hang" + ext, "hang" + ext);
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  app.getProbe().setTimeLimit(120000);
+  std::string title, text, button;
+  URect progressFrame, mainFrame;
+  bool repainted = false;
+  auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kExtractCommand));
+  for (Step& s : chooseFile(hang, &title)) steps.push_back(s);
+  auto progress = [] {
+    return static_cast<UProgressDialog*>(
+        CmObjectCast("UProgressDialog", UController::get().getModalWindow()));
+  };
+  steps.push_back([&, progress] {
+    UProgressDialog* d = progress();
+    if (!d || !d->isVisible()) return false;
+    *start = std::chrono::steady_clock::now();
+    text = d->getTextView()->titleString().text();
+    if (UView* b = UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag))
+      button = b->titleString().text();
+    progressFrame = d->getFrame();
+    mainFrame = app.getMainWindow()->getFrame();
+    // The main window is asked to paint while the probe still runs.
+    app.getMainWindow()->invalidate();
+    return true;
+  });
+  steps.push_back(pause(600));
+  steps.push_back([&, progress] {
+    repainted = windowtest::invalidBounds(app.getMainWindow()).isEmpty();
+    if (UProgressDialog* d = progress()) windowtest::screenshot(d, "plexcart_probe_progress");
+    return true;
+  });
+  steps.push_back([&, progress] {
+    UProgressDialog* d = progress();
+    UView* b = d ? UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag) : nullptr;
+    if (!b) return false;
+    const UPoint origin = d->getClientOrigin();
+    const URect f = b->getFrame();
+    windowtest::click(origin.h + (f.left + f.right) / 2, origin.v + (f.top + f.bottom) / 2);
+    return true;
+  });
+  steps.push_back([progress] { return progress() == nullptr; });
+  auto waited = std::make_shared<std::chrono::steady_clock::duration>();
+  steps.push_back([start, waited] {
+    *waited = std::chrono::steady_clock::now() - *start;
+    return true;
+  });
+  steps.push_back(pause(300));
+  steps.push_back(noAlert());
+  run(app, steps, 3000);
+  EXPECT_EQ(text, "Asking hang" + ext + " for its parameters...");
+  EXPECT_EQ(button, "Cancel");
+  EXPECT_TRUE(repainted) << "the main window did not paint while the probe ran";
+  // Centred over the main window (to a pixel of rounding).
+  EXPECT_LE(
+      std::abs((progressFrame.left + progressFrame.right) - (mainFrame.left + mainFrame.right)), 2)
+      << progressFrame.left << " " << mainFrame.left;
+  EXPECT_LE(
+      std::abs((progressFrame.top + progressFrame.bottom) - (mainFrame.top + mainFrame.bottom)), 2)
+      << progressFrame.top << " " << mainFrame.top;
+  EXPECT_LT(*waited, std::chrono::seconds(20)) << "Cancel did not end the probe";
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kCancelled);
+  EXPECT_EQ(app.getDocumentPath(), nullptr);
+  EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));
+}
+
 // Extract Parameters... on a plug-in that crashes when it is made and on one that hangs:
-// Plexcart reports "Failed to extract Plug-In Parameters!", leaves no document behind and
-// goes on (the next extraction runs and reports too).
+// Plexcart reports "Failed to extract Plug-In Parameters!" with the reason, leaves no
+// document behind and goes on (the next extraction runs and reports too).
 TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
   const std::string ext = libraryExtension();
   const std::string crash = copyIn("qxm_probe_crash" + ext, "crash" + ext);
@@ -437,7 +638,12 @@ TEST_F(DocumentTreeTest, ReportsAPlugInThatCrashesOrHangsAndGoesOn) {
   }
   run(app, steps, 3000);
   EXPECT_EQ(titles[0].rfind("Extract Parameters...", 0), 0u) << titles[0];
-  EXPECT_EQ(alerts, (std::vector<std::string>(2, "Failed to extract Plug-In Parameters!")));
+  // Each says why.
+  EXPECT_EQ(alerts, (std::vector<std::string>{
+                        "Failed to extract Plug-In Parameters!\n\nThe plug-in crashed while it "
+                        "was asked for its parameters.",
+                        "Failed to extract Plug-In Parameters!\n\nThe plug-in did not answer in "
+                        "time (3 seconds)."}));
   EXPECT_EQ(documentsAfter, (std::vector<bool>{false, false}));
   EXPECT_FALSE(exists(folder_.file("crash.qxmxml")));
   EXPECT_FALSE(exists(folder_.file("hang.qxmxml")));

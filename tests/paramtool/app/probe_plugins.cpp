@@ -46,6 +46,7 @@ int parameterCount() {
     case KIND_TEXTS: return kTextCount;
     case KIND_ZERO: return 0;
     case KIND_MANY: return 1000;
+    case KIND_TOO_MANY: return (1 << 16) + 1;
     default: return 2;
   }
 }

@@ -5,12 +5,14 @@
 // test host hears.
 #include "DeliverableFiles.h"
 #include "FNPath.h"
+#include "PApplication.h"
 #include "PParamProbe.h"
 #include "ProbePlugins.h"
 #include "QxmTestHost.h"
 #include "TempFolder.h"
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -69,6 +71,8 @@ TEST(ParamProbe, OutcomesOfPlugInsThatFail) {
       {"foreign", PParamProbe::kEntryOutside, 0},
       // Far past the buffer: the guard ends the probe, not Plexcart.
       {"scribble_far", PParamProbe::kCrashed, 0},
+      // More parameters than the probe asks for: an outcome of its own, not a crash.
+      {"too_many", PParamProbe::kTooMany, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -176,3 +180,90 @@ TEST(ParamProbe, HearsWhatTheTestHostHearsFromEveryDeliverable) {
     host.close();
   }
 }
+
+// A Windows library of the other word size does not load in the probe; the user is told
+// that this is why.
+TEST(ParamProbe, ALibraryOfTheOtherWordSizeIsNamedAsTheReason) {
+  if (qxmtest::pluginExtension() != std::string(".dll")) GTEST_SKIP() << "Windows libraries only";
+  testsupport::TempFolder folder("probe");
+  std::string bytes;
+  {
+    std::ifstream in(fixture("texts"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(bytes.size(), 0x200u);
+  const uint32_t pe =
+      static_cast<unsigned char>(bytes[0x3C]) | (static_cast<unsigned char>(bytes[0x3D]) << 8);
+  const bool wide = sizeof(void*) == 8;
+  const uint16_t other = wide ? 0x14C : 0x8664;
+  bytes[pe + 4] = static_cast<char>(other & 0xFF);
+  bytes[pe + 5] = static_cast<char>(other >> 8);
+  {
+    std::ofstream out(folder.file("other.dll"), std::ios::binary);
+    out << bytes;
+  }
+  PApplication app;
+#ifdef QXM_PROBE_PROGRAM
+  app.getProbe().setProgram(QXM_PROBE_PROGRAM);
+#endif
+  // Without a probe of the other word size.
+  app.getProbe().setOtherProgram(nullptr);
+  FNPath library(folder.file("other.dll").c_str(), FPath::kFile);
+  FNPath output(folder.file("other.qxmxml").c_str(), FPath::kFile);
+  EXPECT_FALSE(app.writeParameterSkeleton(&library, &output));
+  EXPECT_EQ(app.getLastProbeOutcome(), PParamProbe::kNotLoaded);
+  const std::string expected = wide ? "The plug-in is a 32-bit library; this program's probe is "
+                                      "64-bit and cannot load it."
+                                    : "The plug-in is a 64-bit library; this program's probe is "
+                                      "32-bit and cannot load it.";
+  EXPECT_EQ(std::string(app.probeFailureReason(&library).text()), expected);
+  // The library as built loads: no reason then.
+  FNPath own(fixture("texts").c_str(), FPath::kFile);
+  FNPath ownOutput(folder.file("own.qxmxml").c_str(), FPath::kFile);
+  EXPECT_TRUE(app.writeParameterSkeleton(&own, &ownOutput));
+  EXPECT_TRUE(app.probeFailureReason(&own).isEmpty());
+}
+
+// A 32-bit Plexcart gives 64-bit libraries to the 64-bit probe beside its own probe, and
+// hears the same parameters from them.
+TEST(ParamProbe, SixtyFourBitLibrariesGoToTheSixtyFourBitProbe) {
+  if (!PParamProbe::otherProgramFileName()) GTEST_SKIP() << "one word size only";
+  PParamProbe probe = makeProbe();
+  EXPECT_EQ(std::string(probe.getOtherProgram().text()),
+            qxmtest::programFolder() + "PlexcartProbe64.exe");
+  const std::string wide = qxmtest::programFolder() + "qxm_probe_texts64.dll";
+  EXPECT_EQ(probe.programFor(wide.c_str()), probe.getOtherProgram());
+  EXPECT_EQ(probe.programFor(fixture("texts").c_str()), probe.getProgram());
+  std::vector<PParamProbe::Parameter> narrowTexts, wideTexts;
+  ASSERT_EQ(probeFile(fixture("texts"), narrowTexts), PParamProbe::kComplete);
+  FNPath path(wide.c_str(), FPath::kFile);
+  ASSERT_EQ(probe.run(&path, wideTexts), PParamProbe::kComplete);
+  ASSERT_EQ(wideTexts.size(), narrowTexts.size());
+  for (size_t i = 0; i < wideTexts.size(); ++i) {
+    EXPECT_EQ(wideTexts[i].name, narrowTexts[i].name) << i;
+    EXPECT_EQ(wideTexts[i].label, narrowTexts[i].label) << i;
+  }
+  // Without it, the 32-bit probe cannot load the library.
+  probe.setOtherProgram(nullptr);
+  EXPECT_EQ(probe.run(&path, wideTexts), PParamProbe::kNotLoaded);
+}
+
+#ifdef QXM_WIN64_DELIVERABLES
+// The win64 build's deliverables, probed from this 32-bit build: each goes to the 64-bit
+// probe and tells its parameters.
+TEST(ParamProbe, TheWin64DeliverablesTellTheirParametersThroughTheSixtyFourBitProbe) {
+  const std::string folder = QXM_WIN64_DELIVERABLES;
+  if (!std::ifstream(folder + "/Zindle2.dll")) GTEST_SKIP() << "no win64 build beside this one";
+  for (const char* file : {"Zindle2.dll", "ambrel1.dll", "mbr1-win64/mbr1.dll"}) {
+    SCOPED_TRACE(file);
+    const std::string library = folder + "/" + file;
+    PParamProbe probe = makeProbe();
+    EXPECT_EQ(probe.programFor(library.c_str()), probe.getOtherProgram());
+    std::vector<PParamProbe::Parameter> got;
+    FNPath path(library.c_str(), FPath::kFile);
+    ASSERT_EQ(probe.run(&path, got), PParamProbe::kComplete);
+    ASSERT_FALSE(got.empty());
+    for (const PParamProbe::Parameter& p : got) EXPECT_FALSE(p.name.empty());
+  }
+}
+#endif

@@ -1,6 +1,7 @@
 // The skeleton's lines: the element and its attributes byte for byte, the texts trimmed,
 // and every byte that XML cannot hold as it stands escaped, so that the model reads the
 // document back with the plug-in's texts (and any XML reader reads it at all).
+#include "FString.h"
 #include "FMemoryStream.h"
 #include "PSkeleton.h"
 #include "ProbePlugins.h"
@@ -16,6 +17,10 @@ std::string readBack(const char* text) {
   std::string out = skeleton::trimmed(text ? text : "");
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') c = '?';
+  // Well-formed UTF-8 is written as it is and read as the characters it encodes, held in the
+  // framework's encoding; other bytes go through character references byte by byte.
+  FString framework(out.c_str());
+  if (framework.fromUTF8()) return framework.text();
   return out;
 }
 
