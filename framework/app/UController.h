@@ -194,7 +194,7 @@ public:
   void setModifierFlags(int32 flags) override { modifiers_ = flags; }
   void refreshModifierFlags() override;
   // Held now, or (Windows) a key-down of Escape waiting in the queue, which is taken.
-  bool isEscapeKeyDown() override { return platformEscapePressed() || platformTakeQueuedEscape(); }
+  bool isEscapeKeyDown() override { return platformEscapeHeld() || platformTakeQueuedEscape(); }
   // The cursor position in screen coordinates.
   void getMousePosition(UPoint& out) const override { out = mousePosition_; }
   void setMousePosition(const UPoint& p) override { mousePosition_ = p; }
@@ -452,6 +452,8 @@ private:
   static bool platformUserName(FString& name);
   static bool platformComputerName(FString& name);
   static bool platformEscapePressed();
+  // The key held down now (on Windows without an earlier press still noted).
+  static bool platformEscapeHeld();
   // Windows: removes a key-down of Escape that waits first among the queued key-downs; true
   // when it did. The Mac's tracking loops see the key through their events.
   static bool platformTakeQueuedEscape();

@@ -131,6 +131,76 @@ TEST_F(ControlFixture, KnobWheelAndKeys) {
   EXPECT_EQ(knob->getValue(), 0.5f);
 }
 
+// The corona's arc on the default range (135 degrees, 270 degrees clockwise) for each style:
+// plain from the start, inverted back from the end, from the centre from the top (270)
+// towards the value; the direction flag follows the sign of the sweep.
+TEST(Knob, CoronaArcs) {
+  struct Case {
+    const char* name;
+    int32_t style;
+    float value;
+    double start, end;
+    bool clockwise;
+  } cases[] = {
+      {"plain", CKnob::kCoronaStyle, 0.25f, 135, 202.5, true},
+      {"inverted", CKnob::kCoronaStyle | CKnob::kCoronaInvertedStyle, 0.25f, 405, 202.5, false},
+      {"from the centre, below half", CKnob::kCoronaStyle | CKnob::kCoronaFromCenterStyle, 0.25f,
+       270, 202.5, false},
+      {"from the centre, above half", CKnob::kCoronaStyle | CKnob::kCoronaFromCenterStyle, 0.75f,
+       270, 337.5, true},
+      {"from the centre, inverted",
+       CKnob::kCoronaStyle | CKnob::kCoronaFromCenterStyle | CKnob::kCoronaInvertedStyle, 0.25f,
+       270, 337.5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* knob = new CKnob(CRect(10, 20, 110, 120), nullptr, 0, nullptr, nullptr, CPoint(0, 0),
+                           c.style | CKnob::kHandleCircleStyle);
+    knob->setCoronaInset(4);
+    knob->setCoronaColor(CColor(10, 20, 30, 255));
+    knob->setValueNormalized(c.value);
+    auto* context = new RecordingDrawContext(CRect(0, 0, 200, 200));
+    knob->draw(context);
+    const std::vector<DrawCall> paths = context->callsOf("drawGraphicsPath");
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].frame, CColor(10, 20, 30, 255));
+    ASSERT_EQ(paths[0].elements.size(), 1u);
+    const CGraphicsPath::Element& arc = paths[0].elements[0];
+    ASSERT_EQ(arc.type, CGraphicsPath::Element::kArc);
+    EXPECT_NEAR(arc.instruction.arc.startAngle, c.start, 1e-3);
+    EXPECT_NEAR(arc.instruction.arc.endAngle, c.end, 1e-3);
+    EXPECT_EQ(arc.instruction.arc.clockwise, c.clockwise);
+    EXPECT_EQ(arc.instruction.arc.rect.left, 14);
+    EXPECT_EQ(arc.instruction.arc.rect.bottom, 116);
+    context->forget();
+    knob->forget();
+  }
+}
+
+// The line handle: a shadow line from the handle point to the centre (moved 1 to the left),
+// then the same line moved by (+1, -1) in the handle colour.
+TEST(Knob, LineHandleShadowThenHandleColour) {
+  auto* knob = new CKnob(CRect(10, 20, 110, 120), nullptr, 0, nullptr, nullptr);
+  knob->setColorHandle(CColor(200, 0, 0, 255));
+  knob->setColorShadowHandle(CColor(0, 0, 90, 255));
+  knob->setValueNormalized(0.5f);
+  auto* context = new RecordingDrawContext(CRect(0, 0, 200, 200));
+  knob->draw(context);
+  const std::vector<DrawCall> lines = context->callsOf("lineTo");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].frame, CColor(0, 0, 90, 255));
+  EXPECT_EQ(lines[1].frame, CColor(200, 0, 0, 255));
+  // The centre: half the view's size plus (left - 1, top).
+  EXPECT_EQ(lines[0].rect.right, 59);
+  EXPECT_EQ(lines[0].rect.bottom, 70);
+  EXPECT_EQ(lines[1].rect.left, lines[0].rect.left + 1);
+  EXPECT_EQ(lines[1].rect.top, lines[0].rect.top - 1);
+  EXPECT_EQ(lines[1].rect.right, 60);
+  EXPECT_EQ(lines[1].rect.bottom, 69);
+  context->forget();
+  knob->forget();
+}
+
 TEST_F(ControlFixture, FilmStripKnobOffsets) {
   CBitmap* strip = bitmap(50, 31 * 50);
   struct Case {

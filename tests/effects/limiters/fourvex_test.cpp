@@ -278,6 +278,29 @@ TEST(FourVex, LoudChannelSlowlyPullsTheQuietOneDown) {
   EXPECT_NEAR(out[0].back(), kCeiling, 1e-3); // the loud channel: its own gain
 }
 
+// A mode change designs the output smoothers from rest: at 1000 Hz for "Loose", at 8125 Hz
+// for "Norm.", so a steady level below the ceiling rises back along that corner's step.
+TEST(FourVex, ModeChangeRedesignsTheOutputSmoothersAtTheModesCorner) {
+  struct Case {
+    const char* name;
+    float mode;
+    double cornerHz;
+  } cases[] = {{"Loose", 1.0f / 3.0f, 1000.0}, {"Norm.", 0.0f, 8125.0}};
+  const double fs = 44100.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = load(kFourVex, static_cast<float>(fs));
+    const Stereo before = p->run(constant(300, 0.3, 0.3));
+    const double settled = before[0].back(); // the level times the limiter's settled gain
+    p->host.setParameter(2, c.mode);
+    const Stereo out = p->run(constant(40, 0.3, 0.3));
+    for (size_t n : {2u, 5u, 12u, 30u}) {
+      SCOPED_TRACE(n);
+      EXPECT_NEAR(out[0][n], settled * besselStep(c.cornerHz / fs, 0.0, 1.0, n + 1), 1e-5);
+    }
+  }
+}
+
 // "B" is the smoothed release with the -3 dB knee (start 0.708 x 0.966 = 0.684); a
 // normalised 0.75 (value 1.5) runs it as 0.5 does: a level of 0.6 passes untouched ("A"
 // and "C" lower it) and after a loud burst the gain comes back slowly ("A" is back at

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -215,6 +216,41 @@ TEST_F(VicinorPlugin, ModelsOffGiveTheInputDelayedByTheLatency) {
       ASSERT_EQ(out[1][n], n >= latency ? in[1][n - latency] : 0.0f) << n;
     }
   }
+}
+
+// The modulation's speed is given in Hz: after a rate change it is worked out again for the
+// new rate. A plug-in moved from 44.1 to 22.05 kHz with 1 Hz sounds as one whose 1 Hz was set
+// at 22.05 kHz, not as one running at half the speed (0.5 Hz there).
+TEST_F(VicinorPlugin, ARateChangeKeepsTheModulationSpeedInHertz) {
+  const float oneHz = 0.9f / 9.9f, halfHz = 0.4f / 9.9f; // on the 0.1 to 10 Hz range
+  auto render = [&](bool speedAfterTheRate, float speed) {
+    TestHost h;
+    EXPECT_NE(h.instantiate(lib), nullptr);
+    h.setParameter(kModShape, 0.25f); // "Sine"
+    h.setParameter(kModDepth, 1.0f);
+    h.setParameter(kModSpeed, speedAfterTheRate ? 0.5f : speed);
+    const auto warm = stereo(64);
+    auto ignored = stereo(64, 0.0f);
+    h.process(warm, ignored, 64); // the engine takes the speed at this rate
+    h.suspend();
+    h.setSampleRate(22050.0f);
+    if (speedAfterTheRate) h.setParameter(kModSpeed, speed);
+    h.resume();
+    const auto in = stereo(20000);
+    auto out = stereo(20000, 0.0f);
+    h.process(in, out, 512);
+    return out[0];
+  };
+  const std::vector<float> moved = render(false, oneHz);
+  const std::vector<float> oneHzThere = render(true, oneHz);
+  const std::vector<float> halfHzThere = render(true, halfHz);
+  double toOne = 0.0, toHalf = 0.0;
+  for (size_t n = 0; n < moved.size(); ++n) {
+    toOne = std::max(toOne, std::fabs(static_cast<double>(moved[n]) - oneHzThere[n]));
+    toHalf = std::max(toHalf, std::fabs(static_cast<double>(moved[n]) - halfHzThere[n]));
+  }
+  EXPECT_LT(toOne, 1e-6);
+  EXPECT_GT(toHalf, 1e-2);
 }
 
 TEST_F(VicinorPlugin, DoublePrecisionMatchesSinglePrecisionPath) {

@@ -490,11 +490,6 @@ public:
 // list scrolled by lines and by the scheme's scroll step (metric 7) for one scrolled by
 // pixels; released outside the list the pop-up stays open, and Escape ends it.
 TEST_F(PopupSelectorInputTest, HoldingTheButtonBelowAScrolledListScrollsItDown) {
-#ifdef _WIN32
-  // Under Wine the held press of the gesture player never reaches the list's tracking loop
-  // (the pop-up ends when the button is let go, as if the press had not been taken).
-  GTEST_SKIP() << "a held press in a pop-up list does not reach its tracking loop under Wine";
-#endif
   struct Case {
     const char* name;
     int32 lineHeight;
@@ -554,11 +549,6 @@ TEST_F(PopupSelectorInputTest, HoldingTheButtonBelowAScrolledListScrollsItDown) 
 // Escape pressed while the button is held over the list cancels the pop-up at once: it ends
 // with nothing chosen before the button is let go.
 TEST_F(PopupSelectorInputTest, EscapeWhileTheButtonIsHeldCancels) {
-#ifdef _WIN32
-  // Under Wine the held press of the gesture player never reaches the list's tracking loop
-  // (the pop-up ends when the button is let go, as if the press had not been taken).
-  GTEST_SKIP() << "a held press in a pop-up list does not reach its tracking loop under Wine";
-#endif
   int32 row = -1;
   Gesture g;
   std::atomic<bool> closedWhileHeld{false};
@@ -574,7 +564,10 @@ TEST_F(PopupSelectorInputTest, EscapeWhileTheButtonIsHeldCancels) {
                                  .pause(100)
                                  .keyUp(controltest::Key::Escape)
                                  .pause(400)
-                                 .run([&] { closedWhileHeld = !UPopupSelector::isOpen(); })
+                                 // The list leaves its pop-up as the pop-up ends; the native
+                                 // window may take longer to go (without a window manager,
+                                 // Wine waits for one on hiding it).
+                                 .run([&] { closedWhileHeld = !rows->getWindow(); })
                                  .release()
                                  .pause(150);
                              g.start();

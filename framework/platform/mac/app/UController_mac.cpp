@@ -297,6 +297,8 @@ bool UController::platformEscapePressed() {
   return (bytes[kEscape >> 3] & (1 << (kEscape & 7))) != 0;
 }
 
+bool UController::platformEscapeHeld() { return platformEscapePressed(); }
+
 bool UController::platformTakeQueuedEscape() { return false; }
 
 // The Explorer's shell folders are Windows' own.

@@ -730,6 +730,11 @@ bool UController::platformComputerName(FString& name) {
 
 bool UController::platformEscapePressed() { return GetAsyncKeyState(VK_ESCAPE) != 0; }
 
+// The key held now: the low bit ("pressed since the last call") would still be set by an
+// Escape that ended an earlier tracking and cancel the next one at once. A press between two
+// looks waits in the queue and is taken there.
+bool UController::platformEscapeHeld() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+
 bool UController::platformTakeQueuedEscape() {
   MSG msg;
   if (!PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE)
