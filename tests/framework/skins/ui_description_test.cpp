@@ -451,4 +451,73 @@ TEST(UIDescription, SkinPathsStayInsideTheirFileSystem) {
     EXPECT_EQ(UIDescription::isSafePath(c.path), c.safe);
   }
 }
+
+// The tree operations of a node: placing, finding and taking out children.
+TEST(TagNodeTree, PlacingFindingAndTakingOutChildren) {
+  ASSERT_TRUE(skinOptions & kSkinSorted);
+  FTagNode root("root");
+  auto* b1 = new FColorNode("b");
+  auto* a = new FSizeNode("a", 1);
+  auto* b2 = new FSizeNode("b", 2);
+  auto* c = new FColorNode("c");
+  for (FTagNode* n : {static_cast<FTagNode*>(b1), static_cast<FTagNode*>(a),
+                      static_cast<FTagNode*>(b2), static_cast<FTagNode*>(c)})
+    ASSERT_TRUE(root.addChildSorted(n));
+  // Sorted by name, equal names in their arrival order.
+  const FTagNode* sorted[] = {a, b1, b2, c};
+  ASSERT_EQ(root.countChildren(), 4);
+  for (int32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(root.childAt(i), sorted[i]) << i;
+    EXPECT_EQ(root.indexOfChild(sorted[i]), i);
+    EXPECT_EQ(sorted[i]->getParent(), &root);
+  }
+  FTagNode stranger("b");
+  EXPECT_EQ(root.indexOfChild(&stranger), -1);
+  EXPECT_EQ(root.indexOfChild(nullptr), -1);
+
+  // Indexes out of range are clamped to the ends.
+  auto* first = new FTagNode("first");
+  auto* last = new FTagNode("last");
+  ASSERT_TRUE(root.insertChild(first, -5));
+  ASSERT_TRUE(root.insertChild(last, 99));
+  EXPECT_EQ(root.childAt(0), first);
+  EXPECT_EQ(root.childAt(root.countChildren() - 1), last);
+
+  // A grandchild: ancestors exclude the node itself, the root is the topmost one.
+  auto* inner = new FColorNode("inner");
+  auto* deep = new FColorNode("deep");
+  ASSERT_TRUE(first->addChild(inner));
+  ASSERT_TRUE(inner->addChild(deep));
+  EXPECT_EQ(deep->getRoot(), &root);
+  EXPECT_EQ(root.getRoot(), &root);
+  EXPECT_EQ(deep->findAncestor(FColorNode::kType), inner);
+  EXPECT_EQ(inner->findAncestor(FColorNode::kType), nullptr);
+  EXPECT_TRUE(root.isAncestorOf(deep));
+  EXPECT_TRUE(inner->isAncestorOf(deep));
+  EXPECT_FALSE(deep->isAncestorOf(deep));
+  EXPECT_FALSE(deep->isAncestorOf(inner));
+
+  // The first match in order; a type narrows it; only the recursive search goes down.
+  EXPECT_EQ(root.findChild("b", 0, false), b1);
+  EXPECT_EQ(root.findChild("b", FSizeNode::kType, false), b2);
+  EXPECT_EQ(root.findChild("deep", 0, false), nullptr);
+  EXPECT_EQ(root.findChild("deep", 0, true), deep);
+  EXPECT_EQ(root.findChild("deep", FSizeNode::kType, true), nullptr);
+  EXPECT_EQ(root.findChild("B", 0, true), nullptr);
+
+  // Taking children out leaves them whole and parentless; the caller owns them.
+  EXPECT_EQ(root.removeChildrenOfType(FSizeNode::kType), 2);
+  EXPECT_EQ(root.countChildren(), 4);
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(b2->getParent(), nullptr);
+  EXPECT_EQ(root.findChild("b", FSizeNode::kType, true), nullptr);
+  EXPECT_EQ(root.removeChildrenOfType(FSizeNode::kType), 0);
+  EXPECT_TRUE(root.removeChild(c));
+  EXPECT_FALSE(root.removeChild(c));
+  EXPECT_EQ(c->getParent(), nullptr);
+  EXPECT_STREQ(a->getName().text(), "a");
+  delete a;
+  delete b2;
+  delete c;
+}
 } // namespace
