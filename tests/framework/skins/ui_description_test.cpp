@@ -454,6 +454,10 @@ TEST(UIDescription, SkinPathsStayInsideTheirFileSystem) {
 
 // The tree operations of a node: placing, finding and taking out children.
 TEST(TagNodeTree, PlacingFindingAndTakingOutChildren) {
+  // The option word starts with every bit but the comments one.
+  EXPECT_EQ(skinOptions, 0x1D);
+  EXPECT_EQ(kSkinApplyScheme | kSkinComments | kSkinIncludes | kSkinSorted | kSkinTranslate, 0x1F);
+  EXPECT_EQ(kSkinComments, 0x02);
   ASSERT_TRUE(skinOptions & kSkinSorted);
   FTagNode root("root");
   auto* b1 = new FColorNode("b");
@@ -519,5 +523,35 @@ TEST(TagNodeTree, PlacingFindingAndTakingOutChildren) {
   delete a;
   delete b2;
   delete c;
+}
+
+// Lookups over children kept in name order test the equal-named neighbours, the front ones
+// first; a node prints itself as a one-line empty element of its non-empty attributes.
+TEST(TagNodeTree, SortedLookupTestsEqualNamedNeighboursAndNodesPrintThemselves) {
+  FTagNode root("root");
+  auto* a = new FColorNode("a");
+  auto* front = new FColorNode("k");
+  auto* middle = new FSizeNode("k", 7);
+  auto* back = new FColorNode("k");
+  auto* z = new FColorNode("z");
+  for (FTagNode* n :
+       {static_cast<FTagNode*>(a), static_cast<FTagNode*>(front), static_cast<FTagNode*>(middle),
+        static_cast<FTagNode*>(back), static_cast<FTagNode*>(z)})
+    ASSERT_TRUE(root.addChild(n));
+  EXPECT_EQ(root.findChildSorted("k", 0), middle);
+  EXPECT_EQ(root.findChildSorted("k", FSizeNode::kType), middle);
+  EXPECT_EQ(root.findChildSorted("k", FColorNode::kType), front);
+  EXPECT_EQ(root.findChildSorted("k", FFontNode::kType), nullptr);
+  EXPECT_EQ(root.findChildSorted("m", 0), nullptr);
+  EXPECT_EQ(root.findChildSorted("z", FColorNode::kType), z);
+  EXPECT_EQ(root.findChildSorted("a", FSizeNode::kType), nullptr);
+  EXPECT_EQ(root.findNode("k", FColorNode::kType), front);
+
+  FString text;
+  middle->toText(text);
+  EXPECT_STREQ(text.text(), "<size name=\"k\" value=\"7\"/>");
+  middle->setData("a<b");
+  middle->toText(text);
+  EXPECT_STREQ(text.text(), "<size name=\"k\" data=\"a<b\" value=\"7\"/>");
 }
 } // namespace
