@@ -90,6 +90,15 @@ TEST(UIParser, FailuresEndTheParseWithTheirLine) {
       {"color in resources", "<resources><color name=\"x\"/></resources>", 5, "Line 1"},
       {"mismatched end tag", "<skin>\n<resources></skin>", 1, "Line 2"},
       {"early end", "<skin><resources>", 3, "Line 1"},
+      {"bitmap in the scheme", "<scheme>\n<bitmap name=\"b\" path=\"p\"/></scheme>", 5, "Line 2"},
+      {"define in scripts", "<scripts><define name=\"H\" value=\"1\"/></scripts>", 5, "Line 1"},
+      {"script in definitions", "<definitions><script name=\"s\"/></definitions>", 5, "Line 1"},
+      {"view at the top level", "<skin><view name=\"v\"/></skin>", 5, "Line 1"},
+      {"frame at the top level", "<frame/>", 5, "Line 1"},
+      {"info in resources", "<resources><info name=\"a\" value=\"b\"/></resources>", 5, "Line 1"},
+      {"colour in the header", "<header><color name=\"x\"/></header>", 5, "Line 1"},
+      {"skin in the header", "<header><skin/></header>", 5, "Line 1"},
+      {"variant in the scheme", "<scheme><variant condition=\"1\"/></scheme>", 5, "Line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +123,35 @@ TEST(UIParser, UnknownTagsAndInvalidNodesAreDroppedWithTheirContent) {
   EXPECT_EQ(p.description->findBitmapNode("child"), nullptr);
   EXPECT_NE(p.description->findBitmapNode("ok"), nullptr);
   EXPECT_EQ(p.description->findTemplate("t")->countChildren(), 0);
+}
+
+// Elements the resources accept only under a parent of their own are dropped without one;
+// a header takes bitmaps of its own.
+TEST(UIParser, OrphanedResourcePartsAreDroppedWithoutError) {
+  Parsed p;
+  parseText(
+      "<resources><area name=\"a\" bitmap=\"m\"/><customitem name=\"i\"/>"
+      "<shape name=\"s\"><area name=\"b\" bitmap=\"m\"/><customitem name=\"k\"/></shape>"
+      "<customsettings name=\"cs\"><customitem name=\"j\"/></customsettings></resources>"
+      "<header><bitmap name=\"logo\" path=\"l.bmp\"/></header>",
+      p);
+  ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+  FTagNode* resources = p.description->getRoot()->peekSection(6);
+  ASSERT_NE(resources, nullptr);
+  ASSERT_EQ(resources->countChildren(), 2);
+  FTagNode* shape = resources->findChild("s", 0, false);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->countChildren(), 1);
+  EXPECT_STREQ(shape->childAt(0)->getName().text(), "b");
+  FTagNode* settings = resources->findChild("cs", 0, false);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_EQ(settings->countChildren(), 1);
+  EXPECT_STREQ(settings->childAt(0)->getName().text(), "j");
+  EXPECT_EQ(resources->findChild("a", 0, true), nullptr);
+  EXPECT_EQ(resources->findChild("i", 0, true), nullptr);
+  FTagNode* header = p.description->getRoot()->peekSection(3);
+  ASSERT_NE(header, nullptr);
+  EXPECT_NE(header->findChild("logo", FBitmapNode::kType, false), nullptr);
 }
 
 TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
