@@ -154,6 +154,30 @@ TEST(UIParser, OrphanedResourcePartsAreDroppedWithoutError) {
   EXPECT_NE(header->findChild("logo", FBitmapNode::kType, false), nullptr);
 }
 
+// Script text is decoded: blanks at line starts go, each line break becomes one line feed,
+// references become their characters; text outside scripts is not collected.
+TEST(UIParser, ScriptTextIsDecoded) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"indented lines", "y\n  a &lt; b &amp;&amp; c\n\tx", "y\na < b && c\nx"},
+      {"CR LF and lone CR", "a\r\nb\rc", "a\nb\nc"},
+      {"character references", "&#65;&#x42;&quot;", "AB\""},
+      {"blanks inside a line stay", "a  b", "a  b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p;
+    parseText(std::string("<scripts><script name=\"s\">") + c.body + "</script></scripts>", p);
+    ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+    ASSERT_NE(p.description->findScript("s"), nullptr);
+    EXPECT_STREQ(p.description->findScript("s")->getText(), c.text);
+  }
+}
+
 TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
   Parsed p;
   parseText(
