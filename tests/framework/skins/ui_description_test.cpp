@@ -178,6 +178,28 @@ TEST(UIParser, ScriptTextIsDecoded) {
   }
 }
 
+// The description is taken once; only a taking with resolving evaluates the size texts.
+TEST(UIParser, TakingTheDescription) {
+  const std::string text =
+      "<definitions><define name=\"W\" value=\"40\"/></definitions>"
+      "<template name=\"t\" size=\"0,0,def.W,20\"/>";
+  for (const bool resolve : {false, true}) {
+    SCOPED_TRACE(resolve);
+    UIParser parser(text.data(), static_cast<int32>(text.size()));
+    ASSERT_TRUE(parser.parse(nullptr));
+    UIDescription* d = parser.takeDescription(resolve);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(parser.takeDescription(true), nullptr);
+    FViewNode* t = d->findTemplate("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getSizeExpression().isEmpty(), resolve);
+    if (resolve) {
+      EXPECT_EQ(t->getWidth(), 40);
+    }
+    d->dropReference();
+  }
+}
+
 TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
   Parsed p;
   parseText(
