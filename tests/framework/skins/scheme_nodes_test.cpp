@@ -4,6 +4,8 @@
 #include "FClassRegistry.h"
 #include "UIResourceNodes.h"
 #include "UScheme.h"
+#include "UScrollBar.h"
+#include "USlider.h"
 #include "UView.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -285,6 +287,17 @@ TEST(SchemeControls, KindsMakeTheirControls) {
     EXPECT_STREQ(control->getClassName(), classes[kind]);
     control->dropReference();
   }
+  // The third argument is the scroll bar's orientation and the slider's style.
+  auto* bar =
+      static_cast<UScrollBar*>(scheme.createControl(4, URect(0, 0, 16, 80), 1, nullptr, nullptr));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getOrientation(), 1);
+  bar->dropReference();
+  auto* slider =
+      static_cast<USlider*>(scheme.createControl(5, URect(0, 0, 80, 16), 3, nullptr, nullptr));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->getStyle(), 3);
+  slider->dropReference();
   CmObject* made = FClassRegistry::instance(true)->createObject("UHelpButton");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isTypeOf("UTextButton"));
