@@ -4,6 +4,8 @@
 #include "FClassRegistry.h"
 #include "UIResourceNodes.h"
 #include "UScheme.h"
+#include "UScrollBar.h"
+#include "USlider.h"
 #include "UView.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,10 +60,121 @@ TEST(SchemeTables, FontAndMetricDefaults) {
   EXPECT_GT(scheme.getMetric(6), 0);
 }
 
+// The whole colour and font tables by index, and the fields a new scheme starts with.
+TEST(SchemeTables, WholeTablesByIndex) {
+  const char* colors[UScheme::kColorCount] = {"buttonface",
+                                              "buttonhilight",
+                                              "buttontop",
+                                              "buttonbottom",
+                                              "buttontop2",
+                                              "buttonbottom2",
+                                              "frame",
+                                              "frametop",
+                                              "framebottom",
+                                              "frame2",
+                                              "frametop2",
+                                              "framebottom2",
+                                              "datafieldback",
+                                              "datafieldfore",
+                                              "datafieldforeinactive",
+                                              "datafieldtop",
+                                              "datafieldbottom",
+                                              "windowback",
+                                              "dialogback",
+                                              "panelback",
+                                              "labelcolor",
+                                              "labelcolorinactive",
+                                              "workarea",
+                                              "multipane",
+                                              "focus",
+                                              "select",
+                                              "text",
+                                              "textselect",
+                                              "listback",
+                                              "listfore",
+                                              "listselect",
+                                              "listselecttext",
+                                              "tooltipback",
+                                              "tooltipfore",
+                                              "menuback",
+                                              "hyperlink",
+                                              "preferenceheader",
+                                              "sortmarker",
+                                              "datafieldledback"};
+  for (int32 i = 0; i < UScheme::kColorCount; ++i) {
+    SCOPED_TRACE(colors[i]);
+    EXPECT_EQ(UScheme::colorIndexOf(colors[i]), i);
+    EXPECT_STREQ(UScheme::colorNameAt(i), colors[i]);
+  }
+  struct Font {
+    const char* name;
+    const char* face;
+    int32 size;
+    int16 style;
+  };
+  // Single-byte sizes: the test machine's language is not a double-byte one.
+  const Font fonts[UScheme::kFontCount] = {{"message", "MS Sans Serif", 12, 0},
+                                           {"label", "MS Sans Serif", 12, 0},
+                                           {"smalllabel", "Arial", 11, 0},
+                                           {"tinylabel", "Arial", 9, 0},
+                                           {"data", "Arial", 12, 1},
+                                           {"smalldata", "Arial", 11, 0},
+                                           {"largedata", "Arial", 16, 1},
+                                           {"monospaced", "Courier New", 12, 1},
+                                           {"smallmonospaced", "Courier New", 10, 1},
+                                           {"list", "MS Sans Serif", 12, 0},
+                                           {"tab", "MS Sans Serif", 12, 0},
+                                           {"column", "MS Sans Serif", 11, 0},
+                                           {"songpos", "Marnovask", 11, 1},
+                                           {"smallsongpos", "Marnovask", 11, 0}};
+  UScheme scheme;
+  // A new scheme treats white as transparent and is not customised.
+  EXPECT_EQ(scheme.getTransparentColor().getRGB(), 0xFFFFFF);
+  EXPECT_FALSE(scheme.isCustomised());
+  scheme.setMetric(0, 5);
+  ASSERT_TRUE(scheme.resetToDefaults());
+  EXPECT_EQ(scheme.getMetric(0), 5); // the defaults leave every metric but the scroll bar's
+  for (int32 i = 0; i < UScheme::kFontCount; ++i) {
+    const Font& f = fonts[i];
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(UScheme::fontIndexOf(f.name), i);
+    EXPECT_STREQ(UScheme::fontNameAt(i), f.name);
+    EXPECT_STREQ(scheme.getFont(i).getFaceName(), f.face);
+    EXPECT_EQ(scheme.getFont(i).getSize(), f.size);
+    EXPECT_EQ(scheme.getFont(i).getStyle(), f.style);
+  }
+  EXPECT_EQ(UScheme::fontNameAt(UScheme::kFontCount), nullptr);
+  EXPECT_EQ(UScheme::metricNameAt(-1), nullptr);
+}
+
 FTagNode* schemeSection(std::initializer_list<FTagNode*> children) {
   auto* section = new FSchemeNode;
   for (FTagNode* c : children) EXPECT_TRUE(section->addChild(c));
   return section;
+}
+
+// A copy carries every field, not only the named colours.
+TEST(SchemeTables, CopiesCarryEveryField) {
+  UScheme scheme;
+  scheme.resetToDefaults();
+  scheme.setColor(7, UColor(0x123456));
+  scheme.setMetric(13, 61);
+  scheme.setTransparentColor(UColor(0xFF00FF));
+  std::unique_ptr<FTagNode> section(schemeSection({new FSizeNode("tabheight", 27)}));
+  scheme.loadFromNode(section.get());
+  std::unique_ptr<UScheme, void (*)(UScheme*)> copy(static_cast<UScheme*>(scheme.clone()),
+                                                    [](UScheme* s) { s->dropReference(); });
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getPen(7).color.getRGB(), 0x123456);
+  EXPECT_EQ(copy->getBrush(7).color.getRGB(), 0x123456);
+  EXPECT_EQ(copy->getMetric(13), 61);
+  EXPECT_EQ(copy->getMetric(12), 27);
+  EXPECT_EQ(copy->getTransparentColor().getRGB(), 0xFF00FF);
+  EXPECT_TRUE(copy->isCustomised());
+  for (int32 i = 0; i < UScheme::kFontCount; ++i) {
+    EXPECT_STREQ(copy->getFont(i).getFaceName(), scheme.getFont(i).getFaceName()) << i;
+    EXPECT_EQ(copy->getFont(i).getSize(), scheme.getFont(i).getSize()) << i;
+  }
 }
 
 TEST(SchemeNodes, LoadFromNodeFillsTableEntriesAndNamedColours) {
@@ -136,6 +249,29 @@ TEST(SchemeNodes, ExportReplacesNodesInTableOrder) {
     EXPECT_EQ(other.getColor(i).getRGB(), scheme.getColor(i).getRGB()) << i;
 }
 
+TEST(SchemeNodes, FontNodesOfTableNamesReplaceTheSchemeFont) {
+  UScheme scheme;
+  scheme.resetToDefaults();
+  const UFont wanted(1, 20, 1, 0); // a family face, which every platform can make
+  auto* largedata = new FFontNode;
+  largedata->setName("largedata");
+  largedata->setFromFont(wanted);
+  auto* unknown = new FFontNode;
+  unknown->setName("nosuchfont");
+  unknown->setFromFont(UFont(1, 30, 0, 0));
+  std::unique_ptr<FTagNode> section(schemeSection({largedata, unknown}));
+  scheme.loadFromNode(section.get());
+  EXPECT_STREQ(scheme.getFont(6).getFaceName(), wanted.getFaceName());
+  EXPECT_EQ(scheme.getFont(6).getSize(), 20);
+  EXPECT_EQ(scheme.getFont(6).getStyle(), 1);
+  for (int32 i = 0; i < UScheme::kFontCount; ++i) {
+    if (i != 6) {
+      EXPECT_NE(scheme.getFont(i).getSize(), 30) << i;
+    }
+  }
+  EXPECT_STREQ(scheme.getFont(5).getFaceName(), "Arial");
+}
+
 TEST(SchemeControls, KindsMakeTheirControls) {
   UScheme scheme;
   const char* classes[] = {"UTextButton",  "UHelpButton", "UCheckBox",
@@ -151,6 +287,17 @@ TEST(SchemeControls, KindsMakeTheirControls) {
     EXPECT_STREQ(control->getClassName(), classes[kind]);
     control->dropReference();
   }
+  // The third argument is the scroll bar's orientation and the slider's style.
+  auto* bar =
+      static_cast<UScrollBar*>(scheme.createControl(4, URect(0, 0, 16, 80), 1, nullptr, nullptr));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getOrientation(), 1);
+  bar->dropReference();
+  auto* slider =
+      static_cast<USlider*>(scheme.createControl(5, URect(0, 0, 80, 16), 3, nullptr, nullptr));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->getStyle(), 3);
+  slider->dropReference();
   CmObject* made = FClassRegistry::instance(true)->createObject("UHelpButton");
   ASSERT_NE(made, nullptr);
   EXPECT_TRUE(made->isTypeOf("UTextButton"));

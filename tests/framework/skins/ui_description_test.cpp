@@ -90,6 +90,15 @@ TEST(UIParser, FailuresEndTheParseWithTheirLine) {
       {"color in resources", "<resources><color name=\"x\"/></resources>", 5, "Line 1"},
       {"mismatched end tag", "<skin>\n<resources></skin>", 1, "Line 2"},
       {"early end", "<skin><resources>", 3, "Line 1"},
+      {"bitmap in the scheme", "<scheme>\n<bitmap name=\"b\" path=\"p\"/></scheme>", 5, "Line 2"},
+      {"define in scripts", "<scripts><define name=\"H\" value=\"1\"/></scripts>", 5, "Line 1"},
+      {"script in definitions", "<definitions><script name=\"s\"/></definitions>", 5, "Line 1"},
+      {"view at the top level", "<skin><view name=\"v\"/></skin>", 5, "Line 1"},
+      {"frame at the top level", "<frame/>", 5, "Line 1"},
+      {"info in resources", "<resources><info name=\"a\" value=\"b\"/></resources>", 5, "Line 1"},
+      {"colour in the header", "<header><color name=\"x\"/></header>", 5, "Line 1"},
+      {"skin in the header", "<header><skin/></header>", 5, "Line 1"},
+      {"variant in the scheme", "<scheme><variant condition=\"1\"/></scheme>", 5, "Line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,6 +123,81 @@ TEST(UIParser, UnknownTagsAndInvalidNodesAreDroppedWithTheirContent) {
   EXPECT_EQ(p.description->findBitmapNode("child"), nullptr);
   EXPECT_NE(p.description->findBitmapNode("ok"), nullptr);
   EXPECT_EQ(p.description->findTemplate("t")->countChildren(), 0);
+}
+
+// Elements the resources accept only under a parent of their own are dropped without one;
+// a header takes bitmaps of its own.
+TEST(UIParser, OrphanedResourcePartsAreDroppedWithoutError) {
+  Parsed p;
+  parseText(
+      "<resources><area name=\"a\" bitmap=\"m\"/><customitem name=\"i\"/>"
+      "<shape name=\"s\"><area name=\"b\" bitmap=\"m\"/><customitem name=\"k\"/></shape>"
+      "<customsettings name=\"cs\"><customitem name=\"j\"/></customsettings></resources>"
+      "<header><bitmap name=\"logo\" path=\"l.bmp\"/></header>",
+      p);
+  ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+  FTagNode* resources = p.description->getRoot()->peekSection(6);
+  ASSERT_NE(resources, nullptr);
+  ASSERT_EQ(resources->countChildren(), 2);
+  FTagNode* shape = resources->findChild("s", 0, false);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->countChildren(), 1);
+  EXPECT_STREQ(shape->childAt(0)->getName().text(), "b");
+  FTagNode* settings = resources->findChild("cs", 0, false);
+  ASSERT_NE(settings, nullptr);
+  ASSERT_EQ(settings->countChildren(), 1);
+  EXPECT_STREQ(settings->childAt(0)->getName().text(), "j");
+  EXPECT_EQ(resources->findChild("a", 0, true), nullptr);
+  EXPECT_EQ(resources->findChild("i", 0, true), nullptr);
+  FTagNode* header = p.description->getRoot()->peekSection(3);
+  ASSERT_NE(header, nullptr);
+  EXPECT_NE(header->findChild("logo", FBitmapNode::kType, false), nullptr);
+}
+
+// Script text is decoded: blanks at line starts go, each line break becomes one line feed,
+// references become their characters; text outside scripts is not collected.
+TEST(UIParser, ScriptTextIsDecoded) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"indented lines", "y\n  a &lt; b &amp;&amp; c\n\tx", "y\na < b && c\nx"},
+      {"CR LF and lone CR", "a\r\nb\rc", "a\nb\nc"},
+      {"character references", "&#65;&#x42;&quot;", "AB\""},
+      {"blanks inside a line stay", "a  b", "a  b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Parsed p;
+    parseText(std::string("<scripts><script name=\"s\">") + c.body + "</script></scripts>", p);
+    ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+    ASSERT_NE(p.description->findScript("s"), nullptr);
+    EXPECT_STREQ(p.description->findScript("s")->getText(), c.text);
+  }
+}
+
+// The description is taken once; only a taking with resolving evaluates the size texts.
+TEST(UIParser, TakingTheDescription) {
+  const std::string text =
+      "<definitions><define name=\"W\" value=\"40\"/></definitions>"
+      "<template name=\"t\" size=\"0,0,def.W,20\"/>";
+  for (const bool resolve : {false, true}) {
+    SCOPED_TRACE(resolve);
+    UIParser parser(text.data(), static_cast<int32>(text.size()));
+    ASSERT_TRUE(parser.parse(nullptr));
+    UIDescription* d = parser.takeDescription(resolve);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(parser.takeDescription(true), nullptr);
+    FViewNode* t = d->findTemplate("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getSizeExpression().isEmpty(), resolve);
+    if (resolve) {
+      EXPECT_EQ(t->getWidth(), 40);
+    }
+    d->dropReference();
+  }
 }
 
 TEST(UIParser, SectionMaskSkipsSectionsButKeepsTheirContainers) {
@@ -450,5 +534,108 @@ TEST(UIDescription, SkinPathsStayInsideTheirFileSystem) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(UIDescription::isSafePath(c.path), c.safe);
   }
+}
+
+// The tree operations of a node: placing, finding and taking out children.
+TEST(TagNodeTree, PlacingFindingAndTakingOutChildren) {
+  // The option word starts with every bit but the comments one.
+  EXPECT_EQ(skinOptions, 0x1D);
+  EXPECT_EQ(kSkinApplyScheme | kSkinComments | kSkinIncludes | kSkinSorted | kSkinTranslate, 0x1F);
+  EXPECT_EQ(kSkinComments, 0x02);
+  ASSERT_TRUE(skinOptions & kSkinSorted);
+  FTagNode root("root");
+  auto* b1 = new FColorNode("b");
+  auto* a = new FSizeNode("a", 1);
+  auto* b2 = new FSizeNode("b", 2);
+  auto* c = new FColorNode("c");
+  for (FTagNode* n : {static_cast<FTagNode*>(b1), static_cast<FTagNode*>(a),
+                      static_cast<FTagNode*>(b2), static_cast<FTagNode*>(c)})
+    ASSERT_TRUE(root.addChildSorted(n));
+  // Sorted by name, equal names in their arrival order.
+  const FTagNode* sorted[] = {a, b1, b2, c};
+  ASSERT_EQ(root.countChildren(), 4);
+  for (int32 i = 0; i < 4; ++i) {
+    EXPECT_EQ(root.childAt(i), sorted[i]) << i;
+    EXPECT_EQ(root.indexOfChild(sorted[i]), i);
+    EXPECT_EQ(sorted[i]->getParent(), &root);
+  }
+  FTagNode stranger("b");
+  EXPECT_EQ(root.indexOfChild(&stranger), -1);
+  EXPECT_EQ(root.indexOfChild(nullptr), -1);
+
+  // Indexes out of range are clamped to the ends.
+  auto* first = new FTagNode("first");
+  auto* last = new FTagNode("last");
+  ASSERT_TRUE(root.insertChild(first, -5));
+  ASSERT_TRUE(root.insertChild(last, 99));
+  EXPECT_EQ(root.childAt(0), first);
+  EXPECT_EQ(root.childAt(root.countChildren() - 1), last);
+
+  // A grandchild: ancestors exclude the node itself, the root is the topmost one.
+  auto* inner = new FColorNode("inner");
+  auto* deep = new FColorNode("deep");
+  ASSERT_TRUE(first->addChild(inner));
+  ASSERT_TRUE(inner->addChild(deep));
+  EXPECT_EQ(deep->getRoot(), &root);
+  EXPECT_EQ(root.getRoot(), &root);
+  EXPECT_EQ(deep->findAncestor(FColorNode::kType), inner);
+  EXPECT_EQ(inner->findAncestor(FColorNode::kType), nullptr);
+  EXPECT_TRUE(root.isAncestorOf(deep));
+  EXPECT_TRUE(inner->isAncestorOf(deep));
+  EXPECT_FALSE(deep->isAncestorOf(deep));
+  EXPECT_FALSE(deep->isAncestorOf(inner));
+
+  // The first match in order; a type narrows it; only the recursive search goes down.
+  EXPECT_EQ(root.findChild("b", 0, false), b1);
+  EXPECT_EQ(root.findChild("b", FSizeNode::kType, false), b2);
+  EXPECT_EQ(root.findChild("deep", 0, false), nullptr);
+  EXPECT_EQ(root.findChild("deep", 0, true), deep);
+  EXPECT_EQ(root.findChild("deep", FSizeNode::kType, true), nullptr);
+  EXPECT_EQ(root.findChild("B", 0, true), nullptr);
+
+  // Taking children out leaves them whole and parentless; the caller owns them.
+  EXPECT_EQ(root.removeChildrenOfType(FSizeNode::kType), 2);
+  EXPECT_EQ(root.countChildren(), 4);
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(b2->getParent(), nullptr);
+  EXPECT_EQ(root.findChild("b", FSizeNode::kType, true), nullptr);
+  EXPECT_EQ(root.removeChildrenOfType(FSizeNode::kType), 0);
+  EXPECT_TRUE(root.removeChild(c));
+  EXPECT_FALSE(root.removeChild(c));
+  EXPECT_EQ(c->getParent(), nullptr);
+  EXPECT_STREQ(a->getName().text(), "a");
+  delete a;
+  delete b2;
+  delete c;
+}
+
+// Lookups over children kept in name order test the equal-named neighbours, the front ones
+// first; a node prints itself as a one-line empty element of its non-empty attributes.
+TEST(TagNodeTree, SortedLookupTestsEqualNamedNeighboursAndNodesPrintThemselves) {
+  FTagNode root("root");
+  auto* a = new FColorNode("a");
+  auto* front = new FColorNode("k");
+  auto* middle = new FSizeNode("k", 7);
+  auto* back = new FColorNode("k");
+  auto* z = new FColorNode("z");
+  for (FTagNode* n :
+       {static_cast<FTagNode*>(a), static_cast<FTagNode*>(front), static_cast<FTagNode*>(middle),
+        static_cast<FTagNode*>(back), static_cast<FTagNode*>(z)})
+    ASSERT_TRUE(root.addChild(n));
+  EXPECT_EQ(root.findChildSorted("k", 0), middle);
+  EXPECT_EQ(root.findChildSorted("k", FSizeNode::kType), middle);
+  EXPECT_EQ(root.findChildSorted("k", FColorNode::kType), front);
+  EXPECT_EQ(root.findChildSorted("k", FFontNode::kType), nullptr);
+  EXPECT_EQ(root.findChildSorted("m", 0), nullptr);
+  EXPECT_EQ(root.findChildSorted("z", FColorNode::kType), z);
+  EXPECT_EQ(root.findChildSorted("a", FSizeNode::kType), nullptr);
+  EXPECT_EQ(root.findNode("k", FColorNode::kType), front);
+
+  FString text;
+  middle->toText(text);
+  EXPECT_STREQ(text.text(), "<size name=\"k\" value=\"7\"/>");
+  middle->setData("a<b");
+  middle->toText(text);
+  EXPECT_STREQ(text.text(), "<size name=\"k\" data=\"a<b\" value=\"7\"/>");
 }
 } // namespace
