@@ -251,4 +251,31 @@ TEST(MacroExecutorTest, UndoGoesBackwardsRedoForwardsAndTheStateReachesEveryMemb
   EXPECT_EQ(log, (std::vector<std::string>{"do 1", "do 2", "undo 2", "undo 1", "do 1", "do 2"}));
   macro->dropReference();
 }
+TEST(ExecutorTest, PerformRunsTheWorkAndRecordOnlyFilesWorkAlreadyDone) {
+  std::vector<std::string> log;
+  GActionProcessor processor;
+  auto* performed = new Step(&log, "p");
+  performed->perform("Performed", &processor);
+  EXPECT_EQ(performed->getState(), GExecutor::kDone);
+  // Of another class, so that the processor does not unite it with the one before.
+  auto* recorded = new OtherStep(&log, "r");
+  recorded->record("Recorded", &processor);
+  EXPECT_EQ(recorded->getState(), GExecutor::kDone);
+  EXPECT_EQ(processor.getUndoStack().count(), 2);
+  GAction* top = nullptr;
+  for (int32 i = 0; i < 2; ++i) {
+    auto* a = static_cast<GAction*>(processor.getUndoStack().at(i));
+    if (a && a->getTitle().isEqual(FString("Recorded"))) top = a;
+  }
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->isDone());
+  EXPECT_STREQ(top->getTitle().text(), "Recorded");
+  EXPECT_STREQ(top->getCategory().text(), "Edit");
+  EXPECT_STREQ(top->getName().text(), "Command");
+  processor.undo();
+  processor.undo();
+  EXPECT_EQ(log, (std::vector<std::string>{"do p", "undo r", "undo p"}));
+  performed->dropReference();
+  recorded->dropReference();
+}
 } // namespace executortest
