@@ -10,6 +10,7 @@
 #include "GCommandManager.h"
 #include "GPlugCommandHandler.h"
 #include "IActionManager.h"
+#include "UTranslator.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <string>
@@ -142,6 +143,30 @@ TEST_F(ActionManagerTest, CategoriesAndCommandsAreBrowsedByIndex) {
   EXPECT_EQ(plug().findCommand(9, "Grid"), kInvalidArgument);
   EXPECT_EQ(plug().removeCommand("File", "Close"), kResultOk);
   EXPECT_EQ(plug().countCommands(0), 1);
+}
+
+TEST_F(ActionManagerTest, TitlesGivenOutAreTheTranslatedNames) {
+  UTranslator& t = UTranslator::global();
+  t.reset();
+  t.addLanguage("de", "Deutsch");
+  t.setCurrentLanguage("de");
+  t.addEntry("Zoom", "de", "Vergroessern");
+  t.addEntry("Plug", "de", "Zusatz");
+  ASSERT_EQ(plug().addCommand("Plug", "Zoom"), kResultOk);
+  const int32 category = plug().findCategory("Plug");
+  ASSERT_GE(category, 0);
+  const int32 command = plug().findCommand(category, "Zoom");
+  ASSERT_GE(command, 0);
+  const char* text = nullptr;
+  EXPECT_EQ(plug().getCategoryTitle(category, &text), kResultOk);
+  EXPECT_STREQ(text, "Zusatz");
+  EXPECT_EQ(plug().getCategoryName(category, &text), kResultOk);
+  EXPECT_STREQ(text, "Plug");
+  EXPECT_EQ(plug().getCommandTitle(category, command, &text), kResultOk);
+  EXPECT_STREQ(text, "Vergroessern");
+  EXPECT_EQ(plug().getCommandName(category, command, &text), kResultOk);
+  EXPECT_STREQ(text, "Zoom");
+  t.reset();
 }
 
 TEST_F(ActionManagerTest, TheLastCommandLeavesOutFileCommandsAndTheEditor) {

@@ -206,4 +206,76 @@ TEST(MacroExecutorTest, BuiltAroundAnActionItTakesOverTheDoneExecutor) {
   EXPECT_FALSE(macro->containsExecutor(second));
   action->dropReference();
 }
+TEST(MacroExecutorTest, MacrosUniteMemberByMemberWhenCountsAndClassesMatch) {
+  std::vector<std::string> log;
+  const struct {
+    const char* name;
+    bool laterIsOther; // the later macro's second member is of another class
+    bool laterHasThird;
+    bool united;
+  } cases[] = {{"the same classes", false, false, true},
+               {"another class in the second pair", true, false, false},
+               {"one member more", false, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* a1 = new Step(&log, "a1");
+    auto* a2 = new Step(&log, "a2");
+    GMacroExecutor* earlier = macroOf(&log, {a1, a2});
+    Step* b2 = c.laterIsOther ? new OtherStep(&log, "b2") : new Step(&log, "b2");
+    std::vector<Step*> later = {new Step(&log, "b1"), b2};
+    if (c.laterHasThird) later.push_back(new Step(&log, "b3"));
+    GMacroExecutor* next = macroOf(&log, later);
+    EXPECT_EQ(earlier->unite(next), c.united);
+    EXPECT_EQ(a2->united, c.united);
+    earlier->dropReference();
+    next->dropReference();
+  }
+}
+
+TEST(MacroExecutorTest, UndoGoesBackwardsRedoForwardsAndTheStateReachesEveryMember) {
+  std::vector<std::string> log;
+  auto* one = new Step(&log, "1");
+  auto* two = new Step(&log, "2");
+  GMacroExecutor* macro = macroOf(&log, {one, two});
+  macro->execute();
+  macro->setState(GExecutor::kUndone);
+  EXPECT_EQ(one->getState(), GExecutor::kUndone);
+  EXPECT_EQ(two->getState(), GExecutor::kUndone);
+  macro->setState(GExecutor::kDone);
+  EXPECT_EQ(two->getState(), GExecutor::kDone);
+  macro->undo();
+  EXPECT_EQ(one->getState(), GExecutor::kUndone);
+  EXPECT_EQ(two->getState(), GExecutor::kUndone);
+  macro->redo();
+  EXPECT_EQ(two->getState(), GExecutor::kDone);
+  EXPECT_EQ(log, (std::vector<std::string>{"do 1", "do 2", "undo 2", "undo 1", "do 1", "do 2"}));
+  macro->dropReference();
+}
+TEST(ExecutorTest, PerformRunsTheWorkAndRecordOnlyFilesWorkAlreadyDone) {
+  std::vector<std::string> log;
+  GActionProcessor processor;
+  auto* performed = new Step(&log, "p");
+  performed->perform("Performed", &processor);
+  EXPECT_EQ(performed->getState(), GExecutor::kDone);
+  // Of another class, so that the processor does not unite it with the one before.
+  auto* recorded = new OtherStep(&log, "r");
+  recorded->record("Recorded", &processor);
+  EXPECT_EQ(recorded->getState(), GExecutor::kDone);
+  EXPECT_EQ(processor.getUndoStack().count(), 2);
+  GAction* top = nullptr;
+  for (int32 i = 0; i < 2; ++i) {
+    auto* a = static_cast<GAction*>(processor.getUndoStack().at(i));
+    if (a && a->getTitle().isEqual(FString("Recorded"))) top = a;
+  }
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->isDone());
+  EXPECT_STREQ(top->getTitle().text(), "Recorded");
+  EXPECT_STREQ(top->getCategory().text(), "Edit");
+  EXPECT_STREQ(top->getName().text(), "Command");
+  processor.undo();
+  processor.undo();
+  EXPECT_EQ(log, (std::vector<std::string>{"do p", "undo r", "undo p"}));
+  performed->dropReference();
+  recorded->dropReference();
+}
 } // namespace executortest

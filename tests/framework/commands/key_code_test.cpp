@@ -21,6 +21,10 @@ TEST(KeyCodeNormalForm, LettersAndDigitsBecomeKeyCodesShiftOnCaselessCharactersG
       {"Shift with key 11", UKeyCode(0, 11, 1), UKeyCode(0, 11, 1), 0x010B0000},
       {"a named key drops its character", UKeyCode('\r', 4, 0), UKeyCode(0, 4, 0), 0x00040000},
       {"? alone", UKeyCode('?', 0, 0), UKeyCode('?', 0, 0), 0x0000003F},
+      // Only Shift alone is dropped from a character without case.
+      {"Alt and Shift with ? keep both", UKeyCode('?', 0, 3), UKeyCode('?', 0, 3), 0x0300003F},
+      {"a small character without case keeps its case", UKeyCode(';', 0, 4), UKeyCode(';', 0, 4),
+       0x0400003B},
   };
   for (const NormalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,6 +98,10 @@ TEST(KeyCodeText, ReadingFindsModifiersByNameAndTheKeyAfterTheLastPlus) {
       {"Alt+Pad +", UKeyCode(0, 35, 2)},
       {"Option+Command+x", UKeyCode('x', 0xA8, 6)},
       {"Meta+Del", UKeyCode(0, 22, 8)},
+      {"Control+Home", UKeyCode(0, 10, 8)},
+      // A "+" at the end with no "+" before it: the key part is the whole text.
+      {"Ctrl+", UKeyCode('C', 0x93, 4)},
+      {"Alt+Shift++", UKeyCode('+', 0, 3)},
       {"?", UKeyCode('?', 0, 0)},
       {"", UKeyCode()},
       // A name is matched whole, never as a prefix.

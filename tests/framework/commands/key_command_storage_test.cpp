@@ -13,6 +13,8 @@
 #include "GMacroCommand.h"
 #include "KeyTestSupport.h"
 #include "TempFolder.h"
+#include "UController.h"
+#include "UMenu.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -264,6 +266,60 @@ TEST_F(StorageTest, ReadingTheBinaryFormBindsReplacesAndClears) {
   // A count of 0 changes nothing.
   EXPECT_TRUE(readBytes(manager(), withCount(0, {})));
   EXPECT_EQ(keysOf("Edit", "Undo").size(), 2u);
+}
+
+// A menu bar with the item of File/Save As, which shows the key its command's last key.
+struct SaveAsMenu {
+  SaveAsMenu() {
+    auto* file = new UMenu("File");
+    item = file->insertCommand("File", "Save As", nullptr, -1, 0, nullptr);
+    bar->addMenu(file);
+    shown = UController::get().setMenuBar(bar);
+  }
+  ~SaveAsMenu() {
+    UController::get().setMenuBar(nullptr);
+    bar->dropReference();
+  }
+  UKeyCode key() const {
+    UKeyCode k;
+    item->getKeyCode(k);
+    return k;
+  }
+  UMenuBar* bar = new UMenuBar;
+  UMenuItem* item = nullptr;
+  bool shown = false;
+};
+
+class ChangeLog : public CmObject {
+public:
+  void update(CmObject*, int32 message) override { messages.push_back(message); }
+  std::vector<int32> messages;
+};
+
+TEST_F(StorageTest, AfterReadingTheBinaryFormMenuItemsShowTheLastKeyOfTheirCommand) {
+  defaults();
+  SaveAsMenu menu;
+  ASSERT_TRUE(menu.shown);
+  EXPECT_EQ(menu.key().modifiers, kCtrl | kShift);
+  ASSERT_TRUE(readBytes(manager(), withCount(1, {record("File", "Save As", 's', 0, 4)})));
+  // Save As now holds Ctrl+Shift+S and then Ctrl+S: its item shows Ctrl+S.
+  EXPECT_EQ(menu.key().modifiers, kCtrl);
+  EXPECT_EQ(menu.key().character, 'S');
+}
+
+TEST_F(StorageTest, LoadingTheTreeGivesTheMenuItemsTheirKeysAndTellsTheDependents) {
+  defaults();
+  SaveAsMenu menu;
+  ASSERT_TRUE(menu.shown);
+  ChangeLog changes;
+  manager().addDependent(&changes);
+  FAttributes* tree = categoryTree("File", {{"Save As", {"Ctrl+F1"}}});
+  EXPECT_TRUE(manager().loadAttributes(*tree));
+  tree->dropReference();
+  manager().removeDependent(&changes);
+  EXPECT_EQ(menu.key().modifiers, kCtrl);
+  EXPECT_EQ(menu.key().virtualKey, 40);
+  EXPECT_EQ(changes.messages, (std::vector<int32>{1}));
 }
 
 TEST_F(StorageTest, AnOverlongOrShortRecordFailsTheReadWithTheMessage) {
