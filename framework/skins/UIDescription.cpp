@@ -6,8 +6,6 @@
 #include "FPath.h"
 #include "FSafeFile.h"
 #include "FStream.h"
-#include "FPreset.h"
-#include "FPresetPool.h"
 #include "FXmlArchive.h"
 #include "FXmlWriter.h"
 #include "UAnimation.h"
@@ -397,9 +395,12 @@ FScriptNode* UIDescription::findScript(const char* name) const {
 
 namespace {
 UIDescription::ScriptHooks gScriptHooks;
+UIDescription::PresetSink gPresetSink = nullptr;
 } // namespace
 
 void UIDescription::setScriptHooks(const ScriptHooks& hooks) { gScriptHooks = hooks; }
+
+void UIDescription::setPresetSink(PresetSink sink) { gPresetSink = sink; }
 
 const UIDescription::ScriptHooks& UIDescription::getScriptHooks() { return gScriptHooks; }
 
@@ -589,7 +590,7 @@ void UIDescription::loadCursors() {
 
 void UIDescription::loadPresets() {
   FTagNode* resources = root_ ? root_->peekSection(FResourcesNode::kType) : nullptr;
-  if (!resources || !fileSystem_) return;
+  if (!resources || !fileSystem_ || !gPresetSink) return;
   for (int32 i = 0; i < resources->countChildren(); ++i) {
     FTagNode* child = resources->childAt(i);
     if (child->getType() != FPresetNode::kType) continue;
@@ -608,14 +609,9 @@ void UIDescription::loadPresets() {
     }
     closeFile(stream);
     if (!object) continue;
-    FPresetList* list =
-        FPresetPool::global().findList(node->getData().text(), kPoolPresetList, nullptr);
-    if (!list) {
-      object->dropReference();
-      continue;
-    }
     const bool persistent = (node->getFlags() & 1) == 0; // "temporary"
-    (void)list->addPreset(object, node->getName().text(), persistent, -1);
+    if (!gPresetSink(node->getData().text(), object, node->getName().text(), persistent))
+      object->dropReference();
   }
 }
 

@@ -119,6 +119,12 @@ public:
   };
   static void setScriptHooks(const ScriptHooks& hooks);
   static const ScriptHooks& getScriptHooks();
+  // The preset pool above the skins takes a skin's presets: the object (the caller's
+  // reference, kept only on success) joins the pool list named `list` under `name`.
+  // Without the hook, a skin's presets are not loaded.
+  using PresetSink = bool (*)(const char* list, CmObject* object, const char* name,
+                              bool persistent);
+  static void setPresetSink(PresetSink sink);
   bool getDefine(const char* name, int32& value) const;
 
   bool hasScheme() const;

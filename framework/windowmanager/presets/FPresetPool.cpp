@@ -11,6 +11,7 @@
 #include "FSafeFile.h"
 #include "FStream.h"
 #include "FXmlArchive.h"
+#include "UIDescription.h"
 #include <new>
 
 namespace {
@@ -61,10 +62,19 @@ void setAsideDamaged(FNPath& path) {
 void loadHook() { FPresetPool::global().loadAtStartUp(); }
 void saveHook() { static_cast<void>(FPresetPool::global().saveAtShutDown()); }
 
+// A skin's presets join the pool list its preset resource names.
+bool addSkinPreset(const char* list, CmObject* object, const char* name, bool persistent) {
+  FPresetList* target = FPresetPool::global().findList(list, kPoolPresetList, nullptr);
+  if (!target) return false;
+  static_cast<void>(target->addPreset(object, name, persistent, -1));
+  return true;
+}
+
 struct PresetPoolHooks {
   PresetPoolHooks() {
     FDefaultPool::addLoadHook(&loadHook);
     FDefaultPool::addSaveHook(&saveHook);
+    UIDescription::setPresetSink(&addSkinPreset);
   }
 } gPresetPoolHooks;
 } // namespace
