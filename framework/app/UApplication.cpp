@@ -128,13 +128,14 @@ UApplication::~UApplication() {
   // What was posted to the application ("UpdateEditMenus" and the like) dies with it.
   if (gMessenger) gMessenger->cancelMessages(this);
   // The end of the run: the terminators undo what the start-up made (libraries, window
-  // classes, shared bitmaps, cursors, the messenger...), then whatever hook list is left goes.
+  // classes, shared bitmaps, cursors, the messenger...), then the hook lists go. An
+  // application that did not run the start-up leaves the hooks to the one that will.
   if (gInitializedBy == this) {
     gInitializedBy = nullptr;
     (void)FTerminator::runAll();
+    FPreInitializer::releaseAll();
+    FInitializer::releaseAll();
   }
-  FPreInitializer::releaseAll();
-  FInitializer::releaseAll();
 }
 
 bool UApplication::run() {
