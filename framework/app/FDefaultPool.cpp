@@ -9,9 +9,13 @@
 #include "FFileStream.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
+#include "FNewArchive.h"
+#include "FRegistry.h"
 #include "FSafeFile.h"
 #include "FXmlArchive.h"
+#include "UController.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <new>
@@ -73,6 +77,10 @@ FDefaults::FDefaults(const FDefaults& other)
 
 bool FDefaults::setIntIfAbsent(const char* name, int32 value) {
   return !values_.contains(name) && setInt(name, value);
+}
+
+bool FDefaults::setInt64IfAbsent(const char* name, int64 value) {
+  return !values_.contains(name) && setInt64(name, value);
 }
 
 bool FDefaults::setFloatIfAbsent(const char* name, double value) {
@@ -279,6 +287,16 @@ bool FDefaultPool::getInt(const char* group, const char* name, int32& out) {
   return g && g->getInt(name, out);
 }
 
+bool FDefaultPool::setInt64(const char* group, const char* name, int64 value) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->setInt64(name, value);
+}
+
+bool FDefaultPool::getInt64(const char* group, const char* name, int64& out) {
+  FDefaults* g = findDefaults(group, 0, true);
+  return g && g->getInt64(name, out);
+}
+
 bool FDefaultPool::setFloat(const char* group, const char* name, double value) {
   FDefaults* g = findDefaults(group, 0, true);
   return g && g->setFloat(name, value);
@@ -311,18 +329,56 @@ bool FDefaultPool::load() {
   mainUnreadable_ = false;
   if (readFile(getPath(""))) return true;
   mainUnreadable_ = fileExists(getPath("").text());
-  for (FDefaults* g : groups_) g->dropReference();
-  groups_.clear();
+  clearGroups();
   if (readFile(getPath("_old"))) {
     fromOld_ = true;
     return true;
   }
-  for (FDefaults* g : groups_) g->dropReference();
-  groups_.clear();
+  clearGroups();
+  // Settings shipped beside the program apply when the user has none of their own.
+  if (folder_.isEmpty()) {
+    FString program;
+    if (FNPath::getLocationFolder(FNPath::kProgramFolder, program) && !program.isEmpty()) {
+      std::string path = program.text();
+      if (path.back() != '/' && path.back() != '\\') path += '/';
+      path += "Defaults.xml";
+      if (readFile(FString(path.c_str()))) return true;
+      clearGroups();
+    }
+  }
   return false;
 }
 
+void FDefaultPool::clearGroups() {
+  for (FDefaults* g : groups_) g->dropReference();
+  groups_.clear();
+}
+
+void FDefaultPool::clearAutoSavers() {
+  for (CmObject* o : autoSavers_) o->dropReference();
+  autoSavers_.clear();
+  if (pendingAutoSaverState_) pendingAutoSaverState_->dropReference();
+  pendingAutoSaverState_ = nullptr;
+}
+
+void FDefaultPool::addAutoSaver(CmObject* object) {
+  if (!object || closed_) return;
+  object->addReference();
+  autoSavers_.push_back(object);
+}
+
 bool FDefaultPool::finishLoad() {
+  if (registrySet_ >= 0) loadAutoSaversFromRegistry();
+  if (FAttributes* pending = pendingAutoSaverState_) {
+    pendingAutoSaverState_ = nullptr;
+    for (CmObject* saver : autoSavers_) {
+      FAttributes* state = pending->getAttributes(saver->getClassName());
+      if (!state) continue;
+      FAttributes copy(*state);
+      saver->loadAttributes(copy);
+    }
+    pending->dropReference();
+  }
   for (Hook h : loadHooks()) h();
   loaded_ = true;
   return true;
@@ -362,16 +418,129 @@ bool FDefaultPool::save(bool runHooks) {
 }
 
 void FDefaultPool::close() {
-  for (FDefaults* g : groups_) g->dropReference();
-  groups_.clear();
+  clearGroups();
+  clearAutoSavers();
   closed_ = true;
 }
 
 void FDefaultPool::reset() {
-  for (FDefaults* g : groups_) g->dropReference();
-  groups_.clear();
+  clearGroups();
+  clearAutoSavers();
   loaded_ = closed_ = fromOld_ = mainUnreadable_ = false;
+  registrySet_ = -1;
   folder_ = "";
+}
+
+// The registry form of older builds ----------------------------------------------------
+
+namespace {
+constexpr int32 kMaxRegistryName = 128;
+// Groups nest as subkeys; deeper keys than any store wrote are not followed.
+constexpr int32 kMaxRegistryDepth = 32;
+
+std::string registrySetKey(int32 set) {
+  std::string key = "Software\\";
+  key += UController::getCompanyName().text();
+  key += "\\";
+  key += UController::getAppKeyName().text();
+  key += "\\Defaults";
+  if (set > 0) key += "(" + std::to_string(set) + ")";
+  return key;
+}
+
+bool readNumber(const FPath& path, long& number) {
+  FString text;
+  return gRegistry.readString(FRegistry::kCurrentUser, path, text) &&
+         std::sscanf(text.text(), "%ld", &number) == 1;
+}
+
+// A binary value's bytes, or none when it is not binary.
+std::vector<char> readBinaryValue(const FPath& value) {
+  const int32 size = gRegistry.largestValueSize(FRegistry::kCurrentUser, value);
+  std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  if (bytes.empty()) return bytes;
+  const int32 got =
+      gRegistry.readValue(FRegistry::kCurrentUser, value, bytes.data(), size, FRegistry::kBinary);
+  bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return bytes;
+}
+
+// A tagged record: a counted label, a 32-bit type, then the value. Only an object (type 1)
+// is taken; the caller gets its reference.
+CmObject* decodeRecord(std::vector<char>& bytes) {
+  FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+  FNewArchive archive(&stream, false);
+  char* label = stream.readCountedString();
+  if (!label) return nullptr;
+  std::free(label);
+  int32 type = -1;
+  if (!stream.readInt32(type) || type != 1) return nullptr;
+  return archive.readObject("CmObject", true);
+}
+} // namespace
+
+bool FDefaultPool::importRegistry(int32 set) {
+  if (closed_ || set < 0) return registrySet_ >= 0;
+  const std::string key = registrySetKey(set);
+  const FPath keyPath(key.c_str(), FPath::kFolder);
+  long number = -1;
+  if (!readNumber(keyPath, number) || number != set) return registrySet_ >= 0;
+  registrySet_ = set;
+  FPath sub;
+  for (int32 i = 0; gRegistry.enumerate(sub, FRegistry::kCurrentUser, keyPath, i, false); ++i) {
+    const FString& name = sub.name();
+    if (name.isEmpty() || name.length() >= kMaxRegistryName || name.isEqual(FString("AutoSavers")))
+      continue;
+    importRegistryKey(key + "\\", name.text(), 0);
+  }
+  return registrySet_ >= 0;
+}
+
+void FDefaultPool::importRegistryKey(const std::string& base, const std::string& groupName,
+                                     int32 depth) {
+  if (depth > kMaxRegistryDepth) return;
+  const std::string key = base + groupName;
+  const FPath keyPath(key.c_str(), FPath::kFolder);
+  long version = 0;
+  if (!readNumber(keyPath, version)) version = 0;
+  FDefaults* group = nullptr;
+  FPath value;
+  for (int32 i = 0; gRegistry.enumerate(value, FRegistry::kCurrentUser, keyPath, i, true); ++i) {
+    const FString& name = value.name();
+    if (name.isEmpty() || name.length() >= kMaxRegistryName) continue;
+    std::vector<char> bytes = readBinaryValue(value);
+    CmObject* object = bytes.empty() ? nullptr : decodeRecord(bytes);
+    FString text;
+    const bool isText = bytes.empty() && gRegistry.readString(FRegistry::kCurrentUser, value, text);
+    if (!object && !isText) continue;
+    if (!group) group = findDefaults(groupName.c_str(), static_cast<int32>(version), true);
+    if (!group) {
+      if (object) object->dropReference();
+      return;
+    }
+    if (object)
+      group->setObject(name.text(), object);
+    else
+      group->setString(name.text(), text.text());
+  }
+  FPath sub;
+  for (int32 i = 0; gRegistry.enumerate(sub, FRegistry::kCurrentUser, keyPath, i, false); ++i) {
+    const FString& name = sub.name();
+    if (name.isEmpty() || name.length() >= kMaxRegistryName) continue;
+    importRegistryKey(base, groupName + "\\" + name.text(), depth + 1);
+  }
+}
+
+void FDefaultPool::loadAutoSaversFromRegistry() {
+  const std::string key = registrySetKey(registrySet_) + "\\AutoSavers\\";
+  for (CmObject* saver : autoSavers_) {
+    const FPath value(saver->getClassName(), key.c_str(), FPath::kFile);
+    std::vector<char> bytes = readBinaryValue(value);
+    if (bytes.empty()) continue;
+    FMemoryStream stream(bytes.data(), static_cast<int64>(bytes.size()));
+    FNewArchive archive(&stream, false);
+    saver->readFrom(archive);
+  }
 }
 
 void FDefaultPool::addLoadHook(Hook hook) { loadHooks().push_back(hook); }
@@ -380,12 +549,26 @@ void FDefaultPool::addSaveHook(Hook hook) { saveHooks().push_back(hook); }
 bool FDefaultPool::storeAttributes(FAttributes& a) const {
   for (FDefaults* g : groups_)
     if (!g->isEmpty()) a.appendObject("Entries", *g);
+  if (autoSavers_.empty()) return true;
+  auto* states = new (std::nothrow) FAttributes;
+  if (!states) return true;
+  for (CmObject* saver : autoSavers_) {
+    auto* state = new (std::nothrow) FAttributes;
+    if (!state) continue;
+    if (saver->storeAttributes(*state))
+      states->setObject(saver->getClassName(), state, true);
+    else
+      state->dropReference();
+  }
+  a.setObject("AutoSavers", states, true);
   return true;
 }
 
 bool FDefaultPool::loadAttributes(FAttributes& a) {
-  for (FDefaults* g : groups_) g->dropReference();
-  groups_.clear();
+  clearGroups();
+  if (pendingAutoSaverState_) pendingAutoSaverState_->dropReference();
+  pendingAutoSaverState_ = a.getAttributes("AutoSavers");
+  if (pendingAutoSaverState_) pendingAutoSaverState_->addReference();
   for (;;) {
     FDefaults* g = new (std::nothrow) FDefaults;
     if (!g) return false;

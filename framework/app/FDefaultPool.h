@@ -12,6 +12,7 @@
 #include "FAttributes.h"
 #include "FString.h"
 #include "IDefaultPool.h"
+#include <string>
 #include <vector>
 #include <new>
 
@@ -30,8 +31,11 @@ public:
   bool setInt(const char* name, int32 value) { return values_.setInt(name, value); }
   bool setInt64(const char* name, int64 value) { return values_.setInt(name, value); }
   bool setIntIfAbsent(const char* name, int32 value);
+  bool setInt64IfAbsent(const char* name, int64 value);
   int32 getInt(const char* name) const;
   bool getInt(const char* name, int32& out) const { return values_.getInt(name, out); }
+  int64 getInt64(const char* name) const { return values_.getInt64Value(name); }
+  bool getInt64(const char* name, int64& out) const { return values_.getInt64(name, out); }
   bool setFloat(const char* name, double value) { return values_.setDouble(name, value); }
   bool setFloatIfAbsent(const char* name, double value);
   double getFloat(const char* name) const;
@@ -79,25 +83,40 @@ public:
   CmObject* getObject(const char* group, const char* name, const char* className, int32 version);
   bool setInt(const char* group, const char* name, int32 value);
   bool getInt(const char* group, const char* name, int32& out);
+  bool setInt64(const char* group, const char* name, int64 value);
+  bool getInt64(const char* group, const char* name, int64& out);
   bool setFloat(const char* group, const char* name, double value);
   bool getFloat(const char* group, const char* name, double& out);
 
   // The folder of the file (native text); empty: the per-user data folder.
   void setFolder(const char* nativeFolder) { folder_ = nativeFolder ? nativeFolder : ""; }
-  // Reads the file (the "_old" copy when the main one cannot be read). False when
-  // neither could be read; the pool is then empty.
+  // Reads the file (the "_old" copy when the main one cannot be read, then the one in the
+  // program's folder). False when none could be read; the pool is then empty.
   bool load();
-  // Runs the load hooks and marks the pool loaded.
+  // An object that saves its whole state with the store: at each save it stores itself
+  // under its class name in "AutoSavers", and finishLoad hands it the state read from
+  // the file. The list holds a reference until close.
+  void addAutoSaver(CmObject* object);
+  int32 countAutoSavers() const { return static_cast<int32>(autoSavers_.size()); }
+  // Hands the stored states to the auto-savers, runs the load hooks and marks the pool
+  // loaded.
   bool finishLoad();
   // Writes the file (after the save hooks when asked). False when the pool was never
   // loaded, or when the file could not be written (the previous file is then untouched).
   bool save(bool runHooks);
-  // Removes every group; afterwards every lookup fails.
+  // Removes every group and every auto-saver; afterwards every lookup fails.
   void close();
   // Back to a new, open, unloaded and empty pool (the hooks stay).
   void reset();
   bool isLoaded() const { return loaded_; }
   bool loadedFromOldCopy() const { return fromOld_; }
+
+  // Imports the groups an older form of the store kept in the registry (current user) under
+  // "Software\<company>\<application>\Defaults" (set 0) or "...\Defaults(<set>)", when
+  // that key's default value names the set. finishLoad then also hands the auto-savers
+  // their states from the set's "AutoSavers" key. True when a set was imported.
+  bool importRegistry(int32 set);
+  int32 getRegistrySet() const { return registrySet_; }
 
   using Hook = void (*)();
   static void addLoadHook(Hook hook);
@@ -111,6 +130,10 @@ public:
 
 private:
   bool readFile(const FString& path);
+  void clearGroups();
+  void clearAutoSavers();
+  void importRegistryKey(const std::string& base, const std::string& groupName, int32 depth);
+  void loadAutoSaversFromRegistry();
 
   class Interface final : public IDefaultPool2 {
   public:
@@ -135,6 +158,9 @@ private:
   Interface interface_{*this};
 
   std::vector<FDefaults*> groups_; // sorted by name without regard to case
+  std::vector<CmObject*> autoSavers_;
+  FAttributes* pendingAutoSaverState_ = nullptr; // read from the file until finishLoad
+  int32 registrySet_ = -1;                       // the imported registry set, or -1
   FString folder_;
   bool loaded_ = false;
   bool closed_ = false;

@@ -124,9 +124,10 @@ bool sameIgnoringCase(const char* a, const char* b) {
 
 // The settings registered on the first run.
 bool registerApplicationDefaults() {
+  GApplication* app = GApplication::getDocumentApplication();
+  if (app) app->addAutoSavers(FDefaultPool::get());
   FDefaults* g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, true);
   if (!g) return true;
-  const GApplication* app = GApplication::getDocumentApplication();
   g->setIntIfAbsent("Auto Save State", 0);
   g->setIntIfAbsent("Auto Save Interval", 600000);
   g->setIntIfAbsent("Startup Action", app && app->getMode() == 1 ? 5 : 0);
@@ -238,6 +239,10 @@ void GApplication::setDocumentTemplate(CmObject* object) {
 void GApplication::setUsageProfiling(bool on) { usage_.setUsageProfiling(on); }
 bool GApplication::isUsageProfiling() const { return usage_.isUsageProfiling(); }
 
+void GApplication::addAutoSavers(FDefaultPool& pool) {
+  if (recent_) pool.addAutoSaver(recent_);
+}
+
 void GApplication::storeSettings() {
   FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, true);
   if (!g) return;
@@ -246,7 +251,6 @@ void GApplication::storeSettings() {
   g->setInt("Auto Save Files", autoSaveFiles_);
   g->setInt("Startup Action", startupAction_);
   g->setInt("Usage Profile", isUsageProfiling() ? 1 : 0);
-  if (recent_) g->setObject(kRecentKey, new (std::nothrow) GRecentDocumentPaths(*recent_));
   const FString usage = settingsFileBesideDefaults("Usage Profile");
   usage_.saveUsageProfile(usage.text(), getName().text(), getVersion());
 }
@@ -260,11 +264,13 @@ bool GApplication::finishStartup() {
     if (g->getInt("Auto Save Files", v)) autoSaveFiles_ = v;
     if (g->getInt("Startup Action", v)) startupAction_ = v;
     if (g->getInt("Usage Profile", v)) setUsageProfiling(v != 0);
-    // Only a recent-document list is ever built from what is stored under the key.
+    // A list an earlier build kept in the group, when the auto-saver got none. Only a
+    // recent-document list is ever built from what is stored under the key.
     if (auto* stored =
             static_cast<GRecentDocumentPaths*>(g->getObject(kRecentKey, "GRecentDocumentPaths"))) {
-      recent_->removeAll();
-      for (int32 i = stored->count() - 1; i >= 0; --i) recent_->add(stored->at(i));
+      if (recent_->count() == 0)
+        for (int32 i = stored->count() - 1; i >= 0; --i) recent_->add(stored->at(i));
+      g->setObject(kRecentKey, nullptr);
     }
   }
   const FString usage = settingsFileBesideDefaults("Usage Profile");

@@ -27,6 +27,7 @@ class UMenuItem;
 class FNPath;
 class GDocument;
 class GPreferenceManager;
+class FDefaultPool;
 class GRecentDocumentPaths;
 class UModalDialog;
 class UValue;
@@ -35,6 +36,7 @@ class UsageProfileList;
 class GApplication : public UApplication {
 public:
   static constexpr const char* kDefaultsGroup = "GApplication";
+  // Where builds before the auto-savers kept the recent list in the group; read once.
   static constexpr const char* kRecentKey = "Recent Documents";
   static constexpr int32 kPreferencesTag = 17;
   static constexpr int32 kKeyCommandsTag = 18;
@@ -131,6 +133,8 @@ public:
   // Recent documents.
   // Only after a successful start-up (finishStartup fails without the list).
   GRecentDocumentPaths& getRecentDocuments() { return *recent_; }
+  // The recent list saves its whole state with the store (an auto-saver).
+  void addAutoSavers(FDefaultPool& pool);
   UMenu* addRecentDocumentsMenu(const char* title);
   void addRecentDocument(const FNPath* path);
   // null: every recent-documents menu.

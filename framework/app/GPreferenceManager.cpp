@@ -4,8 +4,13 @@
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FInitializer.h"
+#include "FMessage.h"
+#include "GAction.h"
+#include "GCommandManager.h"
+#include "UPopupWindow.h"
 #include "UStringValue.h"
 #include "UTranslator.h"
+#include <cstdio>
 #include <cstring>
 
 GPreferenceManager* GPreferenceManager::global_ = nullptr;
@@ -100,10 +105,55 @@ GPreferenceManager::Entry* GPreferenceManager::Entry::addChild(const char* name,
   return e;
 }
 
-GPreferenceManager::GPreferenceManager() = default;
+// The manager takes the preference commands from the command manager's handler chain.
+GPreferenceManager::GPreferenceManager() { GCommandManager::get().addHandler(this); }
 
 GPreferenceManager::~GPreferenceManager() {
+  if (GCommandManager* commands = GCommandManager::peek()) commands->removeHandler(this);
   if (global_ == this) global_ = nullptr;
+}
+
+GPreferenceValue* GPreferenceManager::findByTitle(const Entry& entry, const FString& title) {
+  for (int32 i = 0; i < entry.countChildren(); ++i) {
+    const Entry* child = entry.childAt(i);
+    GPreference* p = child->getPreference();
+    if (p && p->isTypeOf("GPreferenceValue") &&
+        static_cast<GPreferenceValue*>(p)->getTitle().isEqual(title))
+      return static_cast<GPreferenceValue*>(p);
+    if (GPreferenceValue* found = findByTitle(*child, title)) return found;
+  }
+  return nullptr;
+}
+
+namespace {
+void showPassingText(const char* format, const FString& title) {
+  char text[1024];
+  std::snprintf(text, sizeof text, translated(format), title.text());
+  UPopupWindow::showText(text, 2200);
+}
+} // namespace
+
+int32 GPreferenceManager::handleMessage(FMessage& message) {
+  const bool perform = message.isMessage(static_cast<uint32>(GAction::kPerform));
+  if (!perform && !message.isMessage(static_cast<uint32>(GAction::kQuery))) return 0;
+  auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action")));
+  if (!action || std::strcmp(action->getCategory().text(), "Preferences") != 0) return 0;
+  if (!perform) return 1;
+  GPreferenceValue* preference = findByTitle(root_, action->getName());
+  if (!preference) {
+    showPassingText("Changed: %s", action->getName());
+    return 0;
+  }
+  UValue* value = preference->getValue();
+  int32 result = -1;
+  // Only a plain switch toggles; its command hears of the change.
+  if (value && !preference->getEditValue() &&
+      preference->getKind() == GPreferenceValue::kCheckBox) {
+    result = value->getMin() < value->getValue() ? value->getMin() : value->getMax();
+    value->getInterface()->setValue(result);
+  }
+  if (result >= 0) showPassingText(result ? "Activated: %s" : "Deactivated: %s", action->getName());
+  return 1;
 }
 
 GPreferenceManager::Entry* GPreferenceManager::findEntry(const char** path, bool create) {

@@ -46,6 +46,10 @@ public:
   CM_DECLARE_CLASS
   CmObject* clone() const override { return nullptr; }
 
+  // Preference commands (category "Preferences"): a command named after a switch's title
+  // toggles it and tells the user so in a passing pop-up text.
+  int32 handleMessage(FMessage& message) override;
+
   static GPreferenceManager* global() { return global_; }
   // Not owned: the creator keeps and releases it (and clears this before).
   static void setGlobal(GPreferenceManager* manager) { global_ = manager; }
@@ -82,6 +86,7 @@ private:
   template <typename F>
   static void forEach(const Entry& entry, F&& f);
   static void storeOne(GPreference* preference, FAttributes& a);
+  static GPreferenceValue* findByTitle(const Entry& entry, const FString& title);
 
   Entry root_{"Preferences", nullptr};
   bool presetsEnabled_ = false;

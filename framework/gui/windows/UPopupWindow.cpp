@@ -81,6 +81,7 @@ void UPopupWindow::setAutoClose(int32 milliseconds) {
 }
 
 void UPopupWindow::setTextViewMaker(TextViewMaker maker) { gTextViewMaker = maker; }
+UPopupWindow::TextViewMaker UPopupWindow::getTextViewMaker() { return gTextViewMaker; }
 
 UPopupWindow* UPopupWindow::showText(const char* text, int32 milliseconds) {
   if (!text || !gTextViewMaker) return nullptr;

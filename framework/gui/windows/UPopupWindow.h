@@ -57,6 +57,7 @@ public:
   // the scheme's font 6 and colour 13, sized to the text, owned by the caller.
   using TextViewMaker = UView* (*)(const char* text);
   static void setTextViewMaker(TextViewMaker maker);
+  static TextViewMaker getTextViewMaker();
 
 private:
   void createNativeWindow();

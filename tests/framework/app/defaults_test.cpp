@@ -3,13 +3,18 @@
 #include "TempFolder.h"
 #include "FDefaultPool.h"
 #include "FHostClassEntry.h"
+#include "FMemoryStream.h"
 #include "FNPath.h"
+#include "FNewArchive.h"
+#include "FRegistry.h"
+#include "UController.h"
 #include "URect.h"
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <memory>
 #include <sys/stat.h>
 
@@ -107,6 +112,92 @@ TEST_F(DefaultsTest, FirstRunValuesNeverOverwriteLoadedOnes) {
   EXPECT_FALSE(g->setIntIfAbsent("Level", 1));
   EXPECT_EQ(g->getInt("Level"), 7);
   EXPECT_TRUE(g->setIntIfAbsent("Other", 1));
+  // The 64-bit form keeps the loaded value in the same way.
+  g->setInt64("Big", int64(1) << 40);
+  EXPECT_FALSE(g->setInt64IfAbsent("Big", 3));
+  EXPECT_EQ(g->getInt64("Big"), int64(1) << 40);
+  EXPECT_TRUE(g->setInt64IfAbsent("Bigger", int64(5) << 36));
+  int64 big = 0;
+  EXPECT_TRUE(pool().getInt64("Prefs", "Bigger", big));
+  EXPECT_EQ(big, int64(5) << 36);
+  EXPECT_TRUE(pool().setInt64("Prefs", "Bigger", -(int64(1) << 50)));
+  EXPECT_EQ(g->getInt64("Bigger"), -(int64(1) << 50));
+}
+
+// Objects that save their whole state: stored by class name under "AutoSavers" and handed
+// their state back at finishLoad, never before; one without a stored state is not asked.
+TEST_F(DefaultsTest, AutoSaversGetBackTheStateTheySaved) {
+  pool().finishLoad();
+  pool().setInt("Prefs", "Level", 7);
+  EXPECT_TRUE(pool().save(false));
+  EXPECT_EQ(readText(file()).find("AutoSavers"), std::string::npos);
+
+  auto* saver = new FAttributes;
+  saver->setInt("Zoom", 150);
+  saver->setString("Layout", "wide");
+  pool().addAutoSaver(saver);
+  EXPECT_EQ(saver->getRefCount(), 2);
+  ASSERT_TRUE(pool().save(false));
+  const std::string xml = readText(file());
+  EXPECT_NE(xml.find("AutoSavers"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("FAttributes"), std::string::npos) << xml;
+  pool().close();
+  EXPECT_EQ(pool().countAutoSavers(), 0);
+  EXPECT_EQ(saver->getRefCount(), 1);
+  saver->dropReference();
+
+  pool().reset();
+  pool().setFolder(folder.c_str());
+  ASSERT_TRUE(pool().load());
+  auto* restored = new FAttributes;
+  pool().addAutoSaver(restored);
+  // A saver of a class the file holds no state for keeps what it has.
+  auto* other = new FDefaults("untouched", 0);
+  other->setInt("Kept", 1);
+  pool().addAutoSaver(other);
+  EXPECT_EQ(restored->countEntries(), 0);
+  pool().finishLoad();
+  int32 zoom = 0;
+  EXPECT_TRUE(restored->getInt("Zoom", zoom));
+  EXPECT_EQ(zoom, 150);
+  EXPECT_STREQ(restored->getCString("Layout"), "wide");
+  EXPECT_EQ(other->getInt("Kept"), 1);
+  EXPECT_EQ(other->getName(), FString("untouched"));
+  restored->dropReference();
+  other->dropReference();
+  // The groups came back beside them.
+  int32 level = 0;
+  EXPECT_TRUE(pool().getInt("Prefs", "Level", level));
+  EXPECT_EQ(level, 7);
+}
+
+// Without settings of the user's own, those shipped beside the program apply.
+TEST_F(DefaultsTest, SettingsBesideTheProgramApplyWhenTheUserHasNone) {
+  testsupport::TempFolder program("defaults-program");
+  const std::string programFolder = program.text();
+  {
+    pool().setFolder(programFolder.c_str());
+    pool().finishLoad();
+    pool().setInt("Shipped", "Level", 3);
+    ASSERT_TRUE(pool().save(false));
+  }
+  pool().reset();
+  FNPath::setLocationOverride(FNPath::kProgramFolder, programFolder.c_str());
+  int32 level = 0;
+  // The user's data folder (this test's folder) holds no file.
+  EXPECT_TRUE(pool().load());
+  EXPECT_TRUE(pool().getInt("Shipped", "Level", level));
+  EXPECT_EQ(level, 3);
+  // The user's own file wins.
+  pool().finishLoad();
+  pool().setInt("Shipped", "Level", 9);
+  ASSERT_TRUE(pool().save(false));
+  EXPECT_FALSE(readText(file()).empty());
+  pool().reset();
+  EXPECT_TRUE(pool().load());
+  EXPECT_TRUE(pool().getInt("Shipped", "Level", level));
+  EXPECT_EQ(level, 9);
+  FNPath::setLocationOverride(FNPath::kProgramFolder, nullptr);
 }
 
 TEST_F(DefaultsTest, NothingIsWrittenBeforeTheStoreWasLoaded) {
@@ -313,5 +404,102 @@ TEST_F(DefaultsTest, APathIsKeptUnderItsKeyInTheDefaultPaths) {
   ASSERT_TRUE(read.getFullPath(readFull));
   EXPECT_EQ(std::string(readFull.text()).rfind(full.text(), 0), 0u) << readFull.text();
   EXPECT_FALSE(read.setFromDefaultPath("Other"));
+}
+} // namespace
+
+namespace {
+// Registry values as an older form of the store wrote them.
+std::vector<char> registryRecord(const char* label, int32 type, const CmObject* object) {
+  FMemoryStream stream;
+  {
+    FNewArchive archive(&stream, true);
+    stream.writeCountedString(label);
+    stream.writeInt32(type);
+    if (object)
+      archive.writeObject(object, true);
+    else
+      stream.writeInt32(42);
+  }
+  return std::vector<char>(stream.getData(), stream.getData() + stream.getSize());
+}
+
+class RegistryImportTest : public DefaultsTest {
+protected:
+  void TearDown() override {
+    gRegistry.deleteKey(FRegistry::kCurrentUser, FPath(setKey(7).c_str(), FPath::kFolder));
+    gRegistry.deleteKey(FRegistry::kCurrentUser, FPath(setKey(8).c_str(), FPath::kFolder));
+    DefaultsTest::TearDown();
+  }
+  static std::string setKey(int32 set) {
+    return std::string("Software\\") + UController::getCompanyName().text() + "\\" +
+           UController::getAppKeyName().text() + "\\Defaults(" + std::to_string(set) + ")";
+  }
+  static void writeText(const std::string& key, const char* name, const char* text) {
+    const FPath path =
+        name ? FPath(name, (key + "\\").c_str(), FPath::kFile) : FPath(key.c_str(), FPath::kFolder);
+    ASSERT_TRUE(gRegistry.writeString(FRegistry::kCurrentUser, path, text));
+  }
+  static void writeBytes(const std::string& key, const char* name, const std::vector<char>& b) {
+    const FPath path(name, (key + "\\").c_str(), FPath::kFile);
+    ASSERT_EQ(gRegistry.writeValue(FRegistry::kCurrentUser, path, b.data(),
+                                   static_cast<int32>(b.size()), FRegistry::kBinary),
+              static_cast<int32>(b.size()));
+  }
+};
+
+// A registry set: its groups (with their versions, nested keys as "A\B"), strings and
+// objects come in; other records, the "AutoSavers" key and a set of another number do not.
+TEST_F(RegistryImportTest, AnOlderRegistrySetComesInAsGroups) {
+  const std::string key = setKey(7);
+  writeText(key, nullptr, "7");
+  writeText(key + "\\Prefs", nullptr, "3");
+  writeText(key + "\\Prefs", "Name", "hello");
+  FAttributes stored;
+  stored.setInt("Zoom", 125);
+  writeBytes(key + "\\Prefs", "Obj", registryRecord("Obj", 1, &stored));
+  writeBytes(key + "\\Prefs", "Num", registryRecord("Num", 0, nullptr));
+  writeText(key + "\\Prefs\\Inner", "Deep", "x");
+  FAttributes saverState;
+  saverState.setString("Layout", "tall");
+  {
+    FMemoryStream stream;
+    {
+      FNewArchive archive(&stream, true);
+      ASSERT_TRUE(saverState.writeTo(archive));
+    }
+    writeBytes(key + "\\AutoSavers", "FAttributes",
+               std::vector<char>(stream.getData(), stream.getData() + stream.getSize()));
+  }
+  // Set 8's key names another set: refused.
+  writeText(setKey(8), nullptr, "5");
+  writeText(setKey(8) + "\\Other", "Name", "no");
+
+  EXPECT_FALSE(pool().importRegistry(8));
+  EXPECT_EQ(pool().getRegistrySet(), -1);
+  EXPECT_EQ(pool().findDefaults("Other", 0, false), nullptr);
+
+  ASSERT_TRUE(pool().importRegistry(7));
+  EXPECT_EQ(pool().getRegistrySet(), 7);
+  FDefaults* prefs = pool().findDefaults("Prefs", 3, false);
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_STREQ(prefs->getString("Name"), "hello");
+  auto* obj = static_cast<FAttributes*>(prefs->getObject("Obj", "FAttributes"));
+  ASSERT_NE(obj, nullptr);
+  int32 zoom = 0;
+  EXPECT_TRUE(obj->getInt("Zoom", zoom));
+  EXPECT_EQ(zoom, 125);
+  EXPECT_EQ(prefs->getObject("Num", nullptr), nullptr);
+  EXPECT_EQ(prefs->getString("Num"), nullptr);
+  FDefaults* inner = pool().findDefaults("Prefs\\Inner", 0, false);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_STREQ(inner->getString("Deep"), "x");
+  EXPECT_EQ(pool().findDefaults("AutoSavers", 0, false), nullptr);
+
+  // The set's auto-saver states are handed out at finishLoad.
+  auto* saver = new FAttributes;
+  pool().addAutoSaver(saver);
+  pool().finishLoad();
+  EXPECT_STREQ(saver->getCString("Layout"), "tall");
+  saver->dropReference();
 }
 } // namespace

@@ -309,6 +309,53 @@ TEST_F(DocumentApplicationTest, StoredObjectsOfAnotherClassAreNotBuiltFromTheDef
   EXPECT_EQ(CountedObject::built, afterSave + 1);
 }
 
+// The recent list saves itself with the store as an auto-saver: it comes back from the file
+// on its own, and the application's group no longer holds it.
+TEST_F(DocumentApplicationTest, TheRecentListComesBackThroughTheAutoSavers) {
+  const std::string path = file("kept.note");
+  FNPath target(path.c_str(), FPath::kFile);
+  {
+    NoteApplication app;
+    writeNote(app, path, "kept");
+    app.addRecentDocument(&target);
+    app.addAutoSavers(FDefaultPool::get());
+    FDefaultPool::get().finishLoad();
+    app.storeSettings();
+    ASSERT_TRUE(FDefaultPool::get().save(false));
+  }
+  const std::string xml = readDocumentText(folder + "/Defaults.xml");
+  EXPECT_NE(xml.find("AutoSavers"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("GRecentDocumentPaths"), std::string::npos) << xml;
+  EXPECT_EQ(xml.find(GApplication::kRecentKey), std::string::npos) << xml;
+  FDefaultPool::get().reset();
+  FDefaultPool::get().setFolder(folder.c_str());
+  ASSERT_TRUE(FDefaultPool::get().load());
+  NoteApplication again;
+  again.addAutoSavers(FDefaultPool::get());
+  EXPECT_EQ(again.getRecentDocuments().count(), 0);
+  FDefaultPool::get().finishLoad();
+  ASSERT_EQ(again.getRecentDocuments().count(), 1);
+  EXPECT_TRUE(again.getRecentDocuments().at(0)->isEqual(&target));
+}
+
+// A defaults file of an earlier build kept the list in the application's group: it is
+// taken once at start-up and leaves the group, so that only the auto-saver keeps it.
+TEST_F(DocumentApplicationTest, ARecentListKeptInTheGroupIsTakenOnceAtStartUp) {
+  const std::string path = file("older.note");
+  NoteApplication app;
+  writeNote(app, path, "older");
+  FNPath target(path.c_str(), FPath::kFile);
+  auto* stored = new GRecentDocumentPaths;
+  stored->add(&target);
+  FDefaults* g = FDefaultPool::get().findDefaults(GApplication::kDefaultsGroup, 0, true);
+  g->setObject(GApplication::kRecentKey, stored);
+  g->setInt("Startup Action", GApplication::kDoNothing);
+  EXPECT_TRUE(app.finishStartup());
+  ASSERT_EQ(app.getRecentDocuments().count(), 1);
+  EXPECT_TRUE(app.getRecentDocuments().at(0)->isEqual(&target));
+  EXPECT_EQ(g->getObject(GApplication::kRecentKey, nullptr), nullptr);
+}
+
 TEST_F(DocumentApplicationTest, TheRecentListKeepsTheLastNineNewestFirst) {
   GRecentDocumentPaths recent;
   std::vector<std::string> names;

@@ -6,7 +6,11 @@
 #include "FAttributes.h"
 #include "FDefaultPool.h"
 #include "FNPath.h"
+#include "FMessage.h"
+#include "GAction.h"
+#include "GCommandManager.h"
 #include "GPreferenceManager.h"
+#include "UPopupWindow.h"
 #include "UFloatValue.h"
 #include "UStringValue.h"
 #include "UTranslator.h"
@@ -352,4 +356,56 @@ TEST_F(PreferencesTest, TheLanguagePreferenceListsTheDeclaredLanguages) {
   }
 }
 
+} // namespace
+
+namespace {
+std::vector<std::string> gPassingTexts;
+UView* recordPassingText(const char* text) {
+  gPassingTexts.push_back(text);
+  return nullptr;
+}
+
+// Preference commands: a command named after a switch's title toggles the switch (its
+// command hears of it) and says so in a passing text; a command naming no switch only says
+// it changed; other categories and editing kinds are left alone.
+TEST_F(PreferencesTest, PreferenceCommandsToggleSwitchesByTitle) {
+  const UPopupWindow::TextViewMaker before = UPopupWindow::getTextViewMaker();
+  UPopupWindow::setTextViewMaker(&recordPassingText);
+  gPassingTexts.clear();
+  auto* grid = new GPreferenceValue(GPreferenceValue::kCheckBox, "Grid", nullptr);
+  auto* level = new GPreferenceValue(GPreferenceValue::kValueBox, "Level", nullptr);
+  ASSERT_TRUE(manager->addPreference(grid, kGeneral, nullptr));
+  ASSERT_TRUE(manager->addPreference(level, kGeneral, nullptr));
+  ASSERT_TRUE(GCommandManager::get().isHandler(manager));
+  RecordingCommand command;
+  grid->getValue()->setCommand(&command, 5, false);
+  auto perform = [](const char* category, const char* name, int32 what) {
+    FMessage message(what);
+    auto* action = new GAction(category, name);
+    message.setObject("Action", action, true);
+    return GCommandManager::get().sendToChain(message) > 0 ? 1 : 0;
+  };
+  const std::string gridTitle = grid->getTitle().text();
+  EXPECT_EQ(perform("Preferences", gridTitle.c_str(), GAction::kQuery), 1);
+  EXPECT_TRUE(gPassingTexts.empty());
+  EXPECT_EQ(perform("Preferences", gridTitle.c_str(), GAction::kPerform), 1);
+  EXPECT_EQ(grid->getValue()->getValue(), 1);
+  EXPECT_EQ(command.updates(), 1);
+  EXPECT_EQ(perform("Preferences", gridTitle.c_str(), GAction::kPerform), 1);
+  EXPECT_EQ(grid->getValue()->getValue(), 0);
+  // A value box is not toggled and nothing is said.
+  const std::string levelTitle = level->getTitle().text();
+  const int32 levelBefore = level->getValue()->getValue();
+  EXPECT_EQ(perform("Preferences", levelTitle.c_str(), GAction::kPerform), 1);
+  EXPECT_EQ(level->getValue()->getValue(), levelBefore);
+  // No such switch; another category.
+  perform("Preferences", "No Such Switch", GAction::kPerform);
+  EXPECT_EQ(perform("View", gridTitle.c_str(), GAction::kPerform), 0);
+  EXPECT_EQ(grid->getValue()->getValue(), 0);
+  const std::vector<std::string> expected = {"Activated: " + gridTitle, "Deactivated: " + gridTitle,
+                                             "Changed: No Such Switch"};
+  EXPECT_EQ(gPassingTexts, expected);
+  grid->getValue()->setCommand(nullptr, 0, false);
+  UPopupWindow::setTextViewMaker(before);
+}
 } // namespace
