@@ -15,6 +15,7 @@
 #include "UFileSelector.h"
 #include "UView.h"
 #include "SystemDialog_win.h"
+#include "UCommonDialog_win.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
 #include <atomic>
@@ -414,5 +415,58 @@ TEST_F(FileSelectorWinTest, ThePanelTakesPressesWhenAPressOpenedTheDialog) {
   EXPECT_TRUE(c.isMouseTrackingSuspended());
   c.suspendMouseTracking(false);
   view->dropReference();
+}
+} // namespace
+
+namespace {
+// The prompt the folder browser asks a new folder's name with: the owner's top-left + (20,
+// 40), its texts, the typed text on Return, and the field's text handed back also when
+// Escape cancels it.
+TEST_F(FileSelectorWinTest, TheNativePromptHandsBackTheTypedTextAlsoWhenCancelled) {
+  HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 120, 90, 300, 200,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(owner, nullptr);
+  struct Case {
+    const char* name;
+    const char* key;
+    bool ok;
+  } cases[] = {{"Return", "Return", true}, {"Escape", "Escape", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char text[256] = "ab";
+    RECT placed = {};
+    char title[64] = {}, label[64] = {}, okText[16] = {}, cancelText[16] = {};
+    bool answer = !c.ok;
+    bool forced = false;
+    {
+      DialogThread driver(
+          [&](HWND dialog) {
+            GetWindowRect(dialog, &placed);
+            GetWindowTextA(dialog, title, sizeof title);
+            GetDlgItemTextA(dialog, 100, label, sizeof label);
+            GetDlgItemTextA(dialog, IDOK, okText, sizeof okText);
+            GetDlgItemTextA(dialog, IDCANCEL, cancelText, sizeof cancelText);
+            windowtest::pressKey("End");
+            for (char k : std::string("cd")) windowtest::typeKey(k);
+            Sleep(100);
+            windowtest::screenshotScreen(
+                URect(placed.left, placed.top, placed.right, placed.bottom), "native_prompt");
+          },
+          c.key);
+      answer = showNativePrompt(owner, "New folder", "In directory:", text);
+      forced = driver.forced;
+      EXPECT_TRUE(driver.seen);
+    }
+    EXPECT_FALSE(forced) << "the key closed the prompt";
+    EXPECT_EQ(answer, c.ok);
+    EXPECT_STREQ(text, "abcd");
+    EXPECT_EQ(placed.left, 140);
+    EXPECT_EQ(placed.top, 130);
+    EXPECT_STREQ(title, "New folder");
+    EXPECT_STREQ(label, "In directory:");
+    EXPECT_STREQ(okText, "OK");
+    EXPECT_STREQ(cancelText, "Cancel");
+  }
+  DestroyWindow(owner);
 }
 } // namespace

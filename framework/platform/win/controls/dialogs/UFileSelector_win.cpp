@@ -4,7 +4,7 @@
 // program's empty child template "IDEmptyTemplate") and tells the added view about changes.
 #include "FNFileSystem.h"
 #include "UAddedWindow.h"
-#include "UCommonDialog.h"
+#include "UCommonDialog_win.h"
 #include "IViewServices.h"
 #include "UDesktop.h"
 #include "UFileSelector.h"
@@ -231,15 +231,14 @@ std::string withFolder(const char* format, const std::string& folder) {
 
 void createFolder(HWND button, BrowseState& state) {
   HWND browser = GetParent(button);
-  FString name;
-  if (!UCommonDialog::askText(UTranslatableString::get(kNewDirectory),
-                              UFileSelector::createPromptLabel(state.folder).c_str(), "", &name,
-                              false) ||
-      name.isEmpty())
+  char name[256] = {};
+  if (!showNativePrompt(browser, UTranslatableString::get(kNewDirectory),
+                        UFileSelector::createPromptLabel(state.folder).c_str(), name) ||
+      !name[0])
     return;
   std::string made = state.folder;
   if (!made.empty() && made.back() != '\\') made += '\\';
-  made += name.text();
+  made += name;
   if (CreateDirectoryA(made.c_str(), nullptr)) {
     state.folder = made;
     state.reopen = true;
