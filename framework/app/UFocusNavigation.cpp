@@ -2,6 +2,7 @@
 // window that is activated, taking it away while the application is inactive; the
 // modifier texts; double clicks and drags.
 #include "UController.h"
+#include "IFocusNavigator.h"
 #include "UKeyCode.h"
 #include "UDesktop.h"
 #include "UView.h"
@@ -41,6 +42,21 @@ UView* nextIn(UView* root, UView* current, bool forward) {
   if (at < 0) return forward ? list.front() : list.back();
   return list[(at + (forward ? 1 : n - 1)) % n];
 }
+// The first view an ancestor of the focus view that orders its focus itself hands back;
+// `asked` tells whether any ancestor answers the interface.
+UView* askNavigators(UView* focus, bool forward, bool& asked) {
+  asked = false;
+  for (UView* v = focus->getParent(); v; v = v->getParent()) {
+    void* face = nullptr;
+    if (v->queryInterface(IID_IFocusNavigator.data(), &face) != kResultOk || !face) continue;
+    auto* navigator = static_cast<IFocusNavigator*>(face);
+    asked = true;
+    UView* next = navigator->getNextFocus(focus, forward);
+    navigator->release();
+    if (next) return next;
+  }
+  return nullptr;
+}
 } // namespace
 
 bool UController::handleNavigationKey(int32 key) {
@@ -56,9 +72,13 @@ bool UController::handleNavigationKey(int32 key) {
   if (code == UKeyCode::kKeyTab) return moveFocus((mods & kShiftFlag) == 0, false);
   if (code != UKeyCode::kKeyLeft && code != UKeyCode::kKeyRight) return false;
   if (!focusView_ || !focusView_->isTypeOf("UControl")) return false;
-  UView* parent = focusView_->getParent();
-  if (!parent) return false;
-  UView* next = nextIn(parent, focusView_, code == UKeyCode::kKeyRight);
+  bool asked = false;
+  UView* next = askNavigators(focusView_, code == UKeyCode::kKeyRight, asked);
+  if (!asked) {
+    UView* parent = focusView_->getParent();
+    if (!parent) return false;
+    next = nextIn(parent, focusView_, code == UKeyCode::kKeyRight);
+  }
   if (!next || next == focusView_) return true;
   if (UWindow* w = next->getWindow()) w->setFocusView(next);
   setFocusView(next);
@@ -80,6 +100,12 @@ bool UController::moveFocus(bool forward, bool controlsOnly) {
     return setFocusView(first);
   }
   if (controlsOnly && !focus->isTypeOf("UControl")) return false;
+  bool asked = false;
+  if (UView* chosen = askNavigators(focus, forward, asked)) {
+    if (chosen == focus) return false;
+    if (UWindow* w = chosen->getWindow()) w->setFocusView(chosen);
+    return setFocusView(chosen);
+  }
   // With controlsOnly the search wraps inside the focus view's parent; otherwise it runs
   // through the whole window in tree order and wraps around there.
   UView* root = controlsOnly ? focus->getParent() : focus->getWindow();

@@ -1,4 +1,5 @@
 #include "UView.h"
+#include "IFocusNavigator.h"
 #include "UKeyCode.h"
 #include "FClass.h"
 #include "FDependencies.h"
@@ -13,6 +14,9 @@
 #include "UWindow.h"
 #include <algorithm>
 #include <new>
+
+// Container views that order their focus answer it; none of the framework's own does.
+const FUID IID_IFocusNavigator(0xA9D4A813, 0x05094B36, 0x99B1F571, 0xE4E8769A);
 
 namespace {
 CmObject* newView() { return new (std::nothrow) UView; }

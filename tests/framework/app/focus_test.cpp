@@ -3,9 +3,12 @@
 // controls, keys with Alt, Ctrl or Meta never taken, window activation and the
 // application's deactivation; the modifier texts.
 #include "UController.h"
+#include "IFocusNavigator.h"
 #include "UDesktop.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr int32 kTab = 2 << 8;
@@ -100,6 +103,68 @@ TEST_F(FocusTest, ArrowsMoveAmongControlsOfTheParentOnly) {
   EXPECT_EQ(focus(), b);
   focusOn(a);
   EXPECT_FALSE(ctl.moveFocus(true, true));
+}
+
+namespace {
+class Navigator : public IFocusNavigator {
+public:
+  tresult queryInterface(const TUID, void** obj) override {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  int32 addRef() override { return 1; }
+  int32 release() override { return 1; }
+  UView* getNextFocus(UView* current, bool forward) override {
+    asked.push_back({current, forward});
+    return next;
+  }
+  UView* next = nullptr;
+  std::vector<std::pair<UView*, bool>> asked;
+};
+
+// A group that orders the focus of its views itself.
+class NavigatingGroup : public ProbeView {
+public:
+  NavigatingGroup(const URect& frame, EventLog* log) : ProbeView(frame, "navigating", log) {}
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (obj && IID_IFocusNavigator.equals(iid)) {
+      *obj = static_cast<IFocusNavigator*>(&navigator);
+      return kResultOk;
+    }
+    return ProbeView::queryInterface(iid, obj);
+  }
+  Navigator navigator;
+};
+} // namespace
+
+// An ancestor that answers the focus navigator is asked first, for Tab and the arrows; when
+// it hands back no view, Tab searches as usual and the arrows stay.
+TEST_F(FocusTest, AnAncestorThatNavigatesIsAskedFirst) {
+  UController& ctl = UController::get();
+  auto* outer = new NavigatingGroup(URect(10, 150, 200, 190), &log);
+  auto* x = new FocusProbe(URect(0, 0, 40, 20), "x", &log, true);
+  auto* y = new FocusProbe(URect(50, 0, 90, 20), "y", &log, true);
+  window->addView(outer);
+  outer->addView(x);
+  outer->addView(y);
+  outer->navigator.next = d;
+  focusOn(x);
+  EXPECT_TRUE(ctl.handleNavigationKey(kRight));
+  EXPECT_EQ(focus(), d);
+  ASSERT_EQ(outer->navigator.asked.size(), 1u);
+  EXPECT_EQ(outer->navigator.asked[0].first, x);
+  EXPECT_TRUE(outer->navigator.asked[0].second);
+  focusOn(x);
+  EXPECT_TRUE(ctl.handleNavigationKey(kTab | kShift));
+  EXPECT_EQ(focus(), d);
+  EXPECT_FALSE(outer->navigator.asked.back().second);
+  // No view from it: Tab goes on in tree order, the arrows do not move.
+  outer->navigator.next = nullptr;
+  focusOn(x);
+  EXPECT_TRUE(ctl.handleNavigationKey(kRight));
+  EXPECT_EQ(focus(), x);
+  EXPECT_TRUE(ctl.handleNavigationKey(kTab));
+  EXPECT_EQ(focus(), y);
 }
 
 TEST_F(FocusTest, ActivationGivesTheWindowsFocusViewAndDeactivationSavesIt) {

@@ -94,7 +94,8 @@ TEST_F(StandardDragFeedbackTest, TheLabelFollowsTheMouseAndGoesWhenHidden) {
   EXPECT_EQ(first.top, 118 - 2 * metrics.height);
   EXPECT_EQ(first.getHeight(), 2 * metrics.height);
   EXPECT_EQ(first.getWidth(), one.getWidth() > two.getWidth() ? one.getWidth() : two.getWidth());
-  ASSERT_TRUE(runLoopUntil([&] { return windowtest::clientPixel(window, first.left, first.top) == kFrame; }));
+  ASSERT_TRUE(runLoopUntil(
+      [&] { return windowtest::clientPixel(window, first.left, first.top) == kFrame; }));
   EXPECT_GT(count(first, kFill), first.getWidth() * first.getHeight() / 4) << "filled";
   windowtest::screenshot(window, "standard_drag_feedback");
 
@@ -104,12 +105,14 @@ TEST_F(StandardDragFeedbackTest, TheLabelFollowsTheMouseAndGoesWhenHidden) {
   const URect second = feedback.getDrawnRect();
   EXPECT_EQ(second.left, 202);
   EXPECT_EQ(second.top, 158 - 2 * metrics.height);
-  ASSERT_TRUE(runLoopUntil([&] { return count(first, kBack) == first.getWidth() * first.getHeight(); }));
+  ASSERT_TRUE(
+      runLoopUntil([&] { return count(first, kBack) == first.getWidth() * first.getHeight(); }));
   EXPECT_EQ(windowtest::clientPixel(window, second.left, second.top), kFrame);
 
   feedback.hide(nullptr, view);
   EXPECT_TRUE(feedback.getDrawnRect().isEmpty());
-  ASSERT_TRUE(runLoopUntil([&] { return count(second, kBack) == second.getWidth() * second.getHeight(); }));
+  ASSERT_TRUE(
+      runLoopUntil([&] { return count(second, kBack) == second.getWidth() * second.getHeight(); }));
 }
 
 // Near the top left the label is kept inside the view; without text nothing is drawn.
