@@ -198,6 +198,10 @@ public:
   // The cursor position in screen coordinates.
   void getMousePosition(UPoint& out) const override { out = mousePosition_; }
   void setMousePosition(const UPoint& p) override { mousePosition_ = p; }
+  // The position the last mouse message left (the window procedures record it).
+  void getLastMousePosition(UPoint& out) const { out = mousePosition_; }
+  // Moves the system's cursor to the screen point, which becomes the mouse position.
+  bool setCursorPosition(const UPoint& p);
 
   // Updates the modifier flags and handles at most one pending paint and one pending timer
   // message (the installed pump instead, when there is one, and its answer); false ends a
@@ -454,6 +458,7 @@ private:
   static bool platformEscapePressed();
   // The key held down now (on Windows without an earlier press still noted).
   static bool platformEscapeHeld();
+  static bool platformSetCursorPosition(const UPoint& p);
   // Windows: removes a key-down of Escape that waits first among the queued key-downs; true
   // when it did. The Mac's tracking loops see the key through their events.
   static bool platformTakeQueuedEscape();

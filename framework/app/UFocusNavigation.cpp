@@ -234,3 +234,9 @@ bool UController::detectMouseDrag() {
   }
   return false;
 }
+
+bool UController::setCursorPosition(const UPoint& p) {
+  if (!platformSetCursorPosition(p)) return false;
+  mousePosition_ = p;
+  return true;
+}

@@ -1321,3 +1321,22 @@ TEST(MacWindowTest, TheProxyIconNamesTheDocumentsFile) {
 }
 
 } // namespace
+
+namespace {
+// The controller moves the system's cursor: the window system reads it there, and it is the
+// controller's last mouse position from then on.
+TEST(MacWindowTest, TheControllerMovesTheSystemCursor) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  for (const UPoint& p : {UPoint(123, 145), UPoint(301, 77)}) {
+    ASSERT_TRUE(UController::get().setCursorPosition(p));
+    UPoint last;
+    UController::get().getLastMousePosition(last);
+    EXPECT_EQ(last, p);
+    Point system = {};
+    ASSERT_TRUE(windowtest::runLoopUntil([&] {
+      GetGlobalMouse(&system);
+      return system.h == p.h && system.v == p.v;
+    }));
+  }
+}
+} // namespace

@@ -468,3 +468,20 @@ TEST(SystemGlyphsTest, TheGlyphFontIsThereAndTheCloseBoxIsACross) {
   EXPECT_LE(unmirrored, ink / 5) << "the close box's glyph is not the cross";
 }
 } // namespace
+
+namespace {
+// The controller moves the system's cursor (SetCursorPos): the system reads it there, and
+// it is the controller's last mouse position from then on.
+TEST_F(WindowProcTest, TheControllerMovesTheSystemCursor) {
+  for (const UPoint& p : {UPoint(123, 145), UPoint(301, 77)}) {
+    ASSERT_TRUE(UController::get().setCursorPosition(p));
+    UPoint last;
+    UController::get().getLastMousePosition(last);
+    EXPECT_EQ(last, p);
+    POINT system = {};
+    ASSERT_TRUE(GetCursorPos(&system));
+    EXPECT_EQ(system.x, p.h);
+    EXPECT_EQ(system.y, p.v);
+  }
+}
+} // namespace

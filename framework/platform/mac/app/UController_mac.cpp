@@ -299,6 +299,11 @@ bool UController::platformEscapePressed() {
 
 bool UController::platformEscapeHeld() { return platformEscapePressed(); }
 
+bool UController::platformSetCursorPosition(const UPoint& p) {
+  const CGPoint point = {static_cast<CGFloat>(p.h), static_cast<CGFloat>(p.v)};
+  return CGDisplayMoveCursorToPoint(CGMainDisplayID(), point) == kCGErrorSuccess;
+}
+
 bool UController::platformTakeQueuedEscape() { return false; }
 
 // The Explorer's shell folders are Windows' own.

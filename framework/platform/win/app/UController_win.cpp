@@ -735,6 +735,8 @@ bool UController::platformEscapePressed() { return GetAsyncKeyState(VK_ESCAPE) !
 // looks waits in the queue and is taken there.
 bool UController::platformEscapeHeld() { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
+bool UController::platformSetCursorPosition(const UPoint& p) { return SetCursorPos(p.h, p.v) != 0; }
+
 bool UController::platformTakeQueuedEscape() {
   MSG msg;
   if (!PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) || msg.wParam != VK_ESCAPE)
