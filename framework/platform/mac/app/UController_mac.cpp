@@ -217,6 +217,20 @@ void UController::platformSleep(uint32 ms) {
 
 uint32 UController::platformTickCount() { return getMilliseconds(); }
 
+// A pass runs when the next one is due in less than 6 ms, and then sets it 10 ms ahead; one
+// called earlier is skipped, without waiting on the main thread. A time more than 10 ms
+// ahead means the clock went back: the pace starts again.
+bool UController::platformIdleDue() {
+  const uint32 now = getMilliseconds();
+  const int32 ahead = static_cast<int32>(nextIdleTime_ - now);
+  if (ahead < 6) {
+    nextIdleTime_ = now + 10;
+    return true;
+  }
+  if (ahead > 10) nextIdleTime_ = 0;
+  return false;
+}
+
 // The Mac has no multiple-document client window.
 void UController::platformActivateClient() {}
 
