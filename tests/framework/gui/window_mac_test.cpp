@@ -1348,6 +1348,47 @@ TEST(MacApplicationEvents, APressAndReleaseOutsideTheWindowsRebuildAndClearTheBu
   c.reset();
 }
 
+// The user's cancel waiting in the queue (Escape, or Command with the period, as the first
+// key pressed) is seen and taken from the queue; another key is no cancel and stays queued.
+TEST(MacApplicationEvents, ACancelKeyWaitingInTheQueueIsTakenAsTheUsersCancel) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  static const EventTypeSpec kKeyDown[] = {{kEventClassKeyboard, kEventRawKeyDown}};
+  EventQueueRef queue = GetMainEventQueue();
+  FlushEventsMatchingListFromQueue(queue, 1, kKeyDown);
+  const struct {
+    const char* name;
+    UInt32 code, modifiers;
+    char character;
+    bool cancel;
+  } cases[] = {
+      {"Escape", 0x35, 0, 0x1B, true},
+      {"Command-period", 0x2F, cmdKey, '.', true},
+      {"a period alone", 0x2F, 0, '.', false},
+      {"a letter", 0x00, cmdKey, 'a', false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EventRef e = nullptr;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &e),
+        noErr);
+    SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof k.code, &k.code);
+    SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof k.modifiers, &k.modifiers);
+    SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &k.character);
+    ASSERT_EQ(PostEventToQueue(e), noErr);
+    ReleaseEvent(e);
+    EXPECT_EQ(c.isEscapeKeyDown(), k.cancel);
+    EventRef left = AcquireFirstMatchingEventInQueue(queue, 1, kKeyDown, kEventQueueOptionsNone);
+    EXPECT_EQ(left != nullptr, !k.cancel) << "a cancel is taken, another key stays";
+    if (left) ReleaseEvent(left);
+    FlushEventsMatchingListFromQueue(queue, 1, kKeyDown);
+  }
+  c.reset();
+}
+
 // A volume mounted or unmounted reaches the file system's listeners with its root folder.
 class VolumeLog : public CmObject {
 public:

@@ -313,7 +313,25 @@ bool UController::platformEscapePressed() {
 
 bool UController::platformEscapeHeld() { return platformEscapePressed(); }
 
-bool UController::platformTakeQueuedEscape() { return false; }
+// The user's cancel waiting in the queue, as the first key pressed: Escape, or Command with
+// the period. It is taken from the queue; any other key stays for the loop.
+bool UController::platformTakeQueuedEscape() {
+  static const EventTypeSpec kKeyDown[] = {{kEventClassKeyboard, kEventRawKeyDown}};
+  EventQueueRef queue = GetMainEventQueue();
+  EventRef key = AcquireFirstMatchingEventInQueue(queue, 1, kKeyDown, kEventQueueOptionsNone);
+  if (!key) return false;
+  UInt32 code = 0, modifiers = 0;
+  char character = 0;
+  GetEventParameter(key, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+  GetEventParameter(key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                    &modifiers);
+  GetEventParameter(key, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+  constexpr UInt32 kEscapeCode = 0x35;
+  const bool cancel = code == kEscapeCode || (character == '.' && (modifiers & cmdKey) != 0);
+  if (cancel) RemoveEventFromQueue(queue, key);
+  ReleaseEvent(key);
+  return cancel;
+}
 
 // The Explorer's shell folders are Windows' own.
 FNPath* UController::getShellFolder(const char*) { return nullptr; }
