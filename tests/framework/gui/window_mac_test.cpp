@@ -969,6 +969,27 @@ TEST_F(MacWindowEvents, CollapseAndZoomFollowTheWindowsState) {
   EXPECT_EQ(controller.log, (std::vector<std::string>{"minimize", "maximize", "maximize"}));
 }
 
+// A collapsed window brought to the front (from the window list, say) comes back expanded.
+TEST(MacWindowTest, ACollapsedWindowBroughtToTheFrontIsExpanded) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), UWindow::kMayMinimize, "collapsed");
+  window->show();
+  windowtest::runLoopFor(30);
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  ASSERT_EQ(CollapseWindow(native, true), noErr);
+  windowtest::runLoopFor(30);
+  ASSERT_TRUE(IsWindowCollapsed(native));
+  window->bringToFront();
+  windowtest::runLoopFor(30);
+  EXPECT_FALSE(IsWindowCollapsed(native));
+  EXPECT_FALSE(window->isMinimized());
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A click in an inactive window activates it and lets the click through.
 TEST_F(MacWindowEvents, AClickActivationActivatesAndHandlesTheClick) {
   EventRef e = nullptr;
