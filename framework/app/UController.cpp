@@ -595,15 +595,7 @@ void UController::onIdle(bool throttle) {
       platformActivateClient();
     }
   }
-  if (throttle) {
-    const uint32 now = getMilliseconds();
-    if (static_cast<int32>(nextIdleTime_ - now) > 5) {
-      platformSleep(5);
-      nextIdleTime_ = now + 5 + 10;
-    } else {
-      nextIdleTime_ = now + 10;
-    }
-  }
+  if (throttle && !platformIdleDue()) return;
   inIdle_ = true;
   ++idlePasses_;
   // Mouse tracking, only when the cursor moved, and not while it is suspended, a capture

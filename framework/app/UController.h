@@ -574,6 +574,9 @@ private:
   bool platformStartTimer(UTimer* timer);
   void platformStopTimer(UTimer* timer);
   void platformSleep(uint32 ms);
+  // The pace of a throttled idle pass, from the next idle time: whether the pass runs now
+  // (Windows waits out most of a pass called early; the Mac skips it).
+  bool platformIdleDue();
   // The system's tick count in milliseconds (the clock of the message times).
   static uint32 platformTickCount();
   // Windows: activates the multiple-document client window.

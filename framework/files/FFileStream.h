@@ -83,6 +83,7 @@ private:
   void* handle_ = nullptr;   // Windows: the file handle; Mac: the standard-I/O stream
   int32 descriptor_ = -1;    // Mac: the descriptor of the unbuffered mode
   int32 lastOperation_ = -1; // Mac: 1 read, 2 write, -1 anything else
+  char* buffer_ = nullptr;   // Mac: the standard-I/O stream's buffer, freed after closing
   int32 sectorSize_ = 0;
   FStreamPositionCounter* counter_ = nullptr;
 };

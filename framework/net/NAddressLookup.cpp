@@ -4,6 +4,7 @@
 #include "CmString.h"
 #include "FHostClassEntry.h"
 #include "NSocket.h"
+#include <cstring>
 #include <new>
 
 const FUID IID_INetAddressLookup(0xBF9D436F, 0xF7924635, 0x89ED1234, 0x829B3E9F);
@@ -65,13 +66,31 @@ tresult NAddressLookupImp::lookup(const char** addresses, int32 capacity, const 
   addresses[0] = nullptr;
   if (hostName) *hostName = nullptr;
   if (!started_ || !addresses_) return kResultFalse;
-  // Each lookup lists the current addresses afresh.
-  addresses_->removeAll();
-  if (!NetGetLocalAddresses(*addresses_, hostName_)) return kResultFalse;
+  // Each lookup hands out the current addresses alone. The texts of earlier lookups stay
+  // alive while the object lives, as a caller may still hold them; a lookup that finds the
+  // same addresses as the last hands out the last one's texts again, so the list stays small.
+  const int32 start = addresses_->count();
+  FString name;
+  if (!NetGetLocalAddresses(*addresses_, name)) {
+    while (addresses_->count() > start) addresses_->removeAt(addresses_->count() - 1);
+    return kResultFalse;
+  }
+  const int32 found = addresses_->count() - start;
+  bool same = found == lastCount_;
+  for (int32 i = 0; same && i < found; ++i)
+    same = std::strcmp(static_cast<CmString*>(addresses_->at(lastStart_ + i))->text(),
+                       static_cast<CmString*>(addresses_->at(start + i))->text()) == 0;
+  if (same) {
+    while (addresses_->count() > start) addresses_->removeAt(addresses_->count() - 1);
+  } else {
+    lastStart_ = start;
+    lastCount_ = found;
+  }
+  if (hostNames_.empty() || hostNames_.back().compare(name.text()) != 0) hostNames_.push_back(name);
   int32 n = 0;
-  for (; n < capacity - 1 && n < addresses_->count(); ++n)
-    addresses[n] = static_cast<CmString*>(addresses_->at(n))->text();
+  for (; n < capacity - 1 && n < lastCount_; ++n)
+    addresses[n] = static_cast<CmString*>(addresses_->at(lastStart_ + n))->text();
   addresses[n] = nullptr;
-  if (hostName) *hostName = hostName_.text();
+  if (hostName) *hostName = hostNames_.back().text();
   return kResultOk;
 }

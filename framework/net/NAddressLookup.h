@@ -4,6 +4,7 @@
 #include "CmObject.h"
 #include "FString.h"
 #include "FUID.h"
+#include <deque>
 
 class CmContainer;
 class CmLinkedList;
@@ -39,6 +40,10 @@ public:
 
 private:
   bool started_ = false;
+  // Every address text handed out; the last lookup's are lastCount_ from lastStart_.
   CmLinkedList* addresses_ = nullptr;
-  FString hostName_;
+  int32 lastStart_ = 0;
+  int32 lastCount_ = 0;
+  // Every host name handed out (a deque never moves its elements), the last one current.
+  std::deque<FString> hostNames_;
 };

@@ -6,6 +6,7 @@
 #include "UApplication.h"
 #include "UCarbonEventHandler.h"
 #include "IController.h"
+#include "IWindowMover.h"
 #include "IViewServices.h"
 #include "UController.h"
 #include "UValue.h"
@@ -24,6 +25,7 @@
 #include "WindowTestSupport.h"
 #include "ViewTestSupport.h"
 #include "UToolTip.h"
+#include "UWindowShape.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "HIToolbox/AppleEvents.h"
@@ -33,6 +35,7 @@
 #include "UKeyCode.h"
 #include "TempFolder.h"
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -61,6 +64,72 @@ TEST(MacWindowTest, EqualSizeLimitsRemoveTheGrowBox) {
   windowtest::runLoopFor(30);
   UController::get().reset();
 }
+// A throttled idle pass runs when it is due and sets the next 10 ms ahead; one asked for
+// sooner is skipped at once instead of waiting on the main thread.
+TEST(MacWindowTest, AnIdlePassAskedForTooSoonIsSkipped) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  // The pace is only seen when the two asks come within a few milliseconds of each other; a
+  // busy machine may need more than one try.
+  bool seen = false;
+  const auto waitOutThePace = [] {
+    const uint32 from = UController::getMilliseconds();
+    while (UController::getMilliseconds() - from < 12) {}
+  };
+  for (int32 attempt = 0; attempt < 20 && !seen; ++attempt) {
+    waitOutThePace();
+    const int32 before = c.getIdlePasses();
+    const uint32 start = UController::getMilliseconds();
+    c.onIdle(true);
+    c.onIdle(true);
+    const uint32 took = UController::getMilliseconds() - start;
+    if (took > 3) continue;
+    EXPECT_EQ(c.getIdlePasses() - before, 1);
+    seen = true;
+  }
+  EXPECT_TRUE(seen);
+  // Once the pace is out, the next pass runs.
+  waitOutThePace();
+  const int32 before = c.getIdlePasses();
+  c.onIdle(true);
+  EXPECT_EQ(c.getIdlePasses() - before, 1);
+  c.reset();
+}
+// The native attributes follow the style: compositing unless the window has no content view
+// (0x80000), resizing and live resizing, zoom, collapse and close boxes.
+TEST(MacWindowTest, TheNativeAttributesFollowTheStyle) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  ASSERT_TRUE(UWindow::isLiveResize());
+  const uint32 all =
+      UWindow::kResizable | UWindow::kMayMaximize | UWindow::kMayMinimize | UWindow::kCaptionClip;
+  struct Case {
+    const char* name;
+    UWindow* window;
+    WindowAttributes attributes;
+  } cases[] = {
+      {"a dialog with every box", new UDialog(URect(100, 100, 300, 250), all, "every box"),
+       0x1088001F},
+      {"a document window with every box", new UDocWindow(URect(100, 100, 300, 250), all, "doc"),
+       0x1088001F},
+      {"a plain document window", new UDocWindow(URect(100, 100, 300, 250), 0, "plain"), 0x880000},
+      {"without a content view", new UDocWindow(URect(100, 100, 300, 250), 0x80000, "no view"),
+       0x800000},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WindowAttributes a = 0;
+    GetWindowAttributes(static_cast<WindowRef>(k.window->getNativeHandle()), &a);
+    EXPECT_EQ(a, k.attributes);
+    k.window->close();
+  }
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A resizable window's grow box is transparent, in a document window and in a modal
 // dialog; a window that cannot be resized, or no longer can, has none.
 TEST(MacWindowTest, TheGrowBoxOfAResizableWindowIsTransparent) {
@@ -125,6 +194,81 @@ TEST(MacWindowTest, TheWindowAreaIsTheStandardState) {
     const URect got = standard(window);
     EXPECT_TRUE(got == area) << got.left << "," << got.top << "," << got.right << "," << got.bottom;
   }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// A window dragged above the top of the main screen (the mover passes the pointer's place
+// on unclamped) comes back down so that its outline's top is the screen's top; one dragged
+// to a place on the screen stays where it was put.
+TEST(MacWindowTest, AWindowMovedAboveTheMainScreenComesDownToItsTop) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "above");
+  window->show();
+  const auto outlineTop = [&] {
+    Rect r{0, 0, 0, 0};
+    GetWindowBounds(static_cast<WindowRef>(window->getNativeHandle()), kWindowStructureRgn, &r);
+    return static_cast<int32>(r.top);
+  };
+  URect screen;
+  ASSERT_TRUE(
+      UDesktop::get().getMonitorRect(UDesktop::get().getPrimaryMonitorIndex(), screen, false));
+  const struct {
+    int32 v;
+    int32 top;
+  } cases[] = {{screen.top - 40, screen.top},
+               {screen.top - 1, screen.top},
+               {screen.top + 60, screen.top + 60}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.v);
+    IWindowMover::setMoving(true);
+    window->moveTo(UPoint(120, k.v));
+    IWindowMover::setMoving(false);
+    EXPECT_EQ(outlineTop(), k.top);
+    EXPECT_EQ(window->getPosition().v, k.top);
+  }
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
+// Taking the shape away from a window that never had one leaves its outline alone: the
+// window system reports no change of the outline (another client watches for it). Taking
+// away a shape that was set does report one.
+TEST(MacWindowTest, NoShapeForAWindowWithoutOneLeavesTheOutlineAlone) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), 0, "unshaped");
+  window->show();
+  windowtest::runLoopFor(50);
+  Display* watcher = XOpenDisplay(nullptr);
+  ASSERT_NE(watcher, nullptr);
+  int eventBase = 0, errorBase = 0;
+  ASSERT_TRUE(XShapeQueryExtension(watcher, &eventBase, &errorBase));
+  const ::Window xid = QxmWindowXID(static_cast<WindowRef>(window->getNativeHandle()));
+  XShapeSelectInput(watcher, xid, ShapeNotifyMask);
+  XSync(watcher, False);
+  const auto outlineChanges = [&] {
+    windowtest::runLoopFor(50);
+    XSync(watcher, False);
+    int32 n = 0;
+    XEvent e;
+    while (XCheckTypedWindowEvent(watcher, xid, eventBase + ShapeNotify, &e)) ++n;
+    return n;
+  };
+  window->setShape(nullptr);
+  EXPECT_EQ(outlineChanges(), 0);
+  auto* shape = new UWindowShape(URect(0, 0, 100, 80));
+  window->setShape(shape);
+  shape->release();
+  EXPECT_GT(outlineChanges(), 0);
+  window->setShape(nullptr);
+  EXPECT_GT(outlineChanges(), 0);
+  XCloseDisplay(watcher);
   window->close();
   windowtest::runLoopFor(30);
   UController::get().reset();
@@ -825,6 +969,27 @@ TEST_F(MacWindowEvents, CollapseAndZoomFollowTheWindowsState) {
   EXPECT_EQ(controller.log, (std::vector<std::string>{"minimize", "maximize", "maximize"}));
 }
 
+// A collapsed window brought to the front (from the window list, say) comes back expanded.
+TEST(MacWindowTest, ACollapsedWindowBroughtToTheFrontIsExpanded) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(100, 100, 300, 250), UWindow::kMayMinimize, "collapsed");
+  window->show();
+  windowtest::runLoopFor(30);
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  ASSERT_EQ(CollapseWindow(native, true), noErr);
+  windowtest::runLoopFor(30);
+  ASSERT_TRUE(IsWindowCollapsed(native));
+  window->bringToFront();
+  windowtest::runLoopFor(30);
+  EXPECT_FALSE(IsWindowCollapsed(native));
+  EXPECT_FALSE(window->isMinimized());
+  window->close();
+  windowtest::runLoopFor(30);
+  UController::get().reset();
+}
+
 // A click in an inactive window activates it and lets the click through.
 TEST_F(MacWindowEvents, AClickActivationActivatesAndHandlesTheClick) {
   EventRef e = nullptr;
@@ -1159,6 +1324,89 @@ TEST(MacApplicationEvents, AKeyWithoutAWindowReachesTheApplication) {
   EXPECT_EQ(SendEventToEventTarget(e, GetEventDispatcherTarget()), noErr);
   ReleaseEvent(e);
   EXPECT_EQ(app.keys, "n");
+  c.reset();
+}
+
+// A press and a release outside every window reach the application's handler: the press
+// makes the word its button alone, the release clears its own button and leaves the others.
+TEST(MacApplicationEvents, APressAndReleaseOutsideTheWindowsRebuildAndClearTheButtonWord) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  ASSERT_EQ(FrontWindow(), nullptr);
+  const auto send = [](UInt32 kind, UInt16 button) {
+    EventRef e = nullptr;
+    CreateEvent(nullptr, kEventClassMouse, kind, GetCurrentEventTime(), 0, &e);
+    const Point where{400, 400};
+    const UInt32 modifiers = 0;
+    SetEventParameter(e, kEventParamMouseLocation, typeQDPoint, sizeof where, &where);
+    SetEventParameter(e, kEventParamMouseButton, typeMouseButton, sizeof button, &button);
+    SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+    SendEventToEventTarget(e, GetApplicationEventTarget());
+    ReleaseEvent(e);
+  };
+  const struct {
+    const char* name;
+    int32 before;
+    UInt32 kind;
+    UInt16 button;
+    int32 after;
+  } cases[] = {
+      {"a press of the secondary button", 1, kEventMouseDown, kEventMouseButtonSecondary, 4},
+      {"a press of the third button", 5, kEventMouseDown, kEventMouseButtonTertiary, 2},
+      {"the primary release", 5, kEventMouseUp, kEventMouseButtonPrimary, 4},
+      {"the secondary release", 5, kEventMouseUp, kEventMouseButtonSecondary, 1},
+      {"the third release", 7, kEventMouseUp, kEventMouseButtonTertiary, 5},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.setMouseButtons(k.before);
+    send(k.kind, k.button);
+    EXPECT_EQ(c.getMouseButtons(), k.after);
+  }
+  c.setMouseButtons(0);
+  c.reset();
+}
+
+// The user's cancel waiting in the queue (Escape, or Command with the period, as the first
+// key pressed) is seen and taken from the queue; another key is no cancel and stays queued.
+TEST(MacApplicationEvents, ACancelKeyWaitingInTheQueueIsTakenAsTheUsersCancel) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  static const EventTypeSpec kKeyDown[] = {{kEventClassKeyboard, kEventRawKeyDown}};
+  EventQueueRef queue = GetMainEventQueue();
+  FlushEventsMatchingListFromQueue(queue, 1, kKeyDown);
+  const struct {
+    const char* name;
+    UInt32 code, modifiers;
+    char character;
+    bool cancel;
+  } cases[] = {
+      {"Escape", 0x35, 0, 0x1B, true},
+      {"Command-period", 0x2F, cmdKey, '.', true},
+      {"a period alone", 0x2F, 0, '.', false},
+      {"a letter", 0x00, cmdKey, 'a', false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EventRef e = nullptr;
+    ASSERT_EQ(
+        CreateEvent(nullptr, kEventClassKeyboard, kEventRawKeyDown, GetCurrentEventTime(), 0, &e),
+        noErr);
+    SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof k.code, &k.code);
+    SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof k.modifiers, &k.modifiers);
+    SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &k.character);
+    ASSERT_EQ(PostEventToQueue(e), noErr);
+    ReleaseEvent(e);
+    EXPECT_EQ(c.isEscapeKeyDown(), k.cancel);
+    EventRef left = AcquireFirstMatchingEventInQueue(queue, 1, kKeyDown, kEventQueueOptionsNone);
+    EXPECT_EQ(left != nullptr, !k.cancel) << "a cancel is taken, another key stays";
+    if (left) ReleaseEvent(left);
+    FlushEventsMatchingListFromQueue(queue, 1, kKeyDown);
+  }
   c.reset();
 }
 

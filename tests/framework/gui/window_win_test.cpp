@@ -10,6 +10,7 @@
 #include "UTextButton.h"
 #include "UPhysicalDrawDevice.h"
 #include "UWindowProc_win.h"
+#include "UWindowShape.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include <algorithm>
@@ -339,6 +340,40 @@ TEST_F(WindowProcTest, ADocumentWindowsNativeStylesFollowItsStyleFlags) {
     }
     w->close();
   }
+}
+
+// The frame changes the window system reports to the window under test (a hook on the
+// thread's window procedure calls).
+HWND gWatched = nullptr;
+int32 gFrameChanges = 0;
+LRESULT CALLBACK countFrameChanges(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->hwnd == gWatched &&
+      (call->message == WM_NCCALCSIZE || call->message == WM_WINDOWPOSCHANGED))
+    ++gFrameChanges;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Taking the shape away from a window that has none leaves the window alone: its outline is
+// not given again, so no frame change reaches it. Taking away a shape that was set does
+// give the rectangular outline back.
+TEST_F(WindowProcTest, NoShapeForAWindowWithoutOneGivesNoOutlineAgain) {
+  window->show();
+  windowtest::runLoopFor(50);
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, countFrameChanges, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  gWatched = hwnd;
+  gFrameChanges = 0;
+  window->setShape(nullptr);
+  EXPECT_EQ(gFrameChanges, 0);
+  auto* shape = new UWindowShape(URect(0, 0, 100, 80));
+  window->setShape(shape);
+  shape->release();
+  gFrameChanges = 0;
+  window->setShape(nullptr);
+  EXPECT_GT(gFrameChanges, 0);
+  UnhookWindowsHookEx(hook);
+  gWatched = nullptr;
 }
 
 TEST(DesktopScreenTest, TheDesktopDrawsOnADisplayContextAsLargeAsTheScreen) {

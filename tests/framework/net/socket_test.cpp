@@ -6,11 +6,13 @@
 #include "NSocket.h"
 #include "NStream.h"
 #include "NetTestSupport.h"
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 using nettest::LocalServer;
@@ -174,6 +176,46 @@ TEST(Stream, WritesTypedValuesInNetworkOrder) {
   ASSERT_EQ(mirror.getSize(), 6);
   EXPECT_EQ(std::memcmp(mirror.getData(), expected, 6), 0);
   pair.accepted->clearMirror();
+  // Bytes written reach the mirror too; rewinding starts the count of bytes read again.
+  FMemoryStream sent;
+  pair.client.setMirror(&sent);
+  ASSERT_EQ(pair.client.write("ok", 2), 2);
+  pair.client.clearMirror();
+  ASSERT_EQ(sent.getSize(), 2);
+  EXPECT_EQ(std::memcmp(sent.getData(), "ok", 2), 0);
+  pair.accepted->rewind();
+  EXPECT_EQ(pair.accepted->tell(), 0);
+  ASSERT_EQ(pair.accepted->read(bytes, 2), 2);
+  EXPECT_EQ(pair.accepted->tell(), 2);
+}
+
+TEST(Stream, KnowsItsEndsClosesReconnectsAndClonesShareTheSocket) {
+  Pair pair;
+  // Each end knows the other's address and port.
+  EXPECT_TRUE(pair.accepted->isConnected());
+  EXPECT_STREQ(pair.accepted->getPeerAddress().text(), "127.0.0.1");
+  EXPECT_EQ(pair.accepted->getPeerPort(), pair.client.getLocalPort());
+  EXPECT_STREQ(pair.client.getPeerAddress().text(), "127.0.0.1");
+  EXPECT_EQ(pair.client.getPeerPort(), pair.server.getPort());
+  // A clone shares the socket and holds its own reference to it.
+  auto* clone = static_cast<NStream*>(pair.accepted->clone());
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->getSocket(), pair.accepted->getSocket());
+  clone->dropReference();
+  pair.send("a");
+  char c = 0;
+  ASSERT_EQ(pair.client.read(&c, 1), 1);
+  EXPECT_EQ(c, 'a');
+  // A closed stream connects again.
+  EXPECT_TRUE(pair.client.close());
+  EXPECT_FALSE(pair.client.isConnected());
+  ASSERT_TRUE(pair.client.connect("127.0.0.1", pair.server.getPort(), NSocket::kProtocolTcp));
+  NStream* second = pair.server.accept();
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->write("b", 1), 1);
+  ASSERT_EQ(pair.client.read(&c, 1), 1);
+  EXPECT_EQ(c, 'b');
+  second->dropReference();
 }
 
 TEST(Stream, ReadTimesOutAndAbortEndsABlockedRead) {
@@ -248,11 +290,20 @@ TEST(AddressLookup, ListsTheAddressesAfreshAndKeepsToTheCapacity) {
   int32 first = 0;
   while (addresses[first]) ++first;
   EXPECT_GT(first, 0);
-  // A second lookup lists the same addresses again, not twice over.
-  ASSERT_EQ(face->lookup(addresses, 64, &host), kResultOk);
+  // A second lookup lists the same addresses again, not twice over; the texts the first
+  // handed out stay readable while the object lives.
+  std::string firstHost = host;
+  std::vector<std::string> firstTexts(addresses, addresses + first);
+  const char* earlier[64];
+  std::copy(addresses, addresses + first + 1, earlier);
+  const char* earlierHost = host;
+  const char* again[64];
+  ASSERT_EQ(face->lookup(again, 64, &host), kResultOk);
   int32 second = 0;
-  while (addresses[second]) ++second;
+  while (again[second]) ++second;
   EXPECT_EQ(second, first);
+  EXPECT_EQ(std::string(earlierHost), firstHost);
+  for (int32 i = 0; i < first; ++i) EXPECT_EQ(std::string(earlier[i]), firstTexts[i]);
   // A capacity of one holds only the closing null; nothing is written past it.
   const char* one[2] = {"untouched", "untouched"};
   ASSERT_EQ(face->lookup(one, 1, &host), kResultOk);

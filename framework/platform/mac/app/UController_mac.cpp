@@ -217,6 +217,20 @@ void UController::platformSleep(uint32 ms) {
 
 uint32 UController::platformTickCount() { return getMilliseconds(); }
 
+// A pass runs when the next one is due in less than 6 ms, and then sets it 10 ms ahead; one
+// called earlier is skipped, without waiting on the main thread. A time more than 10 ms
+// ahead means the clock went back: the pace starts again.
+bool UController::platformIdleDue() {
+  const uint32 now = getMilliseconds();
+  const int32 ahead = static_cast<int32>(nextIdleTime_ - now);
+  if (ahead < 6) {
+    nextIdleTime_ = now + 10;
+    return true;
+  }
+  if (ahead > 10) nextIdleTime_ = 0;
+  return false;
+}
+
 // The Mac has no multiple-document client window.
 void UController::platformActivateClient() {}
 
@@ -304,7 +318,25 @@ bool UController::platformSetCursorPosition(const UPoint& p) {
   return CGDisplayMoveCursorToPoint(CGMainDisplayID(), point) == kCGErrorSuccess;
 }
 
-bool UController::platformTakeQueuedEscape() { return false; }
+// The user's cancel waiting in the queue, as the first key pressed: Escape, or Command with
+// the period. It is taken from the queue; any other key stays for the loop.
+bool UController::platformTakeQueuedEscape() {
+  static const EventTypeSpec kKeyDown[] = {{kEventClassKeyboard, kEventRawKeyDown}};
+  EventQueueRef queue = GetMainEventQueue();
+  EventRef key = AcquireFirstMatchingEventInQueue(queue, 1, kKeyDown, kEventQueueOptionsNone);
+  if (!key) return false;
+  UInt32 code = 0, modifiers = 0;
+  char character = 0;
+  GetEventParameter(key, kEventParamKeyCode, typeUInt32, nullptr, sizeof code, nullptr, &code);
+  GetEventParameter(key, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr,
+                    &modifiers);
+  GetEventParameter(key, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+  constexpr UInt32 kEscapeCode = 0x35;
+  const bool cancel = code == kEscapeCode || (character == '.' && (modifiers & cmdKey) != 0);
+  if (cancel) RemoveEventFromQueue(queue, key);
+  ReleaseEvent(key);
+  return cancel;
+}
 
 // The Explorer's shell folders are Windows' own.
 FNPath* UController::getShellFolder(const char*) { return nullptr; }

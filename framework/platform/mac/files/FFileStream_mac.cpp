@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,15 @@ constexpr size_t kBufferSize = 16384;
 // The cause of a standard-I/O error: the system's error number of the failed call (ferror
 // itself only says that one occurred).
 int32 streamError(int systemError) { return systemError != 0 ? systemError : EIO; }
+
+// The stream's buffer of its own: the C library may take the size asked for only with a
+// buffer given (glibc otherwise keeps the file system's block size). Without memory for it
+// the library's buffer serves.
+char* giveBuffer(FILE* f) {
+  char* buffer = new (std::nothrow) char[kBufferSize];
+  setvbuf(f, buffer, _IOFBF, kBufferSize);
+  return buffer;
+}
 } // namespace
 
 FFileStream::FFileStream(int32 mode) : mode_(mode) {}
@@ -35,7 +45,7 @@ FFileStream::FFileStream(const FFileStream& other)
       const bool writable = (mode_ & (kWrite | kShareWrite)) != 0;
       FILE* f = fdopen(fd, writable ? "rb+" : "rb");
       if (f) {
-        setvbuf(f, nullptr, _IOFBF, kBufferSize);
+        buffer_ = giveBuffer(f);
         handle_ = f;
       } else {
         ::close(fd);
@@ -68,7 +78,7 @@ bool FFileStream::openNative(const char* nativePath, bool create) {
     setError(errno);
     return false;
   }
-  setvbuf(f, nullptr, _IOFBF, kBufferSize);
+  buffer_ = giveBuffer(f);
   handle_ = f;
   lastOperation_ = -1;
   return true;
@@ -79,6 +89,8 @@ void FFileStream::close() {
   descriptor_ = -1;
   if (handle_) std::fclose(asFile(handle_));
   handle_ = nullptr;
+  delete[] buffer_;
+  buffer_ = nullptr;
 }
 
 int64 FFileStream::read(void* buffer, int64 size) {

@@ -552,6 +552,18 @@ void UController::platformStopTimer(UTimer* timer) {
 
 void UController::platformSleep(uint32 ms) { Sleep(ms); }
 
+// A pass called more than 5 ms early waits 5 ms; the next one is due 10 ms after it.
+bool UController::platformIdleDue() {
+  const uint32 now = getMilliseconds();
+  if (static_cast<int32>(nextIdleTime_ - now) > 5) {
+    platformSleep(5);
+    nextIdleTime_ = now + 5 + 10;
+  } else {
+    nextIdleTime_ = now + 10;
+  }
+  return true;
+}
+
 uint32 UController::platformTickCount() { return GetTickCount(); }
 
 void UController::platformActivateClient() {

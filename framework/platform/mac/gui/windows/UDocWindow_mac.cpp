@@ -7,7 +7,9 @@
 bool UDocWindow::registerClass() { return true; }
 
 void* UDocWindow::newCarbonWindow(uint32 style, const URect& frame, uint32 closeBoxStyles) {
-  WindowAttributes attributes = kWindowAsyncDragAttribute | kWindowCompositingAttribute;
+  // Style 0x80000 (no content view) makes the window without compositing.
+  WindowAttributes attributes = kWindowAsyncDragAttribute;
+  if (!(style & 0x80000)) attributes |= kWindowCompositingAttribute;
   if (style & kResizable) attributes |= kWindowResizableAttribute;
   if ((style & kResizable) && isLiveResize()) attributes |= kWindowLiveResizeAttribute;
   WindowClass windowClass = kSimpleWindowClass;

@@ -148,7 +148,11 @@ void UWindow::nativeSetLiveResize(bool on) {
     ChangeWindowAttributes(ref(native_), kWindowNoAttributes, kWindowLiveResizeAttribute);
 }
 
-void UWindow::nativeBringToFront() { SelectWindow(ref(native_)); }
+// A collapsed window brought to the front is expanded first.
+void UWindow::nativeBringToFront() {
+  if (IsWindowCollapsed(ref(native_))) CollapseWindow(ref(native_), false);
+  SelectWindow(ref(native_));
+}
 
 void UWindow::nativeSetActiveState(bool active) { HiliteWindow(ref(native_), active); }
 
