@@ -1,4 +1,5 @@
 #include "FScriptEngine.h"
+#include "FClass.h"
 #include "CmDelegatingUnknown.h"
 #include "CmVariant.h"
 #include "FAttributeValue.h"

@@ -1,4 +1,5 @@
 #include "UIScriptContext.h"
+#include "FClass.h"
 #include "UDrawPort.h"
 #include "UScheme.h"
 #include <cstring>

@@ -1,6 +1,7 @@
 // The host objects and classes skin scripts use. Every operation answers 1 (not handled)
 // rather than failing: no device, no view, too few or wrong arguments, unknown names.
 #include "FConsole.h"
+#include "FClass.h"
 #include "FMessage.h"
 #include "FMemoryAllocatorImp.h"
 #include "FTaggedValue.h"

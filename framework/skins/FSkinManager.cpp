@@ -1,4 +1,5 @@
 #include "FSkinManager.h"
+#include "FClass.h"
 #include "FFileIterator.h"
 #include "FFileSystem.h"
 #include "FFileType.h"

@@ -1,4 +1,5 @@
 #include "UConverter.h"
+#include "FClass.h"
 #include "CmLinkedList.h"
 #include "CmString.h"
 #include "FClassRegistry.h"
