@@ -363,6 +363,8 @@ void FDefaultPool::clearAutoSavers() {
 
 void FDefaultPool::addAutoSaver(CmObject* object) {
   if (!object || closed_) return;
+  for (CmObject* saver : autoSavers_)
+    if (saver == object) return;
   object->addReference();
   autoSavers_.push_back(object);
 }

@@ -95,7 +95,7 @@ public:
   bool load();
   // An object that saves its whole state with the store: at each save it stores itself
   // under its class name in "AutoSavers", and finishLoad hands it the state read from
-  // the file. The list holds a reference until close.
+  // the file. The list holds a reference until close; an object is listed once.
   void addAutoSaver(CmObject* object);
   int32 countAutoSavers() const { return static_cast<int32>(autoSavers_.size()); }
   // Hands the stored states to the auto-savers, runs the load hooks and marks the pool

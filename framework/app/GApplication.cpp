@@ -243,6 +243,11 @@ void GApplication::addAutoSavers(FDefaultPool& pool) {
   if (recent_) pool.addAutoSaver(recent_);
 }
 
+bool GApplication::runPreInitializers() {
+  addAutoSavers(FDefaultPool::get());
+  return UApplication::runPreInitializers();
+}
+
 void GApplication::storeSettings() {
   FDefaults* g = FDefaultPool::get().findDefaults(kDefaultsGroup, 0, true);
   if (!g) return;

@@ -133,8 +133,11 @@ public:
   // Recent documents.
   // Only after a successful start-up (finishStartup fails without the list).
   GRecentDocumentPaths& getRecentDocuments() { return *recent_; }
-  // The recent list saves its whole state with the store (an auto-saver).
+  // The recent list saves its whole state with the store (an auto-saver). The start-up's
+  // "GApplication" initializer adds it, and so does every run of the application before
+  // its initializers (an earlier application of the process may have used them up).
   void addAutoSavers(FDefaultPool& pool);
+  bool runPreInitializers() override;
   UMenu* addRecentDocumentsMenu(const char* title);
   void addRecentDocument(const FNPath* path);
   // null: every recent-documents menu.
