@@ -183,11 +183,13 @@ void UPluginValue::toString(FString& text) const {
     int32 size = 0;
     extended_->getTextSized(nullptr, &size);
     if (size <= 0) return;
-    char* buffer = new (std::nothrow) char[static_cast<size_t>(size)];
+    const int32 allocated = size;
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(allocated)];
     if (!buffer) return;
     buffer[0] = 0;
+    // The size the second call writes back is not trusted: the text ends in the buffer.
     extended_->getTextSized(buffer, &size);
-    buffer[size - 1] = 0;
+    buffer[allocated - 1] = 0;
     text = buffer;
     delete[] buffer;
     return;
@@ -476,10 +478,12 @@ UView* createComponentView(FUnknown* component, int32 index, IController* fallba
     int32 size = 0;
     if (described->getDescription(index, name, nullptr, &size) == kResultOk && size > 0) {
       name[sizeof name - 1] = 0;
-      char* text = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+      const int32 allocated = size;
+      char* text = new (std::nothrow) char[static_cast<size_t>(allocated) + 1];
       FUnknown* controllerObject = nullptr;
       if (text && described->getDescription(index, nullptr, text, &size) == kResultOk) {
-        text[size] = 0;
+        // The text ends where the component says, but never past the buffer.
+        text[size >= 0 && size < allocated ? size : allocated] = 0;
         described->getController(index, &controllerObject);
         auto* controller = new (std::nothrow) UPluginController(controllerObject, nullptr);
         if (controller) {

@@ -12,6 +12,7 @@
 #include "UValue.h"
 #include "UPlugView.h"
 #include "UPluginController.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -70,6 +71,7 @@ public:
       return;
     }
     std::snprintf(buffer, static_cast<size_t>(*size), "%s", text.c_str());
+    if (sizeAfterText != kSizeKept) *size = sizeAfterText;
   }
   void setTextNotify(const char*, bool) override {}
   void setValueNotify(int32 v, bool notify) override {
@@ -109,6 +111,10 @@ public:
   int32 value = 3;
   int32 plainSets = 0;
   int32 extendedSets = 0;
+  // What the text call writes back as the size after filling the buffer (a faulty
+  // component may write anything); kSizeKept leaves it.
+  static constexpr int32 kSizeKept = -99;
+  int32 sizeAfterText = kSizeKept;
   int32 minimumSet = -1;
   bool lastNotify = false;
   bool silent = false;
@@ -283,6 +289,22 @@ TEST(PluginValue, MirrorsAPlainParameter) {
   EXPECT_EQ(found, nullptr);
   value->release();
   EXPECT_EQ(parameter.refs, 1);
+}
+
+// The text's size comes from the first call; whatever size the second call writes back,
+// the text stays inside the buffer made for it.
+TEST(PluginValue, ATextSizeChangedByTheComponentStaysInItsBuffer) {
+  const int32 sizes[] = {0, -5, 4, 100000};
+  for (const int32 after : sizes) {
+    SCOPED_TRACE(after);
+    FakeParameter parameter(true);
+    parameter.sizeAfterText = after;
+    auto* value = new UPluginValue(&parameter, "gain");
+    FString text;
+    value->toString(text);
+    EXPECT_STREQ(text.text(), "extended 3");
+    value->release();
+  }
 }
 
 TEST(PluginValue, PrefersTheExtendedInterface) {
@@ -488,6 +510,89 @@ TEST(ComponentView, IndexedViewsAreHostedInAContainer) {
   // A component with neither kind of view gives none.
   FakeParameter notAComponent(false);
   EXPECT_EQ(createComponentView(&notAComponent, 0, nullptr), nullptr);
+}
+
+// A component describing its view in the UI description language; the size its second
+// description call writes back is `sizeAfterText`.
+class DescribingComponent : public IDescribedViews {
+public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (IID_FUnknown.equals(iid) || IID_IDescribedViews.equals(iid)) {
+      ++refs;
+      *obj = static_cast<IDescribedViews*>(this);
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kResultFalse;
+  }
+  int32 addRef() override { return ++refs; }
+  int32 release() override { return --refs; }
+  tresult getController(int32, FUnknown** controller) override {
+    *controller = nullptr;
+    return kResultOk;
+  }
+  tresult getDescription(int32 index, char* name, char* text, int32* size) override {
+    if (index != 0) return kResultFalse;
+    if (name) std::snprintf(name, 128, "%s", "Main");
+    if (!text) {
+      *size = static_cast<int32>(description.size());
+      return kResultOk;
+    }
+    std::memcpy(text, description.data(), description.size());
+    *size = sizeAfterText;
+    return kResultOk;
+  }
+  std::string description = "<views><view name=\"Main\"/></views>";
+  int32 sizeAfterText = 0;
+  int32 refs = 1;
+};
+
+struct DescribedBuild {
+  static std::string text, name;
+  static bool hadController;
+  static UView* build(const char* description, const char* viewName, IController* controller,
+                      FFileSystem*) {
+    text = description;
+    name = viewName;
+    hadController = controller != nullptr;
+    return new UView(URect(0, 0, 10, 10), nullptr);
+  }
+};
+std::string DescribedBuild::text, DescribedBuild::name;
+bool DescribedBuild::hadController = false;
+
+// The described view is built from the description's text and the view name, with a
+// controller; the text ends where the component's second answer says, never past the size
+// its first answer gave.
+TEST(ComponentView, ADescribedViewIsBuiltFromItsWholeText) {
+  setDescribedViewBuilder(&DescribedBuild::build);
+  DescribingComponent component;
+  const int32 whole = static_cast<int32>(component.description.size());
+  struct Case {
+    const char* name;
+    int32 sizeAfterText;
+    int32 length; // of the text handed to the builder
+  };
+  const Case cases[] = {
+      {"the same size", whole, whole},
+      {"a shorter text", 7, 7},
+      {"a size past the buffer", 100000, whole},
+      {"a negative size", -3, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescribedBuild::text.clear();
+    component.sizeAfterText = c.sizeAfterText;
+    UView* view = createComponentView(&component, 0, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(DescribedBuild::text, component.description.substr(0, static_cast<size_t>(c.length)));
+    EXPECT_EQ(DescribedBuild::name, "Main");
+    EXPECT_TRUE(DescribedBuild::hadController);
+    view->release();
+  }
+  EXPECT_EQ(createComponentView(&component, 1, nullptr), nullptr);
+  setDescribedViewBuilder(nullptr);
+  EXPECT_EQ(component.refs, 1);
 }
 
 TEST(PlugView, PassesWheelKeysAndSizesOn) {
