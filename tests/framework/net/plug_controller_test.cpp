@@ -9,6 +9,7 @@
 #include "FStream.h"
 #include "GAction.h"
 #include "IPlugController.h"
+#include "UControl.h"
 #include "UValue.h"
 #include "UPlugView.h"
 #include "UPluginController.h"
@@ -528,7 +529,8 @@ public:
   int32 addRef() override { return ++refs; }
   int32 release() override { return --refs; }
   tresult getController(int32, FUnknown** controller) override {
-    *controller = nullptr;
+    if (controllerObject) controllerObject->addRef();
+    *controller = controllerObject;
     return kResultOk;
   }
   tresult getDescription(int32 index, char* name, char* text, int32* size) override {
@@ -544,6 +546,7 @@ public:
   }
   std::string description = "<views><view name=\"Main\"/></views>";
   int32 sizeAfterText = 0;
+  FUnknown* controllerObject = nullptr;
   int32 refs = 1;
 };
 
@@ -638,4 +641,78 @@ TEST(HostPlugView, MisuseIsRefused) {
   plug->release();
   plug->release();
   hosted->release();
+}
+
+namespace {
+// The controller behind a component's views: asked for the views the component has none of.
+class FallbackController : public IController {
+public:
+  UValue* getValue(const char*) override { return nullptr; }
+  UView* createView(FTagNode*, UIDescription*) override {
+    ++asked;
+    return new UView(URect(0, 0, 7, 7), "fallback");
+  }
+  int32 asked = 0;
+};
+} // namespace
+
+// The installed builder makes the view the component describes: its controls are bound to
+// the component's parameters, a view node the component provides hosts its plug-in view,
+// and one it does not comes from the fallback controller.
+TEST(ComponentView, TheDescribedViewIsBuiltWithTheComponentsValuesAndViews) {
+  FakeComponent owner;
+  FakeParameter gain(false);
+  owner.parameters["gain"] = &gain;
+  DescribingComponent component;
+  component.controllerObject = owner.unknown();
+  component.description =
+      "<templates><template name=\"Main\" size=\"0,0,200,100\">"
+      "<slider name=\"gain\" size=\"5,5,20,90\"/>"
+      "<view name=\"meter\" title=\"Meter\" size=\"30,10,100,50\"/>"
+      "<view name=\"scope\" size=\"140,10,50,50\"/>"
+      "</template></templates>";
+  component.sizeAfterText = static_cast<int32>(component.description.size());
+  FallbackController fallback;
+  UView* root = createComponentView(&component, 0, &fallback);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->getFrame(), URect(0, 0, 200, 100));
+  ASSERT_EQ(root->countSubviews(), 3);
+
+  auto* slider = static_cast<UControl*>(CmObjectCast("UControl", root->getSubview(0)));
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(slider->getValue(), nullptr);
+  ASSERT_TRUE(slider->getValue()->isTypeOf("UPluginValue"));
+  EXPECT_EQ(slider->getValue()->getValue(), 3);
+  slider->getValue()->setValue(7);
+  EXPECT_EQ(gain.value, 7);
+
+  UView* meter = root->getSubview(1);
+  EXPECT_TRUE(meter->isTypeOf("UPlugView"));
+  EXPECT_EQ(meter->getFrame(), URect(30, 10, 130, 60));
+  EXPECT_STREQ(meter->titleString().text(), "Meter");
+  EXPECT_EQ(owner.plugView.refs, 2);
+
+  EXPECT_STREQ(root->getSubview(2)->titleString().text(), "fallback");
+  EXPECT_EQ(fallback.asked, 1);
+
+  root->release();
+  EXPECT_EQ(owner.plugView.refs, 1);
+  EXPECT_EQ(gain.refs, 1);
+  EXPECT_EQ(owner.refs, 1);
+  EXPECT_EQ(component.refs, 1);
+}
+
+// A text that does not parse, or names no template of the view's name, gives no view.
+TEST(ComponentView, AFaultyDescriptionGivesNoView) {
+  const char* const texts[] = {"<templates><template name=\"Main\"",
+                               "<templates><template name=\"Other\"/></templates>",
+                               "\x01\x02 not a description"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    DescribingComponent component;
+    component.description = text;
+    component.sizeAfterText = static_cast<int32>(component.description.size());
+    EXPECT_EQ(createComponentView(&component, 0, nullptr), nullptr);
+    EXPECT_EQ(component.refs, 1);
+  }
 }
