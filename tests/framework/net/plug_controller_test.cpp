@@ -10,6 +10,7 @@
 #include "GAction.h"
 #include "IPlugController.h"
 #include "UControl.h"
+#include "UImage.h"
 #include "UValue.h"
 #include "UPlugView.h"
 #include "UPluginController.h"
@@ -523,6 +524,11 @@ public:
       *obj = static_cast<IDescribedViews*>(this);
       return kResultOk;
     }
+    if (IID_IFileProvider.equals(iid) && files) {
+      files->addRef();
+      *obj = files;
+      return kResultOk;
+    }
     *obj = nullptr;
     return kResultFalse;
   }
@@ -547,6 +553,8 @@ public:
   std::string description = "<views><view name=\"Main\"/></views>";
   int32 sizeAfterText = 0;
   FUnknown* controllerObject = nullptr;
+  // The component's files, when it offers them.
+  IFileProvider* files = nullptr;
   int32 refs = 1;
 };
 
@@ -715,4 +723,46 @@ TEST(ComponentView, AFaultyDescriptionGivesNoView) {
     EXPECT_EQ(createComponentView(&component, 0, nullptr), nullptr);
     EXPECT_EQ(component.refs, 1);
   }
+}
+
+// The description's bitmaps are read from the component's own files while its view is built.
+TEST(ComponentView, TheDescriptionsBitmapsComeFromTheComponent) {
+  // A 2 x 3 picture, 24 bits, rows padded to 8 bytes.
+  std::string bmp = "BM";
+  auto put = [&bmp](uint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(54 + 24, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(3, 4), put(1, 2);
+  put(24, 2), put(0, 4), put(24, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+  bmp.append(24, '\x40');
+  FakeComponent owner;
+  owner.files["face.bmp"] = bmp;
+  struct Case {
+    const char* name;
+    bool withFiles;
+    bool shown;
+  };
+  const Case cases[] = {{"files offered", true, true}, {"no files", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescribingComponent component;
+    component.files = c.withFiles ? static_cast<IFileProvider*>(&owner) : nullptr;
+    component.description =
+        "<resources><bitmap name=\"face\" path=\"face.bmp\"/></resources>"
+        "<templates><template name=\"Main\" size=\"0,0,50,50\">"
+        "<image bitmap=\"face\" size=\"4,4,0,0\"/></template></templates>";
+    component.sizeAfterText = static_cast<int32>(component.description.size());
+    UView* root = createComponentView(&component, 0, nullptr);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    auto* image = static_cast<UImage*>(CmObjectCast("UImage", root->getSubview(0)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getCurrent() != nullptr, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(image->getFrame(), URect(4, 4, 6, 7));
+    }
+    root->release();
+    EXPECT_EQ(component.refs, 1);
+  }
+  EXPECT_EQ(owner.refs, 1);
 }
