@@ -7,7 +7,10 @@
 #include "FMessage.h"
 #include "FPath.h"
 #include "FPlugDependencies.h"
+#include "FViewNode.h"
 #include "GAction.h"
+#include "UIDescription.h"
+#include "UIWizard.h"
 #include "UPlugView.h"
 #include <cstring>
 #include <new>
@@ -37,7 +40,31 @@ Interface* ask(FUnknown* object, const FUID& id) {
   return static_cast<Interface*>(answer);
 }
 
-UDescribedViewBuilder gDescribedViewBuilder = nullptr;
+// The described view built by a UI description builder of its own: the description's
+// resources are read from the component while the view is built; null when the text does
+// not parse or names no such template.
+UView* buildDescribedView(const char* description, const char* viewName, IController* controller,
+                          FFileSystem* resources) {
+  UIWizard* before = UIWizard::getCurrent();
+  auto* wizard = new (std::nothrow) UIWizard;
+  UIWizard::setCurrent(before);
+  if (!wizard) return nullptr;
+  UView* view = nullptr;
+  if (wizard->addDescriptionText(description)) {
+    if (UIDescription* described = wizard->getDescription()) {
+      described->setFileSystem(resources, nullptr);
+      // The builder is current while it builds, as the description's nodes ask for it.
+      UIWizard::setCurrent(wizard);
+      view = wizard->createViewFromTemplate(viewName, controller);
+      UIWizard::setCurrent(before);
+      described->setFileSystem(nullptr, nullptr);
+    }
+  }
+  wizard->dropReference();
+  return view;
+}
+
+UDescribedViewBuilder gDescribedViewBuilder = buildDescribedView;
 
 constexpr int32 kParameterText = 512;
 constexpr int32 kSilentFlag = 1;
@@ -48,7 +75,9 @@ constexpr int32 kActionCheck = 2001;
 CM_DEFINE_CLASS(UPluginValue, UValue, newPluginValue, 0)
 CM_DEFINE_CLASS(UPlugFileSys, FFileSystem, newPlugFileSys, 0)
 
-void setDescribedViewBuilder(UDescribedViewBuilder builder) { gDescribedViewBuilder = builder; }
+void setDescribedViewBuilder(UDescribedViewBuilder builder) {
+  gDescribedViewBuilder = builder ? builder : buildDescribedView;
+}
 
 // --- UPluginValue ---
 
@@ -183,11 +212,13 @@ void UPluginValue::toString(FString& text) const {
     int32 size = 0;
     extended_->getTextSized(nullptr, &size);
     if (size <= 0) return;
-    char* buffer = new (std::nothrow) char[static_cast<size_t>(size)];
+    const int32 allocated = size;
+    char* buffer = new (std::nothrow) char[static_cast<size_t>(allocated)];
     if (!buffer) return;
     buffer[0] = 0;
+    // The size the second call writes back is not trusted: the text ends in the buffer.
     extended_->getTextSized(buffer, &size);
-    buffer[size - 1] = 0;
+    buffer[allocated - 1] = 0;
     text = buffer;
     delete[] buffer;
     return;
@@ -361,6 +392,16 @@ UView* UPluginController::createViewForNode(const char* name, const URect& rect,
   return nullptr;
 }
 
+UView* UPluginController::createView(FTagNode* node, UIDescription* description) {
+  if (node && node->isKindOf(FViewNode::kType)) {
+    auto* viewNode = static_cast<FViewNode*>(node);
+    if (UView* view = createViewForNode(viewNode->getName().text(), viewNode->getRect(),
+                                        viewNode->getTitle().text()))
+      return view;
+  }
+  return fallback_ ? fallback_->createView(node, description) : nullptr;
+}
+
 int32 UPluginController::notify(FMessage& message) {
   const uint32 id = message.getId();
   if (id == static_cast<uint32>(kActionPerform) || id == static_cast<uint32>(kActionCheck)) {
@@ -476,10 +517,12 @@ UView* createComponentView(FUnknown* component, int32 index, IController* fallba
     int32 size = 0;
     if (described->getDescription(index, name, nullptr, &size) == kResultOk && size > 0) {
       name[sizeof name - 1] = 0;
-      char* text = new (std::nothrow) char[static_cast<size_t>(size) + 1];
+      const int32 allocated = size;
+      char* text = new (std::nothrow) char[static_cast<size_t>(allocated) + 1];
       FUnknown* controllerObject = nullptr;
       if (text && described->getDescription(index, nullptr, text, &size) == kResultOk) {
-        text[size] = 0;
+        // The text ends where the component says, but never past the buffer.
+        text[size >= 0 && size < allocated ? size : allocated] = 0;
         described->getController(index, &controllerObject);
         auto* controller = new (std::nothrow) UPluginController(controllerObject, nullptr);
         if (controller) {

@@ -88,8 +88,10 @@ public:
   int32 notify(FMessage& message) override;
   int32 handleMessage(FMessage& message) override { return notify(message); }
 
-  // The view the component provides for a view node: its name, rectangle and title; else
-  // the fallback controller's. (The UI description's builder calls it for its nodes.)
+  // The view the component provides for a view node of the UI description (its name,
+  // rectangle and title), else the fallback controller's; null without either.
+  UView* createView(FTagNode* node, UIDescription* description) override;
+  // The view the component provides of that name, in that rectangle, with that title.
   UView* createViewForNode(const char* name, const URect& rect, const char* title);
 
   // Preset storage: the component controller's state as a new attribute set (null without
@@ -142,8 +144,8 @@ private:
 UView* createComponentView(FUnknown* component, int32 index, IController* fallback);
 
 // The builder of described views: the description's text, the view's name, its controller
-// and the component's file system (or null) -> the view. The UI description layer installs
-// it.
+// and the component's file system (or null) -> the view. Built by a UI description builder
+// of its own unless another is set (null sets that one back).
 using UDescribedViewBuilder = UView* (*)(const char* description, const char* viewName,
                                          IController* controller, FFileSystem* resources);
 void setDescribedViewBuilder(UDescribedViewBuilder builder);

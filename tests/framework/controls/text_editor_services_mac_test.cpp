@@ -2,6 +2,7 @@
 // a real window, service events sent to the window ask which types it gives and takes,
 // copy its selection into a service's scrap and paste a service's text over the selection.
 #include "CmBuffer.h"
+#include "FMessage.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
 #include "UDocWindow.h"
@@ -165,6 +166,55 @@ TEST_F(TextEditorServicesTest, PasteReplacesTheSelectionWithTheServicesText) {
   EXPECT_EQ(send(kEventServicePaste), noErr);
   // The framework's text is in its default encoding (Mac Roman: e acute is 0x8E).
   EXPECT_EQ(serviceTextOf(view), "hello there, \x8Et\x8E");
+}
+
+// The edit command tags of the perform message act on the text one after another; cut and
+// copy empty the clipboard before they leave the selection on it as Unicode text.
+TEST_F(TextEditorServicesTest, TheEditCommandTagsActOnTheTextAndTheClipboard) {
+  constexpr ScrapFlavorType kOldFlavor = qxmFourCC("TEXT");
+  struct Step {
+    const char* name;
+    int32 tag;
+    int32 start, end; // the selection before the command; -1 keeps the one there is
+    const char* text; // the text after it
+    int32 selStart, selEnd;
+    const char16_t* clipboard;
+  };
+  const Step steps[] = {
+      {"copy a middle word", 11, 2, 4, "hello world", 2, 4, u"ll"},
+      {"cut the end", 10, 5, 11, "hello", 5, 5, u" world"},
+      {"paste at the start", 12, 0, 0, " worldhello", 6, 6, u" world"},
+      {"undo the paste", 8, -1, -1, "hello", 0, 0, u" world"},
+      {"redo it", 9, -1, -1, " worldhello", 6, 6, u" world"},
+      {"select all", 14, -1, -1, " worldhello", 0, 11, u" world"},
+      {"select none", 15, -1, -1, " worldhello", 0, 0, u" world"},
+      {"clear the first word", 13, 0, 6, "hello", 0, 0, u" world"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.start >= 0) view->setSelection(s.start, s.end);
+    ScrapRef current = nullptr;
+    ASSERT_EQ(GetCurrentScrap(&current), noErr);
+    const bool copies = s.tag == 10 || s.tag == 11;
+    if (copies) {
+      const char old[] = "stale";
+      ASSERT_EQ(PutScrapFlavor(current, kOldFlavor, kScrapFlavorMaskNone, 5, old), noErr);
+    }
+    FMessage perform(1002);
+    perform.setInt("Tag", s.tag);
+    EXPECT_EQ(view->handleMessage(perform), 1);
+    EXPECT_EQ(serviceTextOf(view), s.text);
+    int32 start = -1, end = -1;
+    view->getSelection(start, end);
+    EXPECT_EQ(start, s.selStart);
+    EXPECT_EQ(end, s.selEnd);
+    ASSERT_EQ(GetCurrentScrap(&current), noErr);
+    EXPECT_EQ(unicodeFlavor(current), s.clipboard);
+    if (copies) {
+      Size size = 0;
+      EXPECT_NE(GetScrapFlavorSize(current, kOldFlavor, &size), noErr);
+    }
+  }
 }
 
 TEST_F(TextEditorServicesTest, WithoutTheFocusTheWindowDoesNotAnswerForTheEditor) {

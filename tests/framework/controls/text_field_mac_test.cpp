@@ -300,4 +300,46 @@ TEST_F(TextFieldMacTest, TheFieldsHandlersLiveFromOpeningToClosing) {
     EXPECT_EQ(QxmCountHandlers(target, types[i].eventClass, types[i].kind), closed[i])
         << types[i].name;
 }
+
+// The field's place in a display: inset 1 from the sides (3 with alignment bit 0x1),
+// placed at the top (bit 0x10) or centred on the font's height; in a display lower than the
+// font size + 2 it keeps its top and grows downward to that height.
+TEST_F(TextFieldMacTest, AFieldInALowDisplayGrowsDownwardToTheFontSize) {
+  struct Case {
+    const char* name;
+    int32 alignment;
+    int32 inset; // from each side, in the field's window
+    bool atTop;
+  };
+  const Case cases[] = {
+      {"at the top", 0x10, 1 + 1, true},
+      {"at the top, wide inset", 0x11, 3 + 1, true},
+      {"centred", 0x00, 1 + 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* low =
+        new UTextEdit(URect(40, 100, 240, 106), UTextEdit::kSizeDisplay, value, nullptr, -1);
+    low->setAlignment(c.alignment);
+    window->addView(low);
+    ASSERT_TRUE(UController::get().setFocusView(low));
+    ASSERT_TRUE(runLoopUntil([&] { return low->getCell().isEditing(); }));
+    URect place = low->getSizeRect();
+    low->localToWindow(place);
+    const UFont font = low->getTextFont();
+    UFont::Metrics m;
+    UFont::getFontMetrics(font, m);
+    const int32 top = c.atTop ? place.top : place.top + (place.getHeight() - m.height) / 2;
+    Rect bounds{0, 0, 0, 0};
+    GetControlBounds(static_cast<ControlRef>(low->getCell().getNativeEdit()), &bounds);
+    EXPECT_EQ(bounds.top, top);
+    EXPECT_EQ(bounds.bottom, top + font.getSize() + 2);
+    EXPECT_EQ(bounds.left, place.left + c.inset);
+    EXPECT_EQ(bounds.right, place.right - c.inset);
+    UController::get().clearFocus();
+    ASSERT_TRUE(runLoopUntil([&] { return !low->getCell().isEditing(); }));
+    window->removeView(low);
+    low->dropReference();
+  }
+}
 } // namespace

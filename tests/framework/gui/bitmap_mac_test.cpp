@@ -36,6 +36,7 @@ TEST(BitmapAdoptTest, TakesTheSizeAndPictureOfAQuartzImage) {
 }
 
 #include "UDIBitmap.h"
+#include "UOffscreen.h"
 #include "UPalette.h"
 
 namespace {
@@ -368,6 +369,21 @@ TEST(DIBitmapMacTest, EveryChangeOfThePixelsShowsInTheNextDrawing) {
     ASSERT_EQ(dib->getHeight(), c.height);
     EXPECT_EQ(drawnLarge(*dib, c.name), expectedOf(c.width, c.height, c.expected));
     dib->dropReference();
+  }
+}
+
+// An offscreen on a bitmap marks the bitmap changed when it ends, whether or not anything
+// was drawn, so that what shows the bitmap makes its picture again.
+TEST(DIBitmapMacTest, AnOffscreenMarksItsBitmapChangedWhenItEnds) {
+  for (const int32 depth : {32, 24}) {
+    SCOPED_TRACE(depth);
+    UBitmap* bitmap = new UBitmap(4, 4, depth);
+    bitmap->setChanged(false);
+    UOffscreen* untouched = new UOffscreen(bitmap);
+    EXPECT_FALSE(bitmap->isChanged());
+    untouched->dropReference();
+    EXPECT_TRUE(bitmap->isChanged());
+    bitmap->dropReference();
   }
 }
 

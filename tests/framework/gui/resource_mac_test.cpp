@@ -28,6 +28,33 @@ TEST(ResourceTest, MacNamedResourcesAreBundleFiles) {
   EXPECT_NE(UResource::applicationResourceFile(), 0);
 }
 
+// A name's folder part names a subfolder of the bundle's resources; a name without one
+// looks in the resources folder itself.
+TEST(ResourceTest, MacANamesFolderPartIsASubfolderOfTheResources) {
+  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {
+      {"sub/inner.bin", true},
+      {"inner.bin", false},        // only in the subfolder
+      {"sub/bmp00007.bmp", false}, // only in the resources folder itself
+      {"bmp00007.bmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UResource named(UResource::kData, c.name, nullptr);
+    FStream* stream = named.openStream();
+    EXPECT_EQ(stream != nullptr, c.found);
+    if (stream) {
+      EXPECT_EQ(streamBytes(*stream), expected);
+      stream->dropReference();
+    }
+    EXPECT_EQ(named.getSize(), c.found ? static_cast<int32>(expected.size()) : 0);
+  }
+}
+
 // A look-up by number reads the application's resource file and leaves the current resource
 // file as it was, whether it finds the resource or not.
 TEST(ResourceTest, MacLookUpsByNumberLeaveTheCurrentResourceFile) {

@@ -9,9 +9,12 @@
 #include "FStream.h"
 #include "GAction.h"
 #include "IPlugController.h"
+#include "UControl.h"
+#include "UImage.h"
 #include "UValue.h"
 #include "UPlugView.h"
 #include "UPluginController.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -70,6 +73,7 @@ public:
       return;
     }
     std::snprintf(buffer, static_cast<size_t>(*size), "%s", text.c_str());
+    if (sizeAfterText != kSizeKept) *size = sizeAfterText;
   }
   void setTextNotify(const char*, bool) override {}
   void setValueNotify(int32 v, bool notify) override {
@@ -109,6 +113,10 @@ public:
   int32 value = 3;
   int32 plainSets = 0;
   int32 extendedSets = 0;
+  // What the text call writes back as the size after filling the buffer (a faulty
+  // component may write anything); kSizeKept leaves it.
+  static constexpr int32 kSizeKept = -99;
+  int32 sizeAfterText = kSizeKept;
   int32 minimumSet = -1;
   bool lastNotify = false;
   bool silent = false;
@@ -283,6 +291,22 @@ TEST(PluginValue, MirrorsAPlainParameter) {
   EXPECT_EQ(found, nullptr);
   value->release();
   EXPECT_EQ(parameter.refs, 1);
+}
+
+// The text's size comes from the first call; whatever size the second call writes back,
+// the text stays inside the buffer made for it.
+TEST(PluginValue, ATextSizeChangedByTheComponentStaysInItsBuffer) {
+  const int32 sizes[] = {0, -5, 4, 100000};
+  for (const int32 after : sizes) {
+    SCOPED_TRACE(after);
+    FakeParameter parameter(true);
+    parameter.sizeAfterText = after;
+    auto* value = new UPluginValue(&parameter, "gain");
+    FString text;
+    value->toString(text);
+    EXPECT_STREQ(text.text(), "extended 3");
+    value->release();
+  }
 }
 
 TEST(PluginValue, PrefersTheExtendedInterface) {
@@ -490,6 +514,98 @@ TEST(ComponentView, IndexedViewsAreHostedInAContainer) {
   EXPECT_EQ(createComponentView(&notAComponent, 0, nullptr), nullptr);
 }
 
+// A component describing its view in the UI description language; the size its second
+// description call writes back is `sizeAfterText`.
+class DescribingComponent : public IDescribedViews {
+public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (IID_FUnknown.equals(iid) || IID_IDescribedViews.equals(iid)) {
+      ++refs;
+      *obj = static_cast<IDescribedViews*>(this);
+      return kResultOk;
+    }
+    if (IID_IFileProvider.equals(iid) && files) {
+      files->addRef();
+      *obj = files;
+      return kResultOk;
+    }
+    *obj = nullptr;
+    return kResultFalse;
+  }
+  int32 addRef() override { return ++refs; }
+  int32 release() override { return --refs; }
+  tresult getController(int32, FUnknown** controller) override {
+    if (controllerObject) controllerObject->addRef();
+    *controller = controllerObject;
+    return kResultOk;
+  }
+  tresult getDescription(int32 index, char* name, char* text, int32* size) override {
+    if (index != 0) return kResultFalse;
+    if (name) std::snprintf(name, 128, "%s", "Main");
+    if (!text) {
+      *size = static_cast<int32>(description.size());
+      return kResultOk;
+    }
+    std::memcpy(text, description.data(), description.size());
+    *size = sizeAfterText;
+    return kResultOk;
+  }
+  std::string description = "<views><view name=\"Main\"/></views>";
+  int32 sizeAfterText = 0;
+  FUnknown* controllerObject = nullptr;
+  // The component's files, when it offers them.
+  IFileProvider* files = nullptr;
+  int32 refs = 1;
+};
+
+struct DescribedBuild {
+  static std::string text, name;
+  static bool hadController;
+  static UView* build(const char* description, const char* viewName, IController* controller,
+                      FFileSystem*) {
+    text = description;
+    name = viewName;
+    hadController = controller != nullptr;
+    return new UView(URect(0, 0, 10, 10), nullptr);
+  }
+};
+std::string DescribedBuild::text, DescribedBuild::name;
+bool DescribedBuild::hadController = false;
+
+// The described view is built from the description's text and the view name, with a
+// controller; the text ends where the component's second answer says, never past the size
+// its first answer gave.
+TEST(ComponentView, ADescribedViewIsBuiltFromItsWholeText) {
+  setDescribedViewBuilder(&DescribedBuild::build);
+  DescribingComponent component;
+  const int32 whole = static_cast<int32>(component.description.size());
+  struct Case {
+    const char* name;
+    int32 sizeAfterText;
+    int32 length; // of the text handed to the builder
+  };
+  const Case cases[] = {
+      {"the same size", whole, whole},
+      {"a shorter text", 7, 7},
+      {"a size past the buffer", 100000, whole},
+      {"a negative size", -3, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescribedBuild::text.clear();
+    component.sizeAfterText = c.sizeAfterText;
+    UView* view = createComponentView(&component, 0, nullptr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(DescribedBuild::text, component.description.substr(0, static_cast<size_t>(c.length)));
+    EXPECT_EQ(DescribedBuild::name, "Main");
+    EXPECT_TRUE(DescribedBuild::hadController);
+    view->release();
+  }
+  EXPECT_EQ(createComponentView(&component, 1, nullptr), nullptr);
+  setDescribedViewBuilder(nullptr);
+  EXPECT_EQ(component.refs, 1);
+}
+
 TEST(PlugView, PassesWheelKeysAndSizesOn) {
   NotingPlugView plugView;
   plugView.addRef();
@@ -533,4 +649,120 @@ TEST(HostPlugView, MisuseIsRefused) {
   plug->release();
   plug->release();
   hosted->release();
+}
+
+namespace {
+// The controller behind a component's views: asked for the views the component has none of.
+class FallbackController : public IController {
+public:
+  UValue* getValue(const char*) override { return nullptr; }
+  UView* createView(FTagNode*, UIDescription*) override {
+    ++asked;
+    return new UView(URect(0, 0, 7, 7), "fallback");
+  }
+  int32 asked = 0;
+};
+} // namespace
+
+// The installed builder makes the view the component describes: its controls are bound to
+// the component's parameters, a view node the component provides hosts its plug-in view,
+// and one it does not comes from the fallback controller.
+TEST(ComponentView, TheDescribedViewIsBuiltWithTheComponentsValuesAndViews) {
+  FakeComponent owner;
+  FakeParameter gain(false);
+  owner.parameters["gain"] = &gain;
+  DescribingComponent component;
+  component.controllerObject = owner.unknown();
+  component.description =
+      "<templates><template name=\"Main\" size=\"0,0,200,100\">"
+      "<slider name=\"gain\" size=\"5,5,20,90\"/>"
+      "<view name=\"meter\" title=\"Meter\" size=\"30,10,100,50\"/>"
+      "<view name=\"scope\" size=\"140,10,50,50\"/>"
+      "</template></templates>";
+  component.sizeAfterText = static_cast<int32>(component.description.size());
+  FallbackController fallback;
+  UView* root = createComponentView(&component, 0, &fallback);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->getFrame(), URect(0, 0, 200, 100));
+  ASSERT_EQ(root->countSubviews(), 3);
+
+  auto* slider = static_cast<UControl*>(CmObjectCast("UControl", root->getSubview(0)));
+  ASSERT_NE(slider, nullptr);
+  ASSERT_NE(slider->getValue(), nullptr);
+  ASSERT_TRUE(slider->getValue()->isTypeOf("UPluginValue"));
+  EXPECT_EQ(slider->getValue()->getValue(), 3);
+  slider->getValue()->setValue(7);
+  EXPECT_EQ(gain.value, 7);
+
+  UView* meter = root->getSubview(1);
+  EXPECT_TRUE(meter->isTypeOf("UPlugView"));
+  EXPECT_EQ(meter->getFrame(), URect(30, 10, 130, 60));
+  EXPECT_STREQ(meter->titleString().text(), "Meter");
+  EXPECT_EQ(owner.plugView.refs, 2);
+
+  EXPECT_STREQ(root->getSubview(2)->titleString().text(), "fallback");
+  EXPECT_EQ(fallback.asked, 1);
+
+  root->release();
+  EXPECT_EQ(owner.plugView.refs, 1);
+  EXPECT_EQ(gain.refs, 1);
+  EXPECT_EQ(owner.refs, 1);
+  EXPECT_EQ(component.refs, 1);
+}
+
+// A text that does not parse, or names no template of the view's name, gives no view.
+TEST(ComponentView, AFaultyDescriptionGivesNoView) {
+  const char* const texts[] = {"<templates><template name=\"Main\"",
+                               "<templates><template name=\"Other\"/></templates>",
+                               "\x01\x02 not a description"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    DescribingComponent component;
+    component.description = text;
+    component.sizeAfterText = static_cast<int32>(component.description.size());
+    EXPECT_EQ(createComponentView(&component, 0, nullptr), nullptr);
+    EXPECT_EQ(component.refs, 1);
+  }
+}
+
+// The description's bitmaps are read from the component's own files while its view is built.
+TEST(ComponentView, TheDescriptionsBitmapsComeFromTheComponent) {
+  // A 2 x 3 picture, 24 bits, rows padded to 8 bytes.
+  std::string bmp = "BM";
+  auto put = [&bmp](uint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(54 + 24, 4), put(0, 4), put(54, 4), put(40, 4), put(2, 4), put(3, 4), put(1, 2);
+  put(24, 2), put(0, 4), put(24, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+  bmp.append(24, '\x40');
+  FakeComponent owner;
+  owner.files["face.bmp"] = bmp;
+  struct Case {
+    const char* name;
+    bool withFiles;
+    bool shown;
+  };
+  const Case cases[] = {{"files offered", true, true}, {"no files", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DescribingComponent component;
+    component.files = c.withFiles ? static_cast<IFileProvider*>(&owner) : nullptr;
+    component.description =
+        "<resources><bitmap name=\"face\" path=\"face.bmp\"/></resources>"
+        "<templates><template name=\"Main\" size=\"0,0,50,50\">"
+        "<image bitmap=\"face\" size=\"4,4,0,0\"/></template></templates>";
+    component.sizeAfterText = static_cast<int32>(component.description.size());
+    UView* root = createComponentView(&component, 0, nullptr);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    auto* image = static_cast<UImage*>(CmObjectCast("UImage", root->getSubview(0)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getCurrent() != nullptr, c.shown);
+    if (c.shown) {
+      EXPECT_EQ(image->getFrame(), URect(4, 4, 6, 7));
+    }
+    root->release();
+    EXPECT_EQ(component.refs, 1);
+  }
+  EXPECT_EQ(owner.refs, 1);
 }
