@@ -35,6 +35,18 @@ class UWindow;
 using UINodeViewMaker = UView* (*)(FViewNode* node, const URect& rect, UValue* value,
                                    IController* controller, UIDescription* description);
 
+// The root of a template built without a target view is the window manager's base view,
+// a class above the skins: that library installs these at start-up. `make` answers a new
+// root (one reference) with the rectangle, title and name; `setWindowStyle` gives a root the
+// window style and size limits its window takes; `setController` attaches (or, with null,
+// detaches) the controller a root passes messages on to. The last two leave other views
+// alone. Without the hooks a root is a plain view and takes none of these.
+struct UITemplateRootHooks {
+  UView* (*make)(const URect& rect, const char* title, const char* name) = nullptr;
+  void (*setWindowStyle)(UView* root, uint32 style, const URect& sizeLimits) = nullptr;
+  void (*setController)(UView* root, IController* controller) = nullptr;
+};
+
 class UIWizard : public CmObject, public UITemplateLogic {
 public:
   // Includes nest at most this deep below the main file.
@@ -127,6 +139,8 @@ public:
   // The view maker of a node type (view node types only; null removes it).
   static void setNodeViewMaker(int32 type, UINodeViewMaker maker);
   static UINodeViewMaker getNodeViewMaker(int32 type);
+  static void setTemplateRootHooks(const UITemplateRootHooks& hooks);
+  static const UITemplateRootHooks& getTemplateRootHooks();
 
 private:
   UView* buildNodeView(UView* parent, FViewNode* node, IController* controller);

@@ -16,10 +16,12 @@
 #include "ISkinDependent.h"
 #include "SkinTestFiles.h"
 #include "TempFolder.h"
+#include "UBaseView.h"
 #include "UCheckBox.h"
 #include "UControl.h"
 #include "UCursorView.h"
 #include "UDialogController.h"
+#include "UDocWindow.h"
 #include "UFrame.h"
 #include "UDIBitmap.h"
 #include "UIDescription.h"
@@ -286,6 +288,69 @@ TEST_F(WizardTest, TheTemplateAnswersItsTitleAndAttachment) {
   same->dropReference();
   target->dropReference();
   root->dropReference();
+}
+
+// A root built without a target is a base view: it takes the template's window style
+// (kind and options) and size limits for the window it may be put into, is named after the
+// template and passes messages on to the controller, the sub-controller of "data" when
+// there is one. A target takes the style and limits but keeps its own controller.
+TEST_F(WizardTest, TheRootIsABaseViewWithTheTemplatesStyleLimitsNameAndController) {
+  constexpr uint32 kStyle = 0xD2 | 0x1 | 0x2000; // panelstyle sizable rememberpos
+  UView* root = build("<view size=\"0,0,10,10\"/>",
+                      "title=\"Shown\" style=\"panelstyle sizable rememberpos\" "
+                      "sizelimit=\"100,50,400,300\"");
+  auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->getWindowStyle(), kStyle);
+  EXPECT_EQ(base->getSizeLimits(), URect(100, 50, 400, 300));
+  EXPECT_EQ(base->getController(), &controller);
+  EXPECT_STREQ(base->getDefaultsName().text(), "t");
+  EXPECT_STREQ(base->titleString().text(), "Shown");
+  EXPECT_EQ(controller.built, root);
+  root->dropReference();
+
+  TestController sub;
+  controller.subs["part"] = &sub;
+  root = build("<view size=\"0,0,10,10\"/>", "data=\"part\"");
+  base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->getController(), &sub);
+  EXPECT_EQ(base->getSizeLimits(), URect(80, 20, 10000, 10000));
+  root->dropReference();
+
+  auto* target = new UBaseView(URect(0, 0, 5, 5), 0, "old");
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"x\" style=\"dialogstyle\" sizelimit=\"1,2,3,4\"><view "
+      "size=\"0,0,3,3\"/></template></templates>"));
+  UView* same = wizard.createViewFromTemplate("x", &controller, target);
+  EXPECT_EQ(same, target);
+  EXPECT_EQ(target->getWindowStyle(), 0x400F2u);
+  EXPECT_EQ(target->getSizeLimits(), URect(1, 2, 3, 4));
+  EXPECT_EQ(target->getController(), nullptr);
+  same->dropReference();
+  target->dropReference();
+}
+
+// A window that is the controller of the template it holds as its main view: a message it
+// does not answer itself goes to the main view, which must not hand it back again.
+class SelfControlledWindow : public UDocWindow, public IController {
+public:
+  SelfControlledWindow() : UDocWindow(URect(0, 0, 200, 100), 0, "self") {}
+  UValue* getValue(const char*) override { return nullptr; }
+  CmObject* getObject() override { return this; }
+};
+
+TEST_F(WizardTest, AWindowControllingItsOwnRootGetsAnAnswerForAPaneChange) {
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"own\"><view size=\"0,0,30,30\"/></template></templates>"));
+  auto* window = new SelfControlledWindow;
+  UView* root = wizard.createViewFromTemplate("own", window);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(window->addView(root));
+  FMessage pane("SetActivePane");
+  EXPECT_EQ(window->handleMessage(pane), 1);
+  window->removeAllViews();
+  window->dropReference();
 }
 
 // The builder's class and size by node: the scheme's default sizes (button 80 by 22,
