@@ -259,6 +259,43 @@ TEST(UIParser, CommentsBecomeNodesWithTheOption) {
   EXPECT_NE(written(*p.description).find("<!-- in resources -->"), std::string::npos);
 }
 
+// A long comment reaches the parser in pieces that join into one node; without a current
+// node a comment goes to the scheme in the scheme section, inside a view to that view. An
+// empty comment is written as nothing, others trimmed.
+TEST(UIParser, CommentPiecesJoinAndCommentsFollowTheirSection) {
+  SkinOptions options(0x1C | kSkinComments);
+  const std::string longText(10000, 'x');
+  Parsed p;
+  parseText("<resources><!--" + longText +
+                "--><bitmap name=\"zz\" path=\"p\"/></resources>"
+                "<scheme><!-- in scheme --><color name=\"buttonface\" color=\"#102030\"/></scheme>"
+                "<templates><template name=\"t\"><view size=\"0,0,5,5\"><!-- in view -->"
+                "</view></template></templates><!--   -->",
+            p);
+  ASSERT_TRUE(p.ok);
+  FSkinNode* root = p.description->getRoot();
+  FTagNode* resources = root->peekSection(6);
+  ASSERT_NE(resources, nullptr);
+  ASSERT_EQ(resources->countChildren(), 2);
+  EXPECT_EQ(resources->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_EQ(resources->childAt(0)->getName().length(), 10000);
+  EXPECT_EQ(resources->childAt(1)->getType(), FBitmapNode::kType);
+  FTagNode* scheme = root->peekSection(21);
+  ASSERT_NE(scheme, nullptr);
+  ASSERT_GE(scheme->countChildren(), 1);
+  EXPECT_EQ(scheme->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_STREQ(scheme->childAt(0)->getName().text(), " in scheme ");
+  FTemplateNode* t = p.description->findTemplate("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->countChildren(), 1);
+  ASSERT_EQ(t->childAt(0)->countChildren(), 1);
+  EXPECT_EQ(t->childAt(0)->childAt(0)->getType(), FCommentNode::kType);
+  const std::string text = written(*p.description);
+  EXPECT_NE(text.find("<!-- in scheme -->"), std::string::npos);
+  EXPECT_NE(text.find("<!-- in view -->"), std::string::npos);
+  EXPECT_EQ(text.find("<!--  "), std::string::npos) << "trimmed, the empty one left out";
+}
+
 TEST(UIDescription, SortedLookupsTestEqualNamedNeighbours) {
   SkinOptions options(0x1D);
   Parsed p;

@@ -361,6 +361,121 @@ TEST(UINodeClasses, EveryTypeMakesItsClass) {
   }
 }
 
+// The whole tag table: each type's tag, and the type of its base class (-1: none, or no
+// class). Tags are compared exactly.
+TEST(UINodeClasses, TheTagTableHoldsEveryRow) {
+  struct Row {
+    int32 type;
+    const char* tag;
+    int32 base;
+  };
+  const Row rows[] = {
+      {0, "unknown", -1},
+      {1, "comment", 0},
+      {2, "skin", 0},
+      {3, "header", 0},
+      {4, "info", 0},
+      {5, "include", 0},
+      {6, "resources", 0},
+      {7, "res", 0},
+      {8, "bitmap", 7},
+      {9, "filmstrip", 8},
+      {10, "dbitmap", 8},
+      {11, "themebitmap", 8},
+      {12, "collection", 0},
+      {13, "section", 8},
+      {14, "cursor", 7},
+      {15, "animation", 0},
+      {16, "fontresource", -1},
+      {17, "bitmapfont", 0},
+      {18, "shape", 0},
+      {19, "area", 0},
+      {20, "preset", 7},
+      {21, "scheme", 0},
+      {22, "color", 0},
+      {23, "size", 0},
+      {24, "brush", -1},
+      {25, "pen", -1},
+      {26, "translations", 5},
+      {27, "scripts", 0},
+      {28, "script", 0},
+      {29, "definitions", 0},
+      {30, "define", 0},
+      {31, "customsettings", 0},
+      {32, "customitem", 0},
+      {33, "customgroup", 0},
+      {34, "templates", 0},
+      {35, "frame", 0},
+      {36, "row", 35},
+      {37, "col", 35},
+      {38, "font", 0},
+      {39, "variant", 0},
+      {40, "controller", 0},
+      {41, "separated", 45},
+      {42, "property", 0},
+      {43, "for", 0},
+      {44, "set", 0},
+      {45, "view", 0},
+      {46, "template", 45},
+      {47, "control", 45},
+      {48, "align", 45},
+      {49, "alternative", 45},
+      {50, "button", 45},
+      {51, "helpbutton", 45},
+      {52, "switch", 45},
+      {53, "checkbox", 45},
+      {54, "radiobutton", 45},
+      {55, "radiogroup", 45},
+      {56, "scrollbar", 45},
+      {57, "slider", 45},
+      {58, "knob", 45},
+      {59, "text", 45},
+      {60, "edit", 59},
+      {61, "valuebox", 59},
+      {62, "rationalbox", 59},
+      {63, "updownbox", 45},
+      {64, "optmenu", 59},
+      {65, "opttoggle", 59},
+      {66, "bitmaptext", 59},
+      {67, "image", 45},
+      {68, "label", 45},
+      {69, "textview", 45},
+      {70, "expandable", 45},
+      {71, "rowcol", 45},
+      {72, "rack", 71},
+      {73, "bitmapscale", 45},
+      {74, "bitmapdisplay", 45},
+      {75, "decor", 45},
+      {76, "multipane", 45},
+      {77, "listbox", 45},
+      {78, "progressbar", 45},
+      {79, "bitmapradiobutton", 45},
+      {80, "graphics", 45},
+      {81, "a", 45},
+      {82, "customview", 45},
+      {83, "scrolldisplay", 45},
+      {84, "texteditor", 45},
+      {85, "pathselector", 45},
+      {86, "matrix", 77},
+      {87, "columns", 0},
+      {88, "column", 0},
+  };
+  ASSERT_EQ(sizeof(rows) / sizeof(rows[0]), static_cast<size_t>(FTagNode::kTypeCount));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tag);
+    EXPECT_STREQ(UITagName(row.type), row.tag);
+    EXPECT_EQ(UITagType(row.tag), row.type);
+    std::unique_ptr<FTagNode> node(createNodeOfType(row.type));
+    if (!node) continue;
+    if (row.base >= 0) {
+      EXPECT_TRUE(node->isKindOf(row.base));
+    }
+  }
+  EXPECT_EQ(UITagName(FTagNode::kTypeCount), nullptr);
+  for (const char* other : {"Bitmap", "TEMPLATE", "bitmap ", "", "frames"})
+    EXPECT_EQ(UITagType(other), -1) << other;
+}
+
 TEST(UINodeClasses, KindTestsFollowTheBaseClasses) {
   struct Case {
     int32 type;
@@ -453,6 +568,54 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
        "style",
        "failspace"},
       {"bitmap alpha", 8, {{"path", "p"}, {"alpha", "128"}}, "alpha", "#80"},
+      {"bitmap without alpha", 8, {{"path", "p"}}, "alpha", ""},
+      {"bitmap hexadecimal alpha", 8, {{"path", "p"}, {"alpha", "#7f"}}, "alpha", "#7F"},
+      {"include path separators", 5, {{"file", "skins/a.xml"}}, "file", "skins\\a.xml"},
+      {"include condition", 5, {{"file", "a"}, {"condition", "big"}}, "condition", "big"},
+      {"translations as an include", 26, {{"file", "t/de.xml"}}, "file", "t\\de.xml"},
+      {"info value", 4, {{"name", "Skin-Name"}, {"value", "Warm"}}, "value", "Warm"},
+      {"film strip vertical by default",
+       9,
+       {{"path", "p"}, {"framecount", "3"}},
+       "framealign",
+       "vertical"},
+      {"film strip horizontal",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"framealign", "horizontal"}},
+       "framealign",
+       "horizontal"},
+      {"film strip default frame",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"defaultframe", "2"}},
+       "defaultframe",
+       "2"},
+      {"film strip interval kept",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "40"}},
+       "interval",
+       "40"},
+      {"dynamic bitmap repeats",
+       10,
+       {{"path", "p"}, {"style", "hrepeat|vrepeat"}},
+       "style",
+       "hrepeat|vrepeat"},
+      {"dynamic bitmap centre", 10, {{"path", "p"}, {"center", "4,5,6,7"}}, "center", "4,5,6,7"},
+      {"theme bitmap group", 11, {{"path", "p"}, {"group", "accent"}}, "group", "accent"},
+      {"bitmap font chars", 17, {{"chars", "0123"}}, "chars", "0123"},
+      {"bitmap font character width", 17, {{"charwidth", "8"}}, "charwidth", "8"},
+      {"area offset", 19, {{"bitmap", "b"}, {"offset", "3,4"}}, "offset", "3,4"},
+      {"area attach all", 19, {{"bitmap", "b"}, {"attach", "all"}}, "attach", "all"},
+      {"preset temporary", 20, {{"path", "p"}, {"flags", "temporary"}}, "flags", "temporary"},
+      {"size value", 23, {{"name", "nosuchmetric"}, {"value", "7"}}, "value", "7"},
+      {"font opaque", 38, {{"name", "f"}, {"mode", "opaque"}}, "mode", "opaque"},
+      {"font plain style", 38, {{"name", "f"}}, "style", ""},
+      {"font size", 38, {{"name", "f"}, {"size", "9"}}, "size", "9"},
+      {"font initial size", 38, {{"name", "f"}}, "size", "12"},
+      {"custom group attach all", 33, {{"attach", "all"}}, "attach", "all"},
+      {"column centred", 88, {{"just", "center"}}, "just", "center"},
+      {"column default justification", 88, {}, "just", ""},
+      {"column minimum width", 88, {{"minwidth", "20"}}, "minwidth", "20"},
+      {"comment text", 1, {{"comment", "note"}}, "comment", "note"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,6 +628,45 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
     const char* written = out.getAttribute(c.attribute);
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ(written, c.written);
+  }
+}
+
+// What each resource and scheme node needs to be kept by the parser.
+TEST(UINodeClasses, ResourceNodesAreValidWithTheirRequiredAttributes) {
+  struct ValidCase {
+    const char* name;
+    int32 type;
+    std::vector<std::pair<const char*, const char*>> in;
+    bool valid;
+  };
+  const ValidCase cases[] = {
+      {"res with a path", 7, {{"path", "p"}}, true},
+      {"res without", 7, {}, false},
+      {"bitmap without a path", 8, {{"name", "b"}}, false},
+      {"film strip of no frames", 9, {{"path", "p"}, {"framecount", "0"}}, false},
+      {"film strip of two frames", 9, {{"path", "p"}, {"framecount", "2"}}, true},
+      {"dynamic bitmap without a path", 10, {{"style", "hrepeat"}}, false},
+      {"theme bitmap without a path", 11, {{"group", "g"}}, false},
+      {"section without a rectangle", 13, {{"path", "p"}}, false},
+      {"section with one", 13, {{"path", "p"}, {"rect", "0,0,4,4"}}, true},
+      {"cursor without a path", 14, {}, false},
+      {"area without a bitmap", 19, {{"offset", "1,1"}}, false},
+      {"area with one", 19, {{"bitmap", "b"}}, true},
+      {"preset without a path", 20, {{"flags", "temporary"}}, false},
+      {"font without face or name", 38, {{"size", "9"}}, false},
+      {"font with a face", 38, {{"face", "Arial"}}, true},
+      {"font with a name", 38, {{"name", "menufont"}}, true},
+      {"color without a value", 22, {}, true},
+      {"shape without areas", 18, {}, true},
+  };
+  for (const ValidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FTagNode> node(createNodeOfType(c.type));
+    ASSERT_NE(node, nullptr);
+    UIAttributeList in;
+    for (const auto& p : c.in) in.setAttribute(p.first, p.second);
+    ASSERT_TRUE(node->readAttributes(in));
+    EXPECT_EQ(node->isValid(), c.valid);
   }
 }
 
