@@ -471,6 +471,56 @@ TEST(UISizeExpression, MutualReferencesEndAtTheDepthLimit) {
   EXPECT_GT(b->getWidth(), 0);
 }
 
+// A custom view resolves its spacing with the template, but its own size only when another
+// node's expression refers to it.
+TEST(UISizeExpression, ACustomViewsSizeWaitsUntilAnotherNodeRefersToIt) {
+  Parsed p;
+  parseText(
+      "<template name=\"t\"><customview name=\"c\" size=\"0,0,3+4,5\" "
+      "spacing=\"1+1,2,3,4\"/></template><template name=\"u\"><customview name=\"d\" "
+      "size=\"0,0,3+4,5\"/><view name=\"v\" size=\"0,0,d.width,1\"/></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  auto* c =
+      static_cast<FCustomViewNode*>(p.description->findTemplate("t")->findViewNode("c", false));
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->getSizeExpression().isEmpty());
+  EXPECT_TRUE(c->getSpacingExpression().isEmpty());
+  EXPECT_EQ(c->getSpacing(), UPoint(2, 2));
+  EXPECT_EQ(c->getSpacingSize(), UPoint(3, 4));
+  FTemplateNode* u = p.description->findTemplate("u");
+  FViewNode* d = u->findViewNode("d", false);
+  FViewNode* v = u->findViewNode("v", false);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(d->getSizeExpression().isEmpty());
+  EXPECT_EQ(d->getWidth(), 7);
+  EXPECT_EQ(v->getWidth(), 7);
+}
+
+// The "property" children of a node, by index and by name.
+TEST(TagNodeTree, PropertiesAreTheDirectPropertyChildren) {
+  Parsed p;
+  parseText(
+      "<template name=\"t\"><view name=\"v\" size=\"0,0,1,1\"><property name=\"a\" "
+      "value=\"1\"/><view name=\"w\" size=\"0,0,1,1\"><property name=\"deep\" "
+      "value=\"x\"/></view><property name=\"b\" value=\"2\"/></view></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  FViewNode* v = p.description->findTemplate("t")->findViewNode("v", false);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->countProperties(), 2);
+  EXPECT_STREQ(v->propertyName(0), "a");
+  EXPECT_STREQ(v->propertyValue(0), "1");
+  EXPECT_STREQ(v->propertyName(1), "b");
+  EXPECT_STREQ(v->propertyValue(1), "2");
+  EXPECT_EQ(v->propertyName(2), nullptr);
+  EXPECT_EQ(v->propertyValue(-1), nullptr);
+  EXPECT_STREQ(v->findProperty("b"), "2");
+  EXPECT_EQ(v->findProperty("deep"), nullptr);
+  EXPECT_EQ(v->findProperty("z"), nullptr);
+}
+
 class Conditions : public IController {
 public:
   UValue* getValue(const char*) override { return nullptr; }

@@ -616,6 +616,17 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
       {"column default justification", 88, {}, "just", ""},
       {"column minimum width", 88, {{"minwidth", "20"}}, "minwidth", "20"},
       {"comment text", 1, {{"comment", "note"}}, "comment", "note"},
+      {"define value", 30, {{"name", "d"}, {"value", "-4"}}, "value", "-4"},
+      {"define data", 30, {{"name", "d"}, {"data", "x"}}, "data", "x"},
+      {"variant condition", 39, {{"condition", "A OR B"}}, "condition", "A OR B"},
+      {"set condition", 44, {{"condition", "S"}}, "condition", "S"},
+      {"property value", 42, {{"name", "p"}, {"value", "v"}}, "value", "v"},
+      {"loop variable", 43, {{"variable", "i"}}, "variable", "i"},
+      {"loop offset", 43, {{"variable", "i"}, {"offset", "3,-4"}}, "offset", "3,-4"},
+      {"loop range unreadable", 43, {{"variable", "i"}, {"range", "1"}}, "range", "0,0"},
+      {"loop condition", 43, {{"variable", "i"}, {"condition", "NOT i"}}, "condition", "NOT i"},
+      {"controller name", 40, {{"name", "sub"}}, "name", "sub"},
+      {"controller data", 40, {{"name", "sub"}, {"data", "d"}}, "data", "d"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -478,6 +478,21 @@ TEST_F(WizardTest, VariantsSetScopesAndSubControllersSteerTheWalk) {
   root->dropReference();
 }
 
+// A name is defined once: an inner "set" of the same name ends the outer one's definition
+// too, so what follows the inner set inside the outer one no longer sees it.
+TEST_F(WizardTest, AnInnerSetOfTheSameNameEndsTheOuterDefinition) {
+  UView* root = build(
+      "<set condition=\"S\"><variant condition=\"S\"><view name=\"before\" "
+      "size=\"0,0,1,1\"/></variant><set condition=\"S\"><variant condition=\"S\"><view "
+      "name=\"inner\" size=\"0,0,1,1\"/></variant></set><variant condition=\"S\"><view "
+      "name=\"after\" size=\"0,0,1,1\"/></variant></set>",
+      "size=\"0,0,50,50\"");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(controller.created, (std::vector<std::string>{"before", "inner"}));
+  EXPECT_FALSE(wizard.isDefined("S"));
+  root->dropReference();
+}
+
 TEST_F(WizardTest, FramesLayOutTheirChildrenAndTheControllerMayDropAView) {
   controller.dropName = "dropped";
   UView* root = build(
