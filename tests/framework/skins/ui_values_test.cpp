@@ -6,6 +6,8 @@
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UIViewNodes.h"
+#include "UKnob.h"
+#include "UScheme.h"
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -517,6 +519,7 @@ struct ReadCase {
   std::vector<std::pair<const char*, const char*>> in;
   // The attribute the node writes back, and its text.
   const char* attribute;
+  // Null: the attribute is not written.
   const char* written;
 };
 
@@ -616,6 +619,9 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
       {"column default justification", 88, {}, "just", ""},
       {"column minimum width", 88, {{"minwidth", "20"}}, "minwidth", "20"},
       {"comment text", 1, {{"comment", "note"}}, "comment", "note"},
+      {"size of stars", 45, {{"size", "0,0,*,*"}}, "size", "0,0,2147483647,2147483647"},
+      {"size of zeros", 45, {{"size", "0,0,0,0"}}, "size", ""},
+      {"knob mode not written", 58, {{"knobmode", "circular"}}, "knobmode", nullptr},
       {"define value", 30, {{"name", "d"}, {"value", "-4"}}, "value", "-4"},
       {"define data", 30, {{"name", "d"}, {"data", "x"}}, "data", "x"},
       {"variant condition", 39, {{"condition", "A OR B"}}, "condition", "A OR B"},
@@ -637,13 +643,17 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
     UIAttributeList out;
     ASSERT_TRUE(node->writeAttributes(out));
     const char* written = out.getAttribute(c.attribute);
+    if (!c.written) {
+      EXPECT_EQ(written, nullptr);
+      continue;
+    }
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ(written, c.written);
   }
 }
 
-// What each resource and scheme node needs to be kept by the parser.
-TEST(UINodeClasses, ResourceNodesAreValidWithTheirRequiredAttributes) {
+// What each node needs to be kept by the parser.
+TEST(UINodeClasses, NodesAreValidWithTheirRequiredAttributes) {
   struct ValidCase {
     const char* name;
     int32 type;
@@ -669,6 +679,19 @@ TEST(UINodeClasses, ResourceNodesAreValidWithTheirRequiredAttributes) {
       {"font with a name", 38, {{"name", "menufont"}}, true},
       {"color without a value", 22, {}, true},
       {"shape without areas", 18, {}, true},
+      {"image without a bitmap", 67, {{"style", "transparent"}}, false},
+      {"image with one", 67, {{"bitmap", "b"}}, true},
+      {"bitmap scale without a background", 73, {{"bitmap", "b"}}, false},
+      {"bitmap scale with both", 73, {{"bitmap", "b"}, {"background", "g"}}, true},
+      {"bitmap display without a bitmap", 74, {}, false},
+      {"graphics without a script", 80, {{"name", "g"}}, false},
+      {"graphics with one", 80, {{"script", "s"}}, true},
+      {"link without target or name", 81, {{"title", "t"}}, false},
+      {"link with a name", 81, {{"name", "n"}}, true},
+      {"link with a target", 81, {{"href", "h"}}, true},
+      {"control without a class", 47, {{"name", "c"}}, false},
+      {"plain view", 45, {}, true},
+      {"row", 36, {}, true},
   };
   for (const ValidCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -679,6 +702,52 @@ TEST(UINodeClasses, ResourceNodesAreValidWithTheirRequiredAttributes) {
     ASSERT_TRUE(node->readAttributes(in));
     EXPECT_EQ(node->isValid(), c.valid);
   }
+}
+
+// A knob's "knobmode" is the mode of every knob in the program, not the node's.
+TEST(UINodeClasses, AKnobModeIsTheProgramsKnobMode) {
+  const int16 saved = UKnob::getKnobMode();
+  for (const auto& mode : {std::make_pair("linear", 2), std::make_pair("circular", 0)}) {
+    SCOPED_TRACE(mode.first);
+    FKnobNode knob;
+    UIAttributeList in;
+    in.setAttribute("knobmode", mode.first);
+    ASSERT_TRUE(knob.readAttributes(in));
+    EXPECT_EQ(UKnob::getKnobMode(), mode.second);
+  }
+  FKnobNode plain;
+  UKnob::setKnobMode(2);
+  ASSERT_TRUE(plain.readAttributes(UIAttributeList()));
+  EXPECT_EQ(UKnob::getKnobMode(), 2) << "absent: unchanged";
+  UKnob::setKnobMode(saved);
+}
+
+// Frame rows and columns take the scheme's margin for "margin" and "spacing" when absent,
+// and their direction from the tag, not from "style".
+TEST(UINodeClasses, FrameNodesTakeTheSchemesMarginAndTheirTagsDirection) {
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  scheme->setMetric(UScheme::kMargin, 7);
+  FFrameRowNode row;
+  UIAttributeList in;
+  in.setAttribute("width", "30");
+  in.setAttribute("style", "vertical|horizontal");
+  ASSERT_TRUE(row.readAttributes(in));
+  EXPECT_EQ(row.getWidth(), 30);
+  EXPECT_EQ(row.getMargin(), 7);
+  EXPECT_EQ(row.getSpacing(), 7);
+  EXPECT_EQ(row.getStyle() & 3, 0);
+  FFrameColNode col;
+  UIAttributeList given;
+  given.setAttribute("margin", "2");
+  given.setAttribute("spacing", "0");
+  given.setAttribute("attach", "all");
+  ASSERT_TRUE(col.readAttributes(given));
+  EXPECT_EQ(col.getMargin(), 2);
+  EXPECT_EQ(col.getSpacing(), 0);
+  EXPECT_EQ(col.getAttach(), 0xF00);
+  UScheme::releaseGlobals();
 }
 
 TEST(UINodeClasses, ControlAndAnimationKeepEveryAttribute) {
