@@ -511,6 +511,19 @@ TEST(UINodeClasses, InitialValues) {
   EXPECT_EQ(t.getSizeLimit(), URect(80, 20, 10000, 10000));
   FFontNode font;
   EXPECT_EQ(font.getSize(), 12);
+  FTextViewNode textView;
+  EXPECT_EQ(textView.getJust(), 1);
+  // Every text display class starts without a display width.
+  for (int32 type : {59, 60, 61, 62, 64, 65, 66}) {
+    std::unique_ptr<FTagNode> node(createNodeOfType(type));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(static_cast<FTextDisplayNode*>(node.get())->getDisplayWidth(), -1) << type;
+  }
+  // A multipane starts with kind 1, and reading a "style" that is absent gives 0.
+  FMultiPaneNode pane;
+  EXPECT_EQ(pane.getKind(), 1);
+  ASSERT_TRUE(pane.readAttributes(UIAttributeList()));
+  EXPECT_EQ(pane.getKind(), 0);
 }
 
 struct ReadCase {
