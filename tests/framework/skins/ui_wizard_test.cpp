@@ -407,6 +407,38 @@ TEST_F(WizardTest, EachNodeTypeMakesItsViewWithTheSchemeDefaultSizes) {
   root->dropReference();
 }
 
+// A side left 0 takes its scheme metric: (width metric, height metric) by node type. Check
+// boxes and radio buttons then fit their width to their title (-1: not checked).
+TEST_F(WizardTest, SidesLeftOpenTakeTheSchemeMetricsOfTheirType) {
+  UScheme* scheme = UScheme::getCurrent();
+  struct Case {
+    const char* node;
+    int32 widthMetric, heightMetric;
+  };
+  const Case cases[] = {
+      {"<radiobutton name=\"v\" size=\"0,0,0,0\"/>", -1, 8},
+      {"<bitmapradiobutton name=\"v\" size=\"0,0,0,0\"/>", -1, 8},
+      {"<scrollbar name=\"v\" size=\"0,0,0,0\"/>", 6, 6},
+      {"<rationalbox name=\"v\" size=\"0,0,0,0\"/>", 2, 1},
+      {"<updownbox name=\"v\" size=\"0,0,0,0\"/>", 1, 1},
+      {"<label size=\"0,0,0,0\"/>", 4, 3},
+      {"<helpbutton size=\"0,0,0,0\"/>", 2, 1},
+      {"<checkbox name=\"v\" size=\"0,0,0,0\"/>", -1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    UView* root = build(c.node, "size=\"0,0,400,400\"");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    const URect frame = root->getSubview(0)->getFrame();
+    if (c.widthMetric >= 0) {
+      EXPECT_EQ(frame.getWidth(), scheme->getMetric(c.widthMetric));
+    }
+    EXPECT_EQ(frame.getHeight(), scheme->getMetric(c.heightMetric));
+    root->dropReference();
+  }
+}
+
 TEST_F(WizardTest, AControlIsBoundToTheValueOfItsName) {
   UView* root = build(
       "<for variable=\"$i\" range=\"1,2\"><edit name=\"field$i\" "
