@@ -43,6 +43,7 @@
 #include "URowColumn.h"
 #include "UScheme.h"
 #include "UScrollDisplay.h"
+#include "UColor.h"
 #include "USlider.h"
 #include "UStringValue.h"
 #include "USwitch.h"
@@ -414,8 +415,12 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         UBitmap* background = bitmapOf(d, s->getBackground());
         if (!handle) style |= kSliderNoHandle;
         if (!background) style |= kSliderNoBackground;
-        view = new (std::nothrow)
+        auto* slider = new (std::nothrow)
             UBitmapSlider(rect, style, value, handle, background, s->getOffset());
+        // A strip colour the node gives; without one the slider keeps the scheme's.
+        if (slider && !(s->getStripColor() == UColor()))
+          slider->setLightStripColor(s->getStripColor());
+        view = slider;
       } else if (UFilmStrip* strip = filmStripOf(d, s->getBitmap())) {
         if (rect.isEmpty())
           rect = URect(rect.left, rect.top, rect.left + strip->getWidth(),

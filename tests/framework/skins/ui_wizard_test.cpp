@@ -33,6 +33,7 @@
 #include "URowColumn.h"
 #include "UScheme.h"
 #include "USeparatorView.h"
+#include "USlider.h"
 #include "UStringValue.h"
 #include "UTextButton.h"
 #include "UTextDisplay.h"
@@ -437,6 +438,31 @@ TEST_F(WizardTest, SidesLeftOpenTakeTheSchemeMetricsOfTheirType) {
     EXPECT_EQ(frame.getHeight(), scheme->getMetric(c.heightMetric));
     root->dropReference();
   }
+}
+
+// A slider of bitmaps: a handle named but missing, or none, sets the no-handle option, and
+// "stripcolor" becomes its light strip colour.
+TEST_F(WizardTest, ABitmapSliderTakesItsMissingBitmapOptionsAndStripColour) {
+  UView* root = build(
+      "<slider name=\"v\" handle=\"nohandle\" size=\"0,0,20,100\" style=\"vertical\"/>"
+      "<slider name=\"w\" background=\"nobackground\" stripcolor=\"#C00000\" "
+      "size=\"30,0,20,100\" style=\"vertical\"/>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 2);
+  auto* plain = dynamic_cast<UBitmapSlider*>(root->getSubview(0));
+  auto* coloured = dynamic_cast<UBitmapSlider*>(root->getSubview(1));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(coloured, nullptr);
+  // The slider itself clears the no-background option; the no-handle one stays.
+  EXPECT_NE(plain->getStyle() & 0x8000, 0);
+  EXPECT_NE(coloured->getStyle() & 0x8000, 0);
+  UColor expected;
+  ASSERT_TRUE(UColor::fromText("#C00000", expected));
+  expected.scaleLightness(0.5f);
+  EXPECT_TRUE(coloured->getLightStripColor() == expected);
+  EXPECT_FALSE(plain->getLightStripColor() == expected) << "the scheme's strip colour";
+  root->dropReference();
 }
 
 TEST_F(WizardTest, AControlIsBoundToTheValueOfItsName) {
