@@ -339,7 +339,12 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
             UTextSwitch(rect, bitmap, style, value, static_cast<UStringValue*>(textValue));
       else
         text = new (std::nothrow) UTextSwitch(rect, bitmap, title, style, value);
-      if (text) text->setTextOffset(s->getOffset());
+      if (text) {
+        text->setTextOffset(s->getOffset());
+        text->setTextAlignment(s->getJust());
+        UFont font;
+        if (nodeFont(*node, font)) text->setTextFont(font);
+      }
       view = text;
       break;
     }

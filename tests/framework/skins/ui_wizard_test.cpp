@@ -35,6 +35,7 @@
 #include "USeparatorView.h"
 #include "USlider.h"
 #include "UStringValue.h"
+#include "USwitch.h"
 #include "UTextButton.h"
 #include "UTextDisplay.h"
 #include "UTextEdit.h"
@@ -462,6 +463,27 @@ TEST_F(WizardTest, ABitmapSliderTakesItsMissingBitmapOptionsAndStripColour) {
   expected.scaleLightness(0.5f);
   EXPECT_TRUE(coloured->getLightStripColor() == expected);
   EXPECT_FALSE(plain->getLightStripColor() == expected) << "the scheme's strip colour";
+  root->dropReference();
+}
+
+// A text switch takes the node's justification as its text alignment and the node's font.
+TEST_F(WizardTest, ATextSwitchTakesTheNodesJustificationAndFont) {
+  UView* root = build(
+      "<switch name=\"v\" title=\"Go\" style=\"onoff\" just=\"right\" offset=\"2,3\" "
+      "size=\"0,0,60,30\"><font name=\"smalllabel\" color=\"#00C000\"/></switch>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* text = dynamic_cast<UTextSwitch*>(root->getSubview(0));
+  ASSERT_NE(text, nullptr) << root->getSubview(0)->getClassName();
+  EXPECT_EQ(text->getTextAlignment(), 2);
+  // The scheme's font of the node's name in the node's colour, where the switch's own font
+  // is black.
+  const UFont& small = UScheme::getCurrent()->getFont(UScheme::fontIndexOf("smalllabel"));
+  EXPECT_EQ(text->getTextFont().getSize(), small.getSize());
+  UColor green;
+  ASSERT_TRUE(UColor::fromText("#00C000", green));
+  EXPECT_TRUE(text->getTextFont().getColor() == green);
   root->dropReference();
 }
 
