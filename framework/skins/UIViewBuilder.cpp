@@ -537,9 +537,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
             settings->addReference();
           }
       if (!settings) settings = UCustomViewSettings::create(d, settingsName.text());
+      // Without settings there is nothing to arrange: no view.
+      if (!settings) return nullptr;
       auto* custom = new (std::nothrow) UCustomView(settings, controller, rect);
       if (!custom) {
-        if (settings) settings->dropReference();
+        settings->dropReference();
         return nullptr;
       }
       auto* spaced = static_cast<FCustomViewNode*>(node);

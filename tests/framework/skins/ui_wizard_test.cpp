@@ -624,12 +624,15 @@ TEST_F(WizardTest, TipAndTemplatesInsideViews) {
   root->dropReference();
 }
 
-// A matrix needs a table value; graphics a script; nothing of them is built without.
+// A matrix needs a table value, graphics a script, a custom view its settings, bitmap views
+// their bitmaps; nothing of them is built without.
 TEST_F(WizardTest, NodesWithoutWhatTheyRequireBuildNothing) {
   UView* root = build(
       "<matrix name=\"m\" size=\"0,0,50,50\"><view size=\"0,0,5,5\"/></matrix>"
       "<bitmapdisplay name=\"d\" bitmap=\"missing\" size=\"0,0,5,5\"/>"
-      "<control class=\"NoSuchClass\" size=\"0,0,5,5\"/>",
+      "<control class=\"NoSuchClass\" size=\"0,0,5,5\"/>"
+      "<customview name=\"noSuchSettings\" size=\"0,0,5,5\"/>"
+      "<bitmapscale name=\"s\" bitmap=\"missing\" background=\"missing\" size=\"0,0,5,5\"/>",
       "size=\"0,0,100,100\"");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->countSubviews(), 0);
