@@ -84,6 +84,7 @@ constexpr int32 kCheckBoxCross = 1;
 constexpr int32 kCheckBoxRadio = 2;
 
 // Slider styles without a handle or a background bitmap.
+constexpr int32 kScrollOverBackground = 0x480;
 constexpr int32 kSliderNoHandle = 0x8000;
 constexpr int32 kSliderNoBackground = 0x4000;
 constexpr int32 kRibbonSteps = 16;
@@ -619,6 +620,7 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     case FProgressBarNode::kType: {
       auto* bar =
           new (std::nothrow) UProgressBar(rect, static_cast<FProgressBarNode*>(node)->getStyle());
+      if (bar && value) bar->bindValue(value);
       if (bar && hasTitle) bar->setText(title);
       view = bar;
       break;
@@ -637,17 +639,28 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
       if (font) {
         auto* def = new (std::nothrow) UBitmapScrollDisplayDef(font);
         if (!def) return nullptr;
-        display = new (std::nothrow) UScrollDisplay(rect, value, 0, def, mode, title);
+        // A font whose picture has a transparent colour scrolls over what lies behind;
+        // another one over the list background.
+        const UBitmap* picture = font->getBitmap();
+        const bool transparent = picture && picture->hasTransparentColor();
+        display = new (std::nothrow)
+            UScrollDisplay(rect, value, transparent ? kScrollOverBackground : 0, def, mode, title);
         if (!display)
           def->dropReference();
-        else
+        else if (!transparent)
           display->setBackBrush(UScheme::getCurrent()->getBrush(kListBackBrush));
       } else {
         display = new (std::nothrow) UScrollDisplay(rect, value, 0, nullptr, mode, title);
         UFont f;
         if (display && nodeFont(*node, f)) display->setTextFont(f);
       }
-      if (display) display->setStep(s->getStep());
+      if (display) {
+        display->setStep(s->getStep());
+        // A distance or rate the node leaves at 0 keeps the display's own gap and period (a
+        // period of 0 would run the timer without pause).
+        if (s->getDistance() > 0) display->setGap(s->getDistance());
+        if (s->getRate() > 0) display->setPeriod(s->getRate());
+      }
       view = display;
       break;
     }

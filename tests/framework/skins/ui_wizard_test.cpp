@@ -32,6 +32,7 @@
 #include "URadioGroup.h"
 #include "URowColumn.h"
 #include "UScheme.h"
+#include "UScrollDisplay.h"
 #include "USeparatorView.h"
 #include "USlider.h"
 #include "UStringValue.h"
@@ -484,6 +485,32 @@ TEST_F(WizardTest, ATextSwitchTakesTheNodesJustificationAndFont) {
   UColor green;
   ASSERT_TRUE(UColor::fromText("#00C000", green));
   EXPECT_TRUE(text->getTextFont().getColor() == green);
+  root->dropReference();
+}
+
+// A scroll display takes the node's step, distance and rate (a distance or rate not given
+// keeps the display's own); a progress bar shows the value of its name.
+TEST_F(WizardTest, AScrollDisplayTakesItsTimingAndAProgressBarItsValue) {
+  UView* root = build(
+      "<scrolldisplay name=\"t\" step=\"2\" distance=\"4\" rate=\"300\" "
+      "size=\"0,0,100,20\"/><scrolldisplay name=\"u\" size=\"0,20,100,20\"/>"
+      "<progressbar name=\"p\" size=\"0,40,100,20\"/>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 3);
+  auto* timed = dynamic_cast<UScrollDisplay*>(root->getSubview(0));
+  auto* plain = dynamic_cast<UScrollDisplay*>(root->getSubview(1));
+  ASSERT_NE(timed, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(timed->getStep(), 2);
+  EXPECT_EQ(timed->getGap(), 4);
+  EXPECT_EQ(timed->getPeriod(), 300);
+  EXPECT_EQ(plain->getStep(), 1);
+  EXPECT_EQ(plain->getGap(), UScrollDisplay::kDefaultGap);
+  EXPECT_EQ(plain->getPeriod(), UScrollDisplay::kDefaultPeriodMs);
+  auto* bar = dynamic_cast<UControl*>(root->getSubview(2));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getValue(), controller.values["p"]);
   root->dropReference();
 }
 
