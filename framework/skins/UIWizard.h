@@ -22,6 +22,7 @@ class FTemplateNode;
 class FViewNode;
 class IController;
 class UIDescription;
+class UWindow;
 class URect;
 class UResource;
 class UValue;
@@ -45,6 +46,10 @@ struct UITemplateRootHooks {
   UView* (*make)(const URect& rect, const char* title, const char* name) = nullptr;
   void (*setWindowStyle)(UView* root, uint32 style, const URect& sizeLimits) = nullptr;
   void (*setController)(UView* root, IController* controller) = nullptr;
+  // Puts a root into a shown top-level window of the kind (1 a document window, 2 a panel)
+  // that takes the root's style, size limits and controller, its window state stored under
+  // the state name. The window, or null when the root is no base view or got no window.
+  UWindow* (*windowize)(UView* root, int32 kind, const char* stateName) = nullptr;
 };
 
 class UIWizard : public CmObject, public UITemplateLogic {

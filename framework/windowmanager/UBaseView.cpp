@@ -52,12 +52,21 @@ void setTemplateRootController(UView* root, IController* controller) {
     base->setController(controller);
 }
 
+UWindow* windowizeTemplateRoot(UView* root, int32 kind, const char* stateName) {
+  auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  if (!base || (kind != UBaseView::kDocumentWindow && kind != UBaseView::kPanel)) return nullptr;
+  base->setStateName(stateName);
+  (void)base->setWindowMode(kind, true);
+  return base->getOwnWindow();
+}
+
 struct TemplateRootHooks {
   TemplateRootHooks() {
     UITemplateRootHooks hooks;
     hooks.make = makeTemplateRoot;
     hooks.setWindowStyle = setTemplateRootStyle;
     hooks.setController = setTemplateRootController;
+    hooks.windowize = windowizeTemplateRoot;
     UIWizard::setTemplateRootHooks(hooks);
   }
 } gTemplateRootHooks;
