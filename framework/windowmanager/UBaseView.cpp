@@ -55,9 +55,22 @@ void setTemplateRootController(UView* root, IController* controller) {
 UWindow* windowizeTemplateRoot(UView* root, int32 kind, const char* stateName) {
   auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
   if (!base || (kind != UBaseView::kDocumentWindow && kind != UBaseView::kPanel)) return nullptr;
+  const URect content = base->getFrame();
   base->setStateName(stateName);
   (void)base->setWindowMode(kind, true);
-  return base->getOwnWindow();
+  UWindow* window = base->getOwnWindow();
+  // A window made from an outer frame (with borders and caption) leaves less room inside:
+  // it grows around the root's own size again.
+  if (window && (window->getSizeRect().getWidth() != content.getWidth() ||
+                 window->getSizeRect().getHeight() != content.getHeight())) {
+    (void)base->setFrame(URect(0, 0, content.getWidth(), content.getHeight()), false);
+    const bool fixed = (window->getFlags() & UView::kSubviewsFixed) != 0;
+    window->setFlag20(true);
+    (void)window->sizeToFit(0, 0);
+    window->setFlag20(fixed);
+    window->centerOnScreen();
+  }
+  return window;
 }
 
 struct TemplateRootHooks {
