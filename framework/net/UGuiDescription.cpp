@@ -191,12 +191,10 @@ UView* UGuiDescription::build(const char* templateName, FUnknown* component,
   return root;
 }
 
-tresult UGuiDescription::openWindow(const char* templateName, FUnknown* component,
-                                    FUnknown** windowOut, int32 kind) {
-  if (windowOut) *windowOut = nullptr;
-  UPluginController* controller = nullptr;
-  UView* root = build(templateName, component, controller);
-  if (!root) return kResultFalse;
+UWindow* UGuiDescription::openPlainWindow(UView* root, const char* templateName,
+                                          UPluginController* controller, int32 kind) {
+  // Without the window manager's base views the root is a plain view: a resizable window of
+  // the kind is made around it.
   const char* title = root->titleString().text();
   const uint32 style = UWindow::kResizable;
   UWindow* window =
@@ -205,15 +203,36 @@ tresult UGuiDescription::openWindow(const char* templateName, FUnknown* componen
           : new (std::nothrow) UDocWindow(URect(0, 0, 100, 100), style, title);
   if (!window) {
     root->dropReference();
-    controller->release();
-    return kResultOk; // the root ended without a window
+    return nullptr;
   }
-  // Its window state is stored under the template's name.
   window->setStateName(templateName);
   UIWizard::embedInWindow(root, window, 0);
   window->setController(controller);
   window->centerOnScreen();
   (void)window->show();
+  return window;
+}
+
+tresult UGuiDescription::openWindow(const char* templateName, FUnknown* component,
+                                    FUnknown** windowOut, int32 kind) {
+  if (windowOut) *windowOut = nullptr;
+  UPluginController* controller = nullptr;
+  UView* root = build(templateName, component, controller);
+  if (!root) return kResultFalse;
+  UWindow* window = nullptr;
+  if (auto windowize = UIWizard::getTemplateRootHooks().windowize) {
+    // The root goes into a window of its own, which takes the template's style, size
+    // limits and the root's controller; its window state is stored under the template's name.
+    window = windowize(root, kind, templateName);
+    // The window holds the root as its view; a root left without one goes.
+    if (!window && !root->getParent()) root->dropReference();
+  } else {
+    window = openPlainWindow(root, templateName, controller, kind);
+  }
+  if (!window) {
+    controller->release();
+    return kResultOk; // the root ended without a window
+  }
   if (windows_.append(window)) {
     window->addDependent(this);
   }

@@ -59,6 +59,9 @@ private:
   // component (both the caller's references); null (and no controller) when none was made.
   UView* build(const char* templateName, FUnknown* component, UPluginController*& controller);
   tresult openWindow(const char* templateName, FUnknown* component, FUnknown** window, int32 kind);
+  // A shown window of the kind around a root that is no base view (null when none is made).
+  UWindow* openPlainWindow(UView* root, const char* templateName, UPluginController* controller,
+                           int32 kind);
 
   UIWizard* wizard_ = nullptr;
   CmLinkedList windows_; // not owning

@@ -43,6 +43,7 @@
 #include "URowColumn.h"
 #include "UScheme.h"
 #include "UScrollDisplay.h"
+#include "UColor.h"
 #include "USlider.h"
 #include "UStringValue.h"
 #include "USwitch.h"
@@ -83,6 +84,7 @@ constexpr int32 kCheckBoxCross = 1;
 constexpr int32 kCheckBoxRadio = 2;
 
 // Slider styles without a handle or a background bitmap.
+constexpr int32 kScrollOverBackground = 0x480;
 constexpr int32 kSliderNoHandle = 0x8000;
 constexpr int32 kSliderNoBackground = 0x4000;
 constexpr int32 kRibbonSteps = 16;
@@ -338,7 +340,12 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
             UTextSwitch(rect, bitmap, style, value, static_cast<UStringValue*>(textValue));
       else
         text = new (std::nothrow) UTextSwitch(rect, bitmap, title, style, value);
-      if (text) text->setTextOffset(s->getOffset());
+      if (text) {
+        text->setTextOffset(s->getOffset());
+        text->setTextAlignment(s->getJust());
+        UFont font;
+        if (nodeFont(*node, font)) text->setTextFont(font);
+      }
       view = text;
       break;
     }
@@ -414,8 +421,12 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         UBitmap* background = bitmapOf(d, s->getBackground());
         if (!handle) style |= kSliderNoHandle;
         if (!background) style |= kSliderNoBackground;
-        view = new (std::nothrow)
+        auto* slider = new (std::nothrow)
             UBitmapSlider(rect, style, value, handle, background, s->getOffset());
+        // A strip colour the node gives; without one the slider keeps the scheme's.
+        if (slider && !(s->getStripColor() == UColor()))
+          slider->setLightStripColor(s->getStripColor());
+        view = slider;
       } else if (UFilmStrip* strip = filmStripOf(d, s->getBitmap())) {
         if (rect.isEmpty())
           rect = URect(rect.left, rect.top, rect.left + strip->getWidth(),
@@ -527,9 +538,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
             settings->addReference();
           }
       if (!settings) settings = UCustomViewSettings::create(d, settingsName.text());
+      // Without settings there is nothing to arrange: no view.
+      if (!settings) return nullptr;
       auto* custom = new (std::nothrow) UCustomView(settings, controller, rect);
       if (!custom) {
-        if (settings) settings->dropReference();
+        settings->dropReference();
         return nullptr;
       }
       auto* spaced = static_cast<FCustomViewNode*>(node);
@@ -607,6 +620,7 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
     case FProgressBarNode::kType: {
       auto* bar =
           new (std::nothrow) UProgressBar(rect, static_cast<FProgressBarNode*>(node)->getStyle());
+      if (bar && value) bar->bindValue(value);
       if (bar && hasTitle) bar->setText(title);
       view = bar;
       break;
@@ -625,17 +639,28 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
       if (font) {
         auto* def = new (std::nothrow) UBitmapScrollDisplayDef(font);
         if (!def) return nullptr;
-        display = new (std::nothrow) UScrollDisplay(rect, value, 0, def, mode, title);
+        // A font whose picture has a transparent colour scrolls over what lies behind;
+        // another one over the list background.
+        const UBitmap* picture = font->getBitmap();
+        const bool transparent = picture && picture->hasTransparentColor();
+        display = new (std::nothrow)
+            UScrollDisplay(rect, value, transparent ? kScrollOverBackground : 0, def, mode, title);
         if (!display)
           def->dropReference();
-        else
+        else if (!transparent)
           display->setBackBrush(UScheme::getCurrent()->getBrush(kListBackBrush));
       } else {
         display = new (std::nothrow) UScrollDisplay(rect, value, 0, nullptr, mode, title);
         UFont f;
         if (display && nodeFont(*node, f)) display->setTextFont(f);
       }
-      if (display) display->setStep(s->getStep());
+      if (display) {
+        display->setStep(s->getStep());
+        // A distance or rate the node leaves at 0 keeps the display's own gap and period (a
+        // period of 0 would run the timer without pause).
+        if (s->getDistance() > 0) display->setGap(s->getDistance());
+        if (s->getRate() > 0) display->setPeriod(s->getRate());
+      }
       view = display;
       break;
     }

@@ -36,6 +36,7 @@ CmObject* newWizard() { return new (std::nothrow) UIWizard; }
 
 UIWizard* gInstance = nullptr;
 UIWizard* gCurrent = nullptr;
+UITemplateRootHooks gRootHooks;
 
 constexpr const char* kSkinFile = "skin.xml";
 constexpr int32 kUnlimited = 0x7FFFFFFF;
@@ -334,6 +335,10 @@ UView* UIWizard::createViewFromTemplate(const char* name, IController* controlle
   return instantiateTemplate(node, controller, target);
 }
 
+void UIWizard::setTemplateRootHooks(const UITemplateRootHooks& hooks) { gRootHooks = hooks; }
+
+const UITemplateRootHooks& UIWizard::getTemplateRootHooks() { return gRootHooks; }
+
 UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controller, UView* target) {
   if (!node) return nullptr;
   UITemplateLogic* building = UITemplateLogic::setBuilding(this);
@@ -349,7 +354,8 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
     (void)root->setFrame(rect, false);
     root->addReference(); // the caller's reference
   } else {
-    root = new (std::nothrow) UView(rect, node->getTitle().text());
+    root = gRootHooks.make ? gRootHooks.make(rect, node->getTitle().text(), node->getName().text())
+                           : new (std::nothrow) UView(rect, node->getTitle().text());
     if (!root) {
       UITemplateLogic::setBuilding(building);
       return nullptr;
@@ -357,6 +363,8 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
   }
   if (!node->getData().isEmpty() && controller)
     if (IController* sub = controller->getController(node->getData().text())) controller = sub;
+  if (gRootHooks.setWindowStyle)
+    gRootHooks.setWindowStyle(root, static_cast<uint32>(node->getStyle()), node->getSizeLimit());
   if (!node->getShapeName().isEmpty() && description_)
     if (UComplexWindowShape* shape = description_->getWindowShape(node->getShapeName().text()))
       node->setWindowShape(shape);
@@ -398,6 +406,7 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
     }
   }
   if (node->getAttach()) root->setAttachment(static_cast<uint16>(node->getAttach()));
+  if (!target && controller && gRootHooks.setController) gRootHooks.setController(root, controller);
   if (controller) controller->templateBuilt(root, node);
   UITemplateLogic::setBuilding(building);
   return root;

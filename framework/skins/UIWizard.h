@@ -22,6 +22,7 @@ class FTemplateNode;
 class FViewNode;
 class IController;
 class UIDescription;
+class UWindow;
 class URect;
 class UResource;
 class UValue;
@@ -34,6 +35,22 @@ class UWindow;
 // and answers a new view (one reference for the caller) or null.
 using UINodeViewMaker = UView* (*)(FViewNode* node, const URect& rect, UValue* value,
                                    IController* controller, UIDescription* description);
+
+// The root of a template built without a target view is the window manager's base view,
+// a class above the skins: that library installs these at start-up. `make` answers a new
+// root (one reference) with the rectangle, title and name; `setWindowStyle` gives a root the
+// window style and size limits its window takes; `setController` attaches (or, with null,
+// detaches) the controller a root passes messages on to. The last two leave other views
+// alone. Without the hooks a root is a plain view and takes none of these.
+struct UITemplateRootHooks {
+  UView* (*make)(const URect& rect, const char* title, const char* name) = nullptr;
+  void (*setWindowStyle)(UView* root, uint32 style, const URect& sizeLimits) = nullptr;
+  void (*setController)(UView* root, IController* controller) = nullptr;
+  // Puts a root into a shown top-level window of the kind (1 a document window, 2 a panel)
+  // that takes the root's style, size limits and controller, its window state stored under
+  // the state name. The window, or null when the root is no base view or got no window.
+  UWindow* (*windowize)(UView* root, int32 kind, const char* stateName) = nullptr;
+};
 
 class UIWizard : public CmObject, public UITemplateLogic {
 public:
@@ -127,6 +144,8 @@ public:
   // The view maker of a node type (view node types only; null removes it).
   static void setNodeViewMaker(int32 type, UINodeViewMaker maker);
   static UINodeViewMaker getNodeViewMaker(int32 type);
+  static void setTemplateRootHooks(const UITemplateRootHooks& hooks);
+  static const UITemplateRootHooks& getTemplateRootHooks();
 
 private:
   UView* buildNodeView(UView* parent, FViewNode* node, IController* controller);

@@ -8,6 +8,7 @@
 #include "UDesktop.h"
 #include "UDialog.h"
 #include "UDocWindow.h"
+#include "UIWizard.h"
 #include "UMenu.h"
 #include "UPanel.h"
 #include "UPopupWindow.h"
@@ -30,6 +31,58 @@ FDefaults* defaultsGroup(const FString& name) {
   if (name.isEmpty()) return nullptr;
   return FDefaultPool::get().findDefaults(name.text(), 0, true);
 }
+
+// A template's root: a base view named after the template, with window style 0 until
+// the template's style is given.
+UView* makeTemplateRoot(const URect& rect, const char* title, const char* name) {
+  auto* root = new (std::nothrow) UBaseView(rect, 0, title);
+  if (root) root->setDefaultsName(name);
+  return root;
+}
+
+void setTemplateRootStyle(UView* root, uint32 style, const URect& sizeLimits) {
+  auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  if (!base) return;
+  base->setWindowStyle(style);
+  base->setContentRect(sizeLimits);
+}
+
+void setTemplateRootController(UView* root, IController* controller) {
+  if (auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root)))
+    base->setController(controller);
+}
+
+UWindow* windowizeTemplateRoot(UView* root, int32 kind, const char* stateName) {
+  auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  if (!base || (kind != UBaseView::kDocumentWindow && kind != UBaseView::kPanel)) return nullptr;
+  const URect content = base->getFrame();
+  base->setStateName(stateName);
+  (void)base->setWindowMode(kind, true);
+  UWindow* window = base->getOwnWindow();
+  // A window made from an outer frame (with borders and caption) leaves less room inside:
+  // it grows around the root's own size again.
+  if (window && (window->getSizeRect().getWidth() != content.getWidth() ||
+                 window->getSizeRect().getHeight() != content.getHeight())) {
+    (void)base->setFrame(URect(0, 0, content.getWidth(), content.getHeight()), false);
+    const bool fixed = (window->getFlags() & UView::kSubviewsFixed) != 0;
+    window->setFlag20(true);
+    (void)window->sizeToFit(0, 0);
+    window->setFlag20(fixed);
+    window->centerOnScreen();
+  }
+  return window;
+}
+
+struct TemplateRootHooks {
+  TemplateRootHooks() {
+    UITemplateRootHooks hooks;
+    hooks.make = makeTemplateRoot;
+    hooks.setWindowStyle = setTemplateRootStyle;
+    hooks.setController = setTemplateRootController;
+    hooks.windowize = windowizeTemplateRoot;
+    UIWizard::setTemplateRootHooks(hooks);
+  }
+} gTemplateRootHooks;
 } // namespace
 
 CM_DEFINE_CLASS(UBaseView, UView, newBaseView, 0)
@@ -197,6 +250,8 @@ int32 UBaseView::forward(FMessage& message, bool& forwarded) {
   if (!controller_) return 0;
   UWindow* w = static_cast<UWindow*>(CmObjectCast("UWindow", getParent()));
   if (w && w->getController() == controller_) return 0;
+  // A window that controls its own main view hands such messages back to it.
+  if (w && controller_->getObject() == w) return 0;
   forwarded = true;
   if (CmObject* object = controller_->getObject()) return object->handleMessage(message);
   return controller_->notify(message);
@@ -265,8 +320,14 @@ void UBaseView::setTitle(const char* title) {
 bool UBaseView::setSubviewFrame(UView* view, const URect& frame, bool attached) {
   UView::setSubviewFrame(view, frame, attached);
   if (getParent() && countSubviews() == 1) {
+    // The subview keeps the frame it was given while this view fits around it: the
+    // attachment layout would move its edges a second time.
+    const bool fixed = (getFlags() & kSubviewsFixed) != 0;
+    setFlag20(true);
     sizeToFit(0, 0);
-    return getParent()->setSubviewFrame(this, getFrame(), attached);
+    const bool answer = getParent()->setSubviewFrame(this, getFrame(), attached);
+    setFlag20(fixed);
+    return answer;
   }
   return true;
 }

@@ -54,6 +54,7 @@ public:
   int32 getMode() const { return mode_; }
   void setMode(int32 mode) { mode_ = mode; }
   uint32 getWindowStyle() const { return windowStyle_; }
+  void setWindowStyle(uint32 style) { windowStyle_ = style; }
   bool setDefaultMode(int32 mode, bool force);
   const FString& getDefaultsName() const { return defaultsName_; }
   void setDefaultsName(const char* name) { defaultsName_ = name ? name : ""; }
@@ -70,6 +71,9 @@ public:
   void setSize(const UPoint& size);
   void setSizeLimits(const URect& limits);
   const URect& getSizeLimits() const { return sizeLimits_; }
+  // The size limits as a content rectangle: minimum width and height in left and top,
+  // maximum width and height in right and bottom.
+  void setContentRect(const URect& rect) { setSizeLimits(rect); }
   void setWindowArea(const URect& area);
   void setBackgroundBrush(const UBrush& brush);
   void setStateRestored(bool restored);

@@ -1,4 +1,5 @@
 #include "UWindowManagerPanel.h"
+#include "UBaseView.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FViewNode.h"
@@ -147,6 +148,10 @@ void UWindowManagerPanel::build() {
   UView* view = source->createViewFromTemplate(kTemplateName, this, 0);
   UScheme::restoreCurrent(saved);
   if (!view) return;
+  // The panel holds the root as its view: the root keeps no pointer back to its
+  // controller, which is this panel, so that neither outlives the other.
+  if (auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", view)))
+    base->setController(nullptr);
   const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1), m2 = scheme->getMetric(2),
               m9 = scheme->getMetric(9);
   URect frame = view->getFrame();

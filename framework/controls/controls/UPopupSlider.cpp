@@ -52,6 +52,10 @@ UPopupSlider::UPopupSlider(UValue* value, int32 flags)
     built = gTemplateBuilder(name, this);
   else if (UIWizard* wizard = UIWizard::getCurrent())
     built = wizard->createViewFromTemplate(name, this);
+  // The popup holds the root as its view: the root keeps no pointer back to its
+  // controller, which is this popup, so that neither outlives the other.
+  if (built && UIWizard::getTemplateRootHooks().setController)
+    UIWizard::getTemplateRootHooks().setController(built, nullptr);
   if (built && slider_) {
     setFrame(URect(0, 0, built->getFrame().getWidth(), built->getFrame().getHeight()), true);
     addView(built);

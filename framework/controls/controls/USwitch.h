@@ -197,6 +197,9 @@ public:
   void setTextOffset(const UPoint& offset) { textOffset_ = offset; }
   const UFont& getTextFont() const { return font_; }
   void setTextFont(const UFont& font) { font_ = font; }
+  // The alignment flags the text is drawn with (left 1, right 2, top 0x10, bottom 0x20).
+  int32 getTextAlignment() const { return alignment_; }
+  void setTextAlignment(int32 flags) { alignment_ = flags; }
   // Lit: for the on/off kinds exactly one of "at the maximum" and "pressed", for the
   // others either.
   bool isLit() const;

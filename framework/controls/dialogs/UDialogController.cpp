@@ -9,6 +9,7 @@
 #include "UTranslator.h"
 #include "UView.h"
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -68,6 +69,11 @@ UDialogController::~UDialogController() {
 
 void UDialogController::setTemplateSource(IDialogTemplates* source) { gTemplates = source; }
 IDialogTemplates* UDialogController::getTemplateSource() { return gTemplates; }
+
+CmObject* UDialogController::clone() const {
+  if (std::strcmp(getClassName(), "UDialogController") != 0) return nullptr;
+  return new (std::nothrow) UDialogController(templateName_, options_);
+}
 
 UValue* UDialogController::getValue(const char*, int32) { return nullptr; }
 

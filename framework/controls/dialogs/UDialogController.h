@@ -53,7 +53,10 @@ public:
   UDialogController(const UDialogController&) = delete;
   ~UDialogController() override;
   CM_DECLARE_CLASS
-  CmObject* clone() const override { return nullptr; }
+  // A new controller (one reference) with the template name and options; no running dialog
+  // names it. Classes built on this one are not copied by it (null), so that no copy loses
+  // what they add.
+  CmObject* clone() const override;
 
   // A value of the subclass by name; null in the base.
   virtual UValue* getValue(const char* name, int32 index);

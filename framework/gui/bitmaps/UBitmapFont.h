@@ -28,6 +28,7 @@ public:
   void drawStringInRect(const char* text, UDrawDevice& device, const URect& r, int32 alignment,
                         int32 margin, int32 mode) const;
 
+  UBitmap* getBitmap() const { return bitmap_; }
   int32 getCellWidth() const { return cellWidth_; }
   int32 getCellHeight() const { return cellHeight_; }
   int32 getDrawWidth() const { return drawWidth_; }

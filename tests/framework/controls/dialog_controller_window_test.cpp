@@ -270,6 +270,27 @@ TEST_F(DialogControllerTest, ControllerAnswersItselfAndNoValues) {
   EXPECT_TRUE(controller.isTypeOf("CmObject"));
 }
 
+// A copy has the template name and options of its original and a reference of its own; a
+// class built on the controller is not copied as a bare one.
+TEST_F(DialogControllerTest, ACopyKeepsTheTemplateNameAndOptions) {
+  UDialogController controller("Plain", UDialogController::kSizable);
+  CmObject* copy = controller.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->getClassName(), "UDialogController");
+  auto* copied = static_cast<UDialogController*>(copy);
+  EXPECT_STREQ(copied->getTemplateName(), "Plain");
+  EXPECT_EQ(copied->getOptions(), UDialogController::kSizable);
+  EXPECT_EQ(copied->getDialog(), nullptr);
+  EXPECT_EQ(copy->getRefCount(), 1);
+  copy->dropReference();
+  class Derived : public UDialogController {
+  public:
+    const char* getClassName() const override { return "DerivedDialogController"; }
+  };
+  Derived derived;
+  EXPECT_EQ(derived.clone(), nullptr);
+}
+
 TEST_F(DialogControllerTest, ClassesAreMadeByNameExceptTheChildWindow) {
   FClassRegistry* registry = FClassRegistry::instance(true);
   ASSERT_NE(registry, nullptr);

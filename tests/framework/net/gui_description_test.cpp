@@ -17,6 +17,7 @@
 #include "IWindow.h"
 #include "TempFolder.h"
 #include "TestScriptEngine.h"
+#include "UBaseView.h"
 #include "UColumnList.h"
 #include "UControl.h"
 #include "UDesktop.h"
@@ -51,6 +52,12 @@ using windowtest::runLoopUntil;
 
 namespace {
 const char* const kTemplates = R"(<templates>
+  <template name="limited" title="Limited" size="0,0,150,60" sizelimit="120,40,300,200">
+    <label name="" title="kept" size="10,10,120,20"/>
+  </template>
+  <template name="stretchy" title="Stretchy" size="0,0,150,60" style="sizable">
+    <label name="" title="wide" size="10,10,120,20"/>
+  </template>
   <template name="box" title="Box" size="0,0,160,70">
     <label name="" title="inside" size="10,10,120,20"/>
     <button name="" title="Press" size="10,36,80,22"/>
@@ -323,6 +330,48 @@ TEST_F(GuiDescriptionTest, WindowsItOpenedCloseWithItAndWindowsClosedFirstLeaveI
     EXPECT_FALSE(onDesktop(windows[1]));
     EXPECT_FALSE(onDesktop(windows[2]));
   }
+}
+
+// The template's root is put into the window itself: the window takes the template's style
+// (resizable only when the template says "sizable") and its size limits, and the root's
+// controller, and the root knows itself windowized in the window's kind.
+TEST_F(GuiDescriptionTest, AWindowTakesItsTemplatesStyleAndSizeLimits) {
+  UGuiDescription* description = make();
+  struct Case {
+    const char* name;
+    bool panel;
+    bool resizable;
+    URect limits;
+  };
+  const Case cases[] = {{"limited", false, false, URect(120, 40, 300, 200)},
+                        {"stretchy", true, true, URect(80, 20, 10000, 10000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 before = description->countWindows();
+    const tresult opened = c.panel ? description->openPanel(c.name, nullptr, nullptr)
+                                   : description->openDocumentWindow(c.name, nullptr, nullptr);
+    ASSERT_EQ(opened, kResultOk);
+    ASSERT_EQ(description->countWindows(), before + 1);
+    UWindow* w = description->windowAt(before);
+    ASSERT_TRUE(runLoopUntil([&] { return painted(w); }));
+    windowtest::screenshot(w, (std::string("gui_description_") + c.name).c_str());
+    EXPECT_EQ(w->isTypeOf("UPanel"), c.panel);
+    EXPECT_EQ((w->getStyle() & UWindow::kResizable) != 0, c.resizable);
+    URect limits;
+    w->getSizeLimits(limits);
+    EXPECT_EQ(limits, c.limits);
+    EXPECT_EQ(w->getStateName(), FString(c.name));
+    ASSERT_EQ(w->countSubviews(), 1);
+    UView* root = w->getSubview(0);
+    ASSERT_TRUE(root->isTypeOf("UBaseView"));
+    EXPECT_EQ(w->getSizeRect().getWidth(), 150);
+    EXPECT_EQ(w->getSizeRect().getHeight(), 60);
+    EXPECT_NE(w->getController(), nullptr);
+    EXPECT_EQ(w->getController(), static_cast<UBaseView*>(root)->getController());
+    EXPECT_EQ(static_cast<UBaseView*>(root)->getMode(), c.panel ? 2 : 1);
+  }
+  description->release();
+  windowtest::runLoopFor(20);
 }
 
 namespace {

@@ -7,10 +7,15 @@
 #include "FMessenger.h"
 #include "GAction.h"
 #include "GCommandManager.h"
+#include "ISkinDependent.h"
 #include "TestScriptEngine.h"
 #include "UDIBitmap.h"
+#include "UDrawPort.h"
+#include "UFont.h"
 #include "UIScriptContext.h"
 #include "UIWizard.h"
+#include "UOffscreen.h"
+#include "UPen.h"
 #include "UScheme.h"
 #include "UTimer.h"
 #include <gtest/gtest.h>
@@ -300,4 +305,86 @@ TEST_F(ScriptObjectsTest, TheSkinAddsAndGivesBitmapsByName) {
   EXPECT_FALSE(run("skin.addBitmap(\"\", b)"));
   EXPECT_FALSE(run("skin.addBitmap(\"other\", 5)"));
   EXPECT_FALSE(run("skin.getBitmap(\"other\")"));
+}
+
+namespace {
+// A scheme whose label font (1) stands out from all the others.
+class LabelFontScheme : public UScheme {
+public:
+  LabelFontScheme() {
+    label.setSize(31);
+    label.setStyle(3);
+  }
+  const UFont& getFont(int32 index) const override {
+    return index == 1 ? label : UScheme::getFont(index);
+  }
+  UFont label;
+};
+
+// A view that draws into a bitmap of its own, so that a port on it has a device.
+class BitmapBackedView : public UView {
+public:
+  BitmapBackedView() : UView(URect(0, 0, 40, 30), "drawn") {
+    bitmap = new UDIBitmap(UPoint(40, 30), 32, nullptr);
+  }
+  ~BitmapBackedView() override {
+    bitmap->dropReference();
+    scheme->dropReference();
+  }
+  UDrawDevice* getDrawDevice(UPoint& offset) const override {
+    offset = UPoint();
+    return new UOffscreen(bitmap);
+  }
+  UScheme* getScheme() const override { return scheme; }
+  UDIBitmap* bitmap;
+  LabelFontScheme* scheme = new LabelFontScheme;
+};
+} // namespace
+
+// The port of a run draws with the view scheme's font 1, and "setPen" unpacks the packed
+// colour into the port's pen; once the run ends the port is gone.
+TEST_F(ScriptObjectsTest, ThePortOfARunHasTheSchemesFontAndThePenScriptsSet) {
+  BitmapBackedView view;
+  auto* port = static_cast<USDrawDevice*>(
+      CmObjectCast("USDrawDevice", FScriptObject::fromUnknown(engine->getObject("port"))));
+  ASSERT_NE(port, nullptr);
+  context->setView(&view);
+  ASSERT_NE(port->getDevice(), nullptr);
+  const UFont& font = port->getDevice()->getFont();
+  EXPECT_EQ(font.getSize(), 31);
+  EXPECT_EQ(font.getStyle(), 3);
+  FTaggedValue packed;
+  packed.setInt(0x563412);
+  FScriptArguments arguments;
+  arguments.count = 1;
+  arguments.values = &packed;
+  EXPECT_EQ(port->invoke(2, &arguments, nullptr), kResultOk);
+  const UColor pen = port->getDevice()->getPen().getColor();
+  EXPECT_EQ(pen.red, 0x1200);
+  EXPECT_EQ(pen.green, 0x3400);
+  EXPECT_EQ(pen.blue, 0x5600);
+  // Too few arguments change nothing; a text that is no string draws nothing.
+  arguments.count = 0;
+  EXPECT_EQ(port->invoke(2, &arguments, nullptr), kResultOk);
+  EXPECT_EQ(port->getDevice()->getPen().getColor().green, 0x3400);
+  context->setView(nullptr);
+  EXPECT_EQ(port->getDevice(), nullptr);
+  EXPECT_EQ(port->invoke(2, &arguments, nullptr), kResultFalse);
+}
+
+// Bitmaps "skin" gave by name are forgotten when the skin changes: the next ask makes a new
+// object over the bitmap the skin then holds.
+TEST_F(ScriptObjectsTest, TheSkinsBitmapCacheEmptiesWhenTheSkinChanges) {
+  ASSERT_NE(UIWizard::instance(), nullptr);
+  ASSERT_TRUE(
+      run("b = new Bitmap(3, 2, 32)\nskin.addBitmap(\"cached once\", b)\n"
+          "g = skin.getBitmap(\"cached once\")"));
+  auto* before = objectOf<USBitmap>("g", "USBitmap");
+  ASSERT_NE(before, nullptr);
+  before->addRef();
+  ISkinDependent::notifySkinChanged();
+  ASSERT_TRUE(run("h = skin.getBitmap(\"cached once\")"));
+  auto* after = objectOf<USBitmap>("h", "USBitmap");
+  EXPECT_NE(after, before);
+  before->release();
 }

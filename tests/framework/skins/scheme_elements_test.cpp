@@ -410,3 +410,34 @@ TEST(SchemeMenuItems, SelectedIconSitsInARaisedBoxAndMovesTheTitle) {
 }
 
 } // namespace
+
+// The sort marker is an 8 by 8 triangle from (L+1, T+1): pointing down, its top edge is in
+// the dark frame colour; pointing up, its bottom edge in the light one. Both slanted sides
+// carry both colours, and nothing is drawn outside the marker's box.
+TEST(SchemeElements, SortMarkersPointTheirWayWithTheFrameColours) {
+  for (const bool down : {true, false}) {
+    SCOPED_TRACE(down ? "down" : "up");
+    UScheme scheme;
+    distinctColors(scheme);
+    TestCanvas canvas(kW, kH, down ? "scheme-sortmarker-down" : "scheme-sortmarker-up");
+    scheme.drawSortMarker(canvas.device(), kRect, down);
+    canvas.finish();
+    const int32 x = L + 1, y = T + 1;
+    const int32 edge = down ? y : y + 6;
+    const uint32 edgeColour = c(down ? kFrameBottom : kFrameTop);
+    for (int32 i = x + 1; i <= x + 6; ++i) EXPECT_EQ(canvas.pixel(i, edge), edgeColour) << i;
+    int32 dark = 0, light = 0;
+    for (int32 py = 0; py < kH; ++py)
+      for (int32 px = 0; px < kW; ++px) {
+        const uint32 p = canvas.pixel(px, py);
+        if (p == kWhite) continue;
+        const bool inBox = px >= x && px <= x + 8 && py >= y - 1 && py <= y + 7;
+        EXPECT_TRUE(inBox) << px << "," << py;
+        if (py == edge) continue;
+        if (p == c(kFrameBottom)) ++dark;
+        if (p == c(kFrameTop)) ++light;
+      }
+    EXPECT_GE(dark, 8);
+    EXPECT_GE(light, 8);
+  }
+}

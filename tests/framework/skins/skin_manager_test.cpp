@@ -7,6 +7,7 @@
 #include "FNPath.h"
 #include "FSkinManager.h"
 #include "TempFolder.h"
+#include "UDIBitmap.h"
 #include "UMenu.h"
 #include "UStringValue.h"
 #include <filesystem>
@@ -179,3 +180,36 @@ TEST_F(SkinManagerTest, AMenuChoiceAsksForTheSkinThroughTheMessenger) {
   m->release();
 }
 } // namespace
+
+// A pack's copy has its texts and shares its path and preview; a manager's copy has copies
+// of the packs, and its current pack is its own copy of the current one.
+TEST_F(SkinManagerTest, CopiesOfPacksAndManagersKeepTheirOwnCurrentPack) {
+  file("app/Skins/Dark/skin.xml", skinText("Dark Night", "Plexcart"));
+  file("app/Skins/Light.xml", skinText("Light Day", "Plexcart"));
+  FSkinManager m;
+  ASSERT_EQ(m.scanSkins(""), 2);
+  FSkinPack* pack = m.packAt(0);
+  auto* preview = new UDIBitmap(UPoint(2, 2), 32, nullptr);
+  pack->setPreview(preview);
+  auto* copy = static_cast<FSkinPack*>(pack->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getPath(), pack->getPath());
+  EXPECT_EQ(copy->getPreview(), preview);
+  EXPECT_EQ(preview->getRefCount(), 3);
+  EXPECT_EQ(copy->getName(), pack->getName());
+  EXPECT_EQ(copy->getAuthor(), FString("A. Writer"));
+  EXPECT_TRUE(copy->isEqual(pack));
+  copy->dropReference();
+  EXPECT_EQ(preview->getRefCount(), 2);
+
+  m.setCurrentPack(m.packAt(1)->getPath(), nullptr);
+  auto* other = static_cast<FSkinManager*>(m.clone());
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->countPacks(), 2);
+  EXPECT_NE(other->packAt(1), m.packAt(1));
+  EXPECT_TRUE(other->packAt(1)->isEqual(m.packAt(1)));
+  EXPECT_EQ(other->getCurrentPack(), other->packAt(1));
+  other->dropReference();
+  EXPECT_EQ(m.getCurrentPack(), m.packAt(1));
+  preview->dropReference();
+}

@@ -170,6 +170,82 @@ TEST_F(CompiledTest, TheFileNameIsTheHashTheNameAndCompiled) {
   EXPECT_EQ(compiledFile(a).parent_path().filename().string(), "Compiled Skins");
 }
 
+// The stream form of a text: the length with the terminating NUL, then the bytes and NUL;
+// a text that is not there is the length 0 alone.
+Bytes text(const char* t) {
+  if (!t) return le32(0);
+  const std::string s(t);
+  Bytes b = le32(static_cast<int32>(s.size() + 1));
+  b.insert(b.end(), s.begin(), s.end());
+  b.push_back(0);
+  return b;
+}
+
+// A node read from its attributes.
+template <typename Node>
+void readNode(Node& node, std::initializer_list<std::pair<const char*, const char*>> attributes) {
+  UIAttributeList list;
+  for (const auto& a : attributes) list.setAttribute(a.first, a.second);
+  ASSERT_TRUE(node.readAttributes(list));
+}
+
+// The view part of a record: name, no data, the frame (0, 0, 5, 5), no attachment, title,
+// no tip or cursor.
+Bytes viewPart(int32 type, const char* name, const char* title) {
+  return cat({{'N', 'O', 'D', 'E'},
+              le32(type),
+              text(name),
+              text(nullptr),
+              le32(0),
+              le32(0),
+              le32(5),
+              le32(5),
+              le32(0),
+              text(title),
+              text(nullptr),
+              text(nullptr)});
+}
+
+// Records of view classes field for field: the view part, then the class's own fields in
+// their order, then the child count.
+TEST_F(CompiledTest, ViewRecordsHoldTheirFieldsInTheirOrder) {
+  FTemplateNode t;
+  readNode(t, {{"name", "t"},
+               {"size", "0,0,5,5"},
+               {"title", "T"},
+               {"background", "bg"},
+               {"shape", "sh"},
+               {"style", "dialogstyle"},
+               {"help", "h"}});
+  EXPECT_EQ(recordOf(t), cat({viewPart(46, "t", "T"),
+                              text("bg"),
+                              text("sh"),
+                              {0},
+                              le32(0x400F2),
+                              text("h"),
+                              le32(0)}));
+  FLabelNode label;
+  readNode(label, {{"name", "l"}, {"size", "0,0,5,5"}, {"just", "center"}});
+  EXPECT_EQ(recordOf(label), cat({viewPart(68, "l", nullptr), le32(0), le32(0), le32(0)}));
+  FKnobNode knob;
+  readNode(knob, {{"name", "k"},
+                  {"size", "0,0,5,5"},
+                  {"style", "popup-slider"},
+                  {"handle", "hd"},
+                  {"background", "bk"},
+                  {"offset", "1,2"}});
+  EXPECT_EQ(recordOf(knob), cat({viewPart(58, "k", nullptr), le32(0x200), text("hd"), text("bk"),
+                                 text(nullptr), le32(1), le32(2), le32(0)}));
+  FSeparatorViewNode separated;
+  readNode(separated, {{"name", "s"},
+                       {"size", "0,0,5,5"},
+                       {"bitmap", "bar"},
+                       {"min-topleft", "10"},
+                       {"min-bottomright", "20"}});
+  EXPECT_EQ(recordOf(separated),
+            cat({viewPart(41, "s", nullptr), le32(0), le32(10), le32(20), text("bar"), le32(0)}));
+}
+
 // Every node class of a skin of every tag reads back to the bytes it was written from, so
 // reading mirrors writing field for field.
 TEST_F(CompiledTest, EveryNodeClassReadsBackAsWritten) {

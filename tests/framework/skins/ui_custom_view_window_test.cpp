@@ -425,7 +425,13 @@ TEST_F(CustomViewWindowTest, FloatingItemsOpenInWindowsOfTheirOwn) {
 // is the settings' name like any other, and the item's buttons bind to nothing of the
 // window.
 TEST_F(CustomViewWindowTest, WithoutTheWindowManagerAFloatingWindowHasNoControllerOfItsOwn) {
-  ASSERT_EQ(UFloatingItemController::getWindowServices(), nullptr);
+  // The program links the window manager, whose start-up installs the services when a test
+  // before this one ran the initializers: take them away for this test.
+  struct NoServices {
+    IFloatingWindowServices* saved = UFloatingItemController::getWindowServices();
+    NoServices() { UFloatingItemController::setWindowServices(nullptr); }
+    ~NoServices() { UFloatingItemController::setWindowServices(saved); }
+  } noServices;
   FDefaultPool::get().removeDefaults("csFloatButtons", 0);
   FDefaultPool::get().removeDefaults("csFloatButtons\\fB\\Floating", 0);
   UCustomView* view = open("wFloatButtons");

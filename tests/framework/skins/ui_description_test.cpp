@@ -259,6 +259,43 @@ TEST(UIParser, CommentsBecomeNodesWithTheOption) {
   EXPECT_NE(written(*p.description).find("<!-- in resources -->"), std::string::npos);
 }
 
+// A long comment reaches the parser in pieces that join into one node; without a current
+// node a comment goes to the scheme in the scheme section, inside a view to that view. An
+// empty comment is written as nothing, others trimmed.
+TEST(UIParser, CommentPiecesJoinAndCommentsFollowTheirSection) {
+  SkinOptions options(0x1C | kSkinComments);
+  const std::string longText(10000, 'x');
+  Parsed p;
+  parseText("<resources><!--" + longText +
+                "--><bitmap name=\"zz\" path=\"p\"/></resources>"
+                "<scheme><!-- in scheme --><color name=\"buttonface\" color=\"#102030\"/></scheme>"
+                "<templates><template name=\"t\"><view size=\"0,0,5,5\"><!-- in view -->"
+                "</view></template></templates><!--   -->",
+            p);
+  ASSERT_TRUE(p.ok);
+  FSkinNode* root = p.description->getRoot();
+  FTagNode* resources = root->peekSection(6);
+  ASSERT_NE(resources, nullptr);
+  ASSERT_EQ(resources->countChildren(), 2);
+  EXPECT_EQ(resources->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_EQ(resources->childAt(0)->getName().length(), 10000);
+  EXPECT_EQ(resources->childAt(1)->getType(), FBitmapNode::kType);
+  FTagNode* scheme = root->peekSection(21);
+  ASSERT_NE(scheme, nullptr);
+  ASSERT_GE(scheme->countChildren(), 1);
+  EXPECT_EQ(scheme->childAt(0)->getType(), FCommentNode::kType);
+  EXPECT_STREQ(scheme->childAt(0)->getName().text(), " in scheme ");
+  FTemplateNode* t = p.description->findTemplate("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->countChildren(), 1);
+  ASSERT_EQ(t->childAt(0)->countChildren(), 1);
+  EXPECT_EQ(t->childAt(0)->childAt(0)->getType(), FCommentNode::kType);
+  const std::string text = written(*p.description);
+  EXPECT_NE(text.find("<!-- in scheme -->"), std::string::npos);
+  EXPECT_NE(text.find("<!-- in view -->"), std::string::npos);
+  EXPECT_EQ(text.find("<!--  "), std::string::npos) << "trimmed, the empty one left out";
+}
+
 TEST(UIDescription, SortedLookupsTestEqualNamedNeighbours) {
   SkinOptions options(0x1D);
   Parsed p;
@@ -432,6 +469,56 @@ TEST(UISizeExpression, MutualReferencesEndAtTheDepthLimit) {
   FViewNode* b = p.description->findTemplate("t")->findViewNode("b", false);
   EXPECT_GT(a->getWidth(), 0);
   EXPECT_GT(b->getWidth(), 0);
+}
+
+// A custom view resolves its spacing with the template, but its own size only when another
+// node's expression refers to it.
+TEST(UISizeExpression, ACustomViewsSizeWaitsUntilAnotherNodeRefersToIt) {
+  Parsed p;
+  parseText(
+      "<template name=\"t\"><customview name=\"c\" size=\"0,0,3+4,5\" "
+      "spacing=\"1+1,2,3,4\"/></template><template name=\"u\"><customview name=\"d\" "
+      "size=\"0,0,3+4,5\"/><view name=\"v\" size=\"0,0,d.width,1\"/></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  auto* c =
+      static_cast<FCustomViewNode*>(p.description->findTemplate("t")->findViewNode("c", false));
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(c->getSizeExpression().isEmpty());
+  EXPECT_TRUE(c->getSpacingExpression().isEmpty());
+  EXPECT_EQ(c->getSpacing(), UPoint(2, 2));
+  EXPECT_EQ(c->getSpacingSize(), UPoint(3, 4));
+  FTemplateNode* u = p.description->findTemplate("u");
+  FViewNode* d = u->findViewNode("d", false);
+  FViewNode* v = u->findViewNode("v", false);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(d->getSizeExpression().isEmpty());
+  EXPECT_EQ(d->getWidth(), 7);
+  EXPECT_EQ(v->getWidth(), 7);
+}
+
+// The "property" children of a node, by index and by name.
+TEST(TagNodeTree, PropertiesAreTheDirectPropertyChildren) {
+  Parsed p;
+  parseText(
+      "<template name=\"t\"><view name=\"v\" size=\"0,0,1,1\"><property name=\"a\" "
+      "value=\"1\"/><view name=\"w\" size=\"0,0,1,1\"><property name=\"deep\" "
+      "value=\"x\"/></view><property name=\"b\" value=\"2\"/></view></template>",
+      p);
+  ASSERT_TRUE(p.ok);
+  FViewNode* v = p.description->findTemplate("t")->findViewNode("v", false);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->countProperties(), 2);
+  EXPECT_STREQ(v->propertyName(0), "a");
+  EXPECT_STREQ(v->propertyValue(0), "1");
+  EXPECT_STREQ(v->propertyName(1), "b");
+  EXPECT_STREQ(v->propertyValue(1), "2");
+  EXPECT_EQ(v->propertyName(2), nullptr);
+  EXPECT_EQ(v->propertyValue(-1), nullptr);
+  EXPECT_STREQ(v->findProperty("b"), "2");
+  EXPECT_EQ(v->findProperty("deep"), nullptr);
+  EXPECT_EQ(v->findProperty("z"), nullptr);
 }
 
 class Conditions : public IController {

@@ -16,6 +16,11 @@
 #include "UIDescription.h"
 #include "UIParser.h"
 #include "UIResourceNodes.h"
+#include "IController.h"
+#include "UIWizard.h"
+#include "UScheme.h"
+#include "UScrollDisplay.h"
+#include "UTextDisplay.h"
 #include "CmString.h"
 #include "UCustomImage.h"
 #include "UView.h"
@@ -149,6 +154,50 @@ TEST_F(SkinFolder, BitmapFontWidths) {
     EXPECT_EQ(font->getStringWidth("B"), c.b);
     d->dropReference();
   }
+}
+
+// No values: the scroll displays make their own.
+class NoValues : public IController {
+public:
+  UValue* getValue(const char*) override { return nullptr; }
+};
+
+// A scroll display in a bitmap font scrolls over the list background, unless the font's
+// picture has a transparent colour.
+TEST_F(SkinFolder, AScrollDisplaysBackgroundFollowsItsFontsTransparency) {
+  UIDescription* d = load(
+      "<resources><bitmap name=\"masked\" path=\"strip.bmp\" mask=\"#FF00FF\"/>"
+      "<bitmap name=\"plain\" path=\"sub/digits.bmp\"/>"
+      "<bitmapfont name=\"clear\" bitmap=\"masked\" chars=\"AB\"/>"
+      "<bitmapfont name=\"solid\" bitmap=\"plain\" chars=\"AB\"/></resources>"
+      "<templates><template name=\"t\" size=\"0,0,100,40\">"
+      "<scrolldisplay bitmapfont=\"clear\" size=\"0,0,100,20\"/>"
+      "<scrolldisplay bitmapfont=\"solid\" size=\"0,20,100,20\"/></template></templates>");
+  UIWizard wizard;
+  wizard.setDescription(d);
+  d->dropReference();
+  // A list background of its own, told apart from every other.
+  UScheme* scheme = UScheme::getCurrent();
+  const UColor saved = scheme->getBrush(28).getColor();
+  UColor marked;
+  ASSERT_TRUE(UColor::fromText("#123456", marked));
+  scheme->setColor(28, marked);
+  NoValues controller;
+  UView* root = wizard.createViewFromTemplate("t", &controller);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 2);
+  auto* clear = dynamic_cast<UScrollDisplay*>(root->getSubview(0));
+  auto* solid = dynamic_cast<UScrollDisplay*>(root->getSubview(1));
+  ASSERT_NE(clear, nullptr);
+  ASSERT_NE(solid, nullptr);
+  auto* solidText = dynamic_cast<UTextDisplay*>(solid->getFirstDisplay());
+  auto* clearText = dynamic_cast<UTextDisplay*>(clear->getFirstDisplay());
+  ASSERT_NE(solidText, nullptr);
+  ASSERT_NE(clearText, nullptr);
+  EXPECT_TRUE(solidText->getBackgroundBrush().getColor() == marked);
+  EXPECT_FALSE(clearText->getBackgroundBrush().getColor() == marked);
+  root->dropReference();
+  scheme->setColor(28, saved);
 }
 
 TEST_F(SkinFolder, SkinBitmapsFollowTheSkin) {

@@ -6,6 +6,8 @@
 #include "UILogicNodes.h"
 #include "UIResourceNodes.h"
 #include "UIViewNodes.h"
+#include "UKnob.h"
+#include "UScheme.h"
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -361,6 +363,121 @@ TEST(UINodeClasses, EveryTypeMakesItsClass) {
   }
 }
 
+// The whole tag table: each type's tag, and the type of its base class (-1: none, or no
+// class). Tags are compared exactly.
+TEST(UINodeClasses, TheTagTableHoldsEveryRow) {
+  struct Row {
+    int32 type;
+    const char* tag;
+    int32 base;
+  };
+  const Row rows[] = {
+      {0, "unknown", -1},
+      {1, "comment", 0},
+      {2, "skin", 0},
+      {3, "header", 0},
+      {4, "info", 0},
+      {5, "include", 0},
+      {6, "resources", 0},
+      {7, "res", 0},
+      {8, "bitmap", 7},
+      {9, "filmstrip", 8},
+      {10, "dbitmap", 8},
+      {11, "themebitmap", 8},
+      {12, "collection", 0},
+      {13, "section", 8},
+      {14, "cursor", 7},
+      {15, "animation", 0},
+      {16, "fontresource", -1},
+      {17, "bitmapfont", 0},
+      {18, "shape", 0},
+      {19, "area", 0},
+      {20, "preset", 7},
+      {21, "scheme", 0},
+      {22, "color", 0},
+      {23, "size", 0},
+      {24, "brush", -1},
+      {25, "pen", -1},
+      {26, "translations", 5},
+      {27, "scripts", 0},
+      {28, "script", 0},
+      {29, "definitions", 0},
+      {30, "define", 0},
+      {31, "customsettings", 0},
+      {32, "customitem", 0},
+      {33, "customgroup", 0},
+      {34, "templates", 0},
+      {35, "frame", 0},
+      {36, "row", 35},
+      {37, "col", 35},
+      {38, "font", 0},
+      {39, "variant", 0},
+      {40, "controller", 0},
+      {41, "separated", 45},
+      {42, "property", 0},
+      {43, "for", 0},
+      {44, "set", 0},
+      {45, "view", 0},
+      {46, "template", 45},
+      {47, "control", 45},
+      {48, "align", 45},
+      {49, "alternative", 45},
+      {50, "button", 45},
+      {51, "helpbutton", 45},
+      {52, "switch", 45},
+      {53, "checkbox", 45},
+      {54, "radiobutton", 45},
+      {55, "radiogroup", 45},
+      {56, "scrollbar", 45},
+      {57, "slider", 45},
+      {58, "knob", 45},
+      {59, "text", 45},
+      {60, "edit", 59},
+      {61, "valuebox", 59},
+      {62, "rationalbox", 59},
+      {63, "updownbox", 45},
+      {64, "optmenu", 59},
+      {65, "opttoggle", 59},
+      {66, "bitmaptext", 59},
+      {67, "image", 45},
+      {68, "label", 45},
+      {69, "textview", 45},
+      {70, "expandable", 45},
+      {71, "rowcol", 45},
+      {72, "rack", 71},
+      {73, "bitmapscale", 45},
+      {74, "bitmapdisplay", 45},
+      {75, "decor", 45},
+      {76, "multipane", 45},
+      {77, "listbox", 45},
+      {78, "progressbar", 45},
+      {79, "bitmapradiobutton", 45},
+      {80, "graphics", 45},
+      {81, "a", 45},
+      {82, "customview", 45},
+      {83, "scrolldisplay", 45},
+      {84, "texteditor", 45},
+      {85, "pathselector", 45},
+      {86, "matrix", 77},
+      {87, "columns", 0},
+      {88, "column", 0},
+  };
+  ASSERT_EQ(sizeof(rows) / sizeof(rows[0]), static_cast<size_t>(FTagNode::kTypeCount));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tag);
+    EXPECT_STREQ(UITagName(row.type), row.tag);
+    EXPECT_EQ(UITagType(row.tag), row.type);
+    std::unique_ptr<FTagNode> node(createNodeOfType(row.type));
+    if (!node) continue;
+    if (row.base >= 0) {
+      EXPECT_TRUE(node->isKindOf(row.base));
+    }
+  }
+  EXPECT_EQ(UITagName(FTagNode::kTypeCount), nullptr);
+  for (const char* other : {"Bitmap", "TEMPLATE", "bitmap ", "", "frames"})
+    EXPECT_EQ(UITagType(other), -1) << other;
+}
+
 TEST(UINodeClasses, KindTestsFollowTheBaseClasses) {
   struct Case {
     int32 type;
@@ -394,6 +511,19 @@ TEST(UINodeClasses, InitialValues) {
   EXPECT_EQ(t.getSizeLimit(), URect(80, 20, 10000, 10000));
   FFontNode font;
   EXPECT_EQ(font.getSize(), 12);
+  FTextViewNode textView;
+  EXPECT_EQ(textView.getJust(), 1);
+  // Every text display class starts without a display width.
+  for (int32 type : {59, 60, 61, 62, 64, 65, 66}) {
+    std::unique_ptr<FTagNode> node(createNodeOfType(type));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(static_cast<FTextDisplayNode*>(node.get())->getDisplayWidth(), -1) << type;
+  }
+  // A multipane starts with kind 1, and reading a "style" that is absent gives 0.
+  FMultiPaneNode pane;
+  EXPECT_EQ(pane.getKind(), 1);
+  ASSERT_TRUE(pane.readAttributes(UIAttributeList()));
+  EXPECT_EQ(pane.getKind(), 0);
 }
 
 struct ReadCase {
@@ -402,6 +532,7 @@ struct ReadCase {
   std::vector<std::pair<const char*, const char*>> in;
   // The attribute the node writes back, and its text.
   const char* attribute;
+  // Null: the attribute is not written.
   const char* written;
 };
 
@@ -453,6 +584,68 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
        "style",
        "failspace"},
       {"bitmap alpha", 8, {{"path", "p"}, {"alpha", "128"}}, "alpha", "#80"},
+      {"bitmap without alpha", 8, {{"path", "p"}}, "alpha", ""},
+      {"bitmap hexadecimal alpha", 8, {{"path", "p"}, {"alpha", "#7f"}}, "alpha", "#7F"},
+      {"include path separators", 5, {{"file", "skins/a.xml"}}, "file", "skins\\a.xml"},
+      {"include condition", 5, {{"file", "a"}, {"condition", "big"}}, "condition", "big"},
+      {"translations as an include", 26, {{"file", "t/de.xml"}}, "file", "t\\de.xml"},
+      {"info value", 4, {{"name", "Skin-Name"}, {"value", "Warm"}}, "value", "Warm"},
+      {"film strip vertical by default",
+       9,
+       {{"path", "p"}, {"framecount", "3"}},
+       "framealign",
+       "vertical"},
+      {"film strip horizontal",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"framealign", "horizontal"}},
+       "framealign",
+       "horizontal"},
+      {"film strip default frame",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"defaultframe", "2"}},
+       "defaultframe",
+       "2"},
+      {"film strip interval kept",
+       9,
+       {{"path", "p"}, {"framecount", "3"}, {"interval", "40"}},
+       "interval",
+       "40"},
+      {"dynamic bitmap repeats",
+       10,
+       {{"path", "p"}, {"style", "hrepeat|vrepeat"}},
+       "style",
+       "hrepeat|vrepeat"},
+      {"dynamic bitmap centre", 10, {{"path", "p"}, {"center", "4,5,6,7"}}, "center", "4,5,6,7"},
+      {"theme bitmap group", 11, {{"path", "p"}, {"group", "accent"}}, "group", "accent"},
+      {"bitmap font chars", 17, {{"chars", "0123"}}, "chars", "0123"},
+      {"bitmap font character width", 17, {{"charwidth", "8"}}, "charwidth", "8"},
+      {"area offset", 19, {{"bitmap", "b"}, {"offset", "3,4"}}, "offset", "3,4"},
+      {"area attach all", 19, {{"bitmap", "b"}, {"attach", "all"}}, "attach", "all"},
+      {"preset temporary", 20, {{"path", "p"}, {"flags", "temporary"}}, "flags", "temporary"},
+      {"size value", 23, {{"name", "nosuchmetric"}, {"value", "7"}}, "value", "7"},
+      {"font opaque", 38, {{"name", "f"}, {"mode", "opaque"}}, "mode", "opaque"},
+      {"font plain style", 38, {{"name", "f"}}, "style", ""},
+      {"font size", 38, {{"name", "f"}, {"size", "9"}}, "size", "9"},
+      {"font initial size", 38, {{"name", "f"}}, "size", "12"},
+      {"custom group attach all", 33, {{"attach", "all"}}, "attach", "all"},
+      {"column centred", 88, {{"just", "center"}}, "just", "center"},
+      {"column default justification", 88, {}, "just", ""},
+      {"column minimum width", 88, {{"minwidth", "20"}}, "minwidth", "20"},
+      {"comment text", 1, {{"comment", "note"}}, "comment", "note"},
+      {"size of stars", 45, {{"size", "0,0,*,*"}}, "size", "0,0,2147483647,2147483647"},
+      {"size of zeros", 45, {{"size", "0,0,0,0"}}, "size", ""},
+      {"knob mode not written", 58, {{"knobmode", "circular"}}, "knobmode", nullptr},
+      {"define value", 30, {{"name", "d"}, {"value", "-4"}}, "value", "-4"},
+      {"define data", 30, {{"name", "d"}, {"data", "x"}}, "data", "x"},
+      {"variant condition", 39, {{"condition", "A OR B"}}, "condition", "A OR B"},
+      {"set condition", 44, {{"condition", "S"}}, "condition", "S"},
+      {"property value", 42, {{"name", "p"}, {"value", "v"}}, "value", "v"},
+      {"loop variable", 43, {{"variable", "i"}}, "variable", "i"},
+      {"loop offset", 43, {{"variable", "i"}, {"offset", "3,-4"}}, "offset", "3,-4"},
+      {"loop range unreadable", 43, {{"variable", "i"}, {"range", "1"}}, "range", "0,0"},
+      {"loop condition", 43, {{"variable", "i"}, {"condition", "NOT i"}}, "condition", "NOT i"},
+      {"controller name", 40, {{"name", "sub"}}, "name", "sub"},
+      {"controller data", 40, {{"name", "sub"}, {"data", "d"}}, "data", "d"},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,9 +656,111 @@ TEST(UINodeClasses, AttributesReadAndWrittenBack) {
     UIAttributeList out;
     ASSERT_TRUE(node->writeAttributes(out));
     const char* written = out.getAttribute(c.attribute);
+    if (!c.written) {
+      EXPECT_EQ(written, nullptr);
+      continue;
+    }
     ASSERT_NE(written, nullptr);
     EXPECT_STREQ(written, c.written);
   }
+}
+
+// What each node needs to be kept by the parser.
+TEST(UINodeClasses, NodesAreValidWithTheirRequiredAttributes) {
+  struct ValidCase {
+    const char* name;
+    int32 type;
+    std::vector<std::pair<const char*, const char*>> in;
+    bool valid;
+  };
+  const ValidCase cases[] = {
+      {"res with a path", 7, {{"path", "p"}}, true},
+      {"res without", 7, {}, false},
+      {"bitmap without a path", 8, {{"name", "b"}}, false},
+      {"film strip of no frames", 9, {{"path", "p"}, {"framecount", "0"}}, false},
+      {"film strip of two frames", 9, {{"path", "p"}, {"framecount", "2"}}, true},
+      {"dynamic bitmap without a path", 10, {{"style", "hrepeat"}}, false},
+      {"theme bitmap without a path", 11, {{"group", "g"}}, false},
+      {"section without a rectangle", 13, {{"path", "p"}}, false},
+      {"section with one", 13, {{"path", "p"}, {"rect", "0,0,4,4"}}, true},
+      {"cursor without a path", 14, {}, false},
+      {"area without a bitmap", 19, {{"offset", "1,1"}}, false},
+      {"area with one", 19, {{"bitmap", "b"}}, true},
+      {"preset without a path", 20, {{"flags", "temporary"}}, false},
+      {"font without face or name", 38, {{"size", "9"}}, false},
+      {"font with a face", 38, {{"face", "Arial"}}, true},
+      {"font with a name", 38, {{"name", "menufont"}}, true},
+      {"color without a value", 22, {}, true},
+      {"shape without areas", 18, {}, true},
+      {"image without a bitmap", 67, {{"style", "transparent"}}, false},
+      {"image with one", 67, {{"bitmap", "b"}}, true},
+      {"bitmap scale without a background", 73, {{"bitmap", "b"}}, false},
+      {"bitmap scale with both", 73, {{"bitmap", "b"}, {"background", "g"}}, true},
+      {"bitmap display without a bitmap", 74, {}, false},
+      {"graphics without a script", 80, {{"name", "g"}}, false},
+      {"graphics with one", 80, {{"script", "s"}}, true},
+      {"link without target or name", 81, {{"title", "t"}}, false},
+      {"link with a name", 81, {{"name", "n"}}, true},
+      {"link with a target", 81, {{"href", "h"}}, true},
+      {"control without a class", 47, {{"name", "c"}}, false},
+      {"plain view", 45, {}, true},
+      {"row", 36, {}, true},
+  };
+  for (const ValidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FTagNode> node(createNodeOfType(c.type));
+    ASSERT_NE(node, nullptr);
+    UIAttributeList in;
+    for (const auto& p : c.in) in.setAttribute(p.first, p.second);
+    ASSERT_TRUE(node->readAttributes(in));
+    EXPECT_EQ(node->isValid(), c.valid);
+  }
+}
+
+// A knob's "knobmode" is the mode of every knob in the program, not the node's.
+TEST(UINodeClasses, AKnobModeIsTheProgramsKnobMode) {
+  const int16 saved = UKnob::getKnobMode();
+  for (const auto& mode : {std::make_pair("linear", 2), std::make_pair("circular", 0)}) {
+    SCOPED_TRACE(mode.first);
+    FKnobNode knob;
+    UIAttributeList in;
+    in.setAttribute("knobmode", mode.first);
+    ASSERT_TRUE(knob.readAttributes(in));
+    EXPECT_EQ(UKnob::getKnobMode(), mode.second);
+  }
+  FKnobNode plain;
+  UKnob::setKnobMode(2);
+  ASSERT_TRUE(plain.readAttributes(UIAttributeList()));
+  EXPECT_EQ(UKnob::getKnobMode(), 2) << "absent: unchanged";
+  UKnob::setKnobMode(saved);
+}
+
+// Frame rows and columns take the scheme's margin for "margin" and "spacing" when absent,
+// and their direction from the tag, not from "style".
+TEST(UINodeClasses, FrameNodesTakeTheSchemesMarginAndTheirTagsDirection) {
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  scheme->setMetric(UScheme::kMargin, 7);
+  FFrameRowNode row;
+  UIAttributeList in;
+  in.setAttribute("width", "30");
+  in.setAttribute("style", "vertical|horizontal");
+  ASSERT_TRUE(row.readAttributes(in));
+  EXPECT_EQ(row.getWidth(), 30);
+  EXPECT_EQ(row.getMargin(), 7);
+  EXPECT_EQ(row.getSpacing(), 7);
+  EXPECT_EQ(row.getStyle() & 3, 0);
+  FFrameColNode col;
+  UIAttributeList given;
+  given.setAttribute("margin", "2");
+  given.setAttribute("spacing", "0");
+  given.setAttribute("attach", "all");
+  ASSERT_TRUE(col.readAttributes(given));
+  EXPECT_EQ(col.getMargin(), 2);
+  EXPECT_EQ(col.getSpacing(), 0);
+  EXPECT_EQ(col.getAttach(), 0xF00);
+  UScheme::releaseGlobals();
 }
 
 TEST(UINodeClasses, ControlAndAnimationKeepEveryAttribute) {

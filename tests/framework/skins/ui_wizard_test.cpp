@@ -16,10 +16,12 @@
 #include "ISkinDependent.h"
 #include "SkinTestFiles.h"
 #include "TempFolder.h"
+#include "UBaseView.h"
 #include "UCheckBox.h"
 #include "UControl.h"
 #include "UCursorView.h"
 #include "UDialogController.h"
+#include "UDocWindow.h"
 #include "UFrame.h"
 #include "UDIBitmap.h"
 #include "UIDescription.h"
@@ -30,8 +32,11 @@
 #include "URadioGroup.h"
 #include "URowColumn.h"
 #include "UScheme.h"
+#include "UScrollDisplay.h"
 #include "USeparatorView.h"
+#include "USlider.h"
 #include "UStringValue.h"
+#include "USwitch.h"
 #include "UTextButton.h"
 #include "UTextDisplay.h"
 #include "UTextEdit.h"
@@ -288,6 +293,69 @@ TEST_F(WizardTest, TheTemplateAnswersItsTitleAndAttachment) {
   root->dropReference();
 }
 
+// A root built without a target is a base view: it takes the template's window style
+// (kind and options) and size limits for the window it may be put into, is named after the
+// template and passes messages on to the controller, the sub-controller of "data" when
+// there is one. A target takes the style and limits but keeps its own controller.
+TEST_F(WizardTest, TheRootIsABaseViewWithTheTemplatesStyleLimitsNameAndController) {
+  constexpr uint32 kStyle = 0xD2 | 0x1 | 0x2000; // panelstyle sizable rememberpos
+  UView* root = build("<view size=\"0,0,10,10\"/>",
+                      "title=\"Shown\" style=\"panelstyle sizable rememberpos\" "
+                      "sizelimit=\"100,50,400,300\"");
+  auto* base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->getWindowStyle(), kStyle);
+  EXPECT_EQ(base->getSizeLimits(), URect(100, 50, 400, 300));
+  EXPECT_EQ(base->getController(), &controller);
+  EXPECT_STREQ(base->getDefaultsName().text(), "t");
+  EXPECT_STREQ(base->titleString().text(), "Shown");
+  EXPECT_EQ(controller.built, root);
+  root->dropReference();
+
+  TestController sub;
+  controller.subs["part"] = &sub;
+  root = build("<view size=\"0,0,10,10\"/>", "data=\"part\"");
+  base = static_cast<UBaseView*>(CmObjectCast("UBaseView", root));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->getController(), &sub);
+  EXPECT_EQ(base->getSizeLimits(), URect(80, 20, 10000, 10000));
+  root->dropReference();
+
+  auto* target = new UBaseView(URect(0, 0, 5, 5), 0, "old");
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"x\" style=\"dialogstyle\" sizelimit=\"1,2,3,4\"><view "
+      "size=\"0,0,3,3\"/></template></templates>"));
+  UView* same = wizard.createViewFromTemplate("x", &controller, target);
+  EXPECT_EQ(same, target);
+  EXPECT_EQ(target->getWindowStyle(), 0x400F2u);
+  EXPECT_EQ(target->getSizeLimits(), URect(1, 2, 3, 4));
+  EXPECT_EQ(target->getController(), nullptr);
+  same->dropReference();
+  target->dropReference();
+}
+
+// A window that is the controller of the template it holds as its main view: a message it
+// does not answer itself goes to the main view, which must not hand it back again.
+class SelfControlledWindow : public UDocWindow, public IController {
+public:
+  SelfControlledWindow() : UDocWindow(URect(0, 0, 200, 100), 0, "self") {}
+  UValue* getValue(const char*) override { return nullptr; }
+  CmObject* getObject() override { return this; }
+};
+
+TEST_F(WizardTest, AWindowControllingItsOwnRootGetsAnAnswerForAPaneChange) {
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"own\"><view size=\"0,0,30,30\"/></template></templates>"));
+  auto* window = new SelfControlledWindow;
+  UView* root = wizard.createViewFromTemplate("own", window);
+  ASSERT_NE(root, nullptr);
+  ASSERT_TRUE(window->addView(root));
+  FMessage pane("SetActivePane");
+  EXPECT_EQ(window->handleMessage(pane), 1);
+  window->removeAllViews();
+  window->dropReference();
+}
+
 // The builder's class and size by node: the scheme's default sizes (button 80 by 22,
 // check box 16 high by default metrics) and what is bound.
 TEST_F(WizardTest, EachNodeTypeMakesItsViewWithTheSchemeDefaultSizes) {
@@ -339,6 +407,110 @@ TEST_F(WizardTest, EachNodeTypeMakesItsViewWithTheSchemeDefaultSizes) {
       build("<checkbox name=\"v\" style=\"cross\" size=\"0,0,20,20\"/>", "size=\"0,0,400,400\"");
   ASSERT_EQ(root->countSubviews(), 1);
   EXPECT_NE(dynamic_cast<UCrossBox*>(root->getSubview(0)), nullptr);
+  root->dropReference();
+}
+
+// A side left 0 takes its scheme metric: (width metric, height metric) by node type. Check
+// boxes and radio buttons then fit their width to their title (-1: not checked).
+TEST_F(WizardTest, SidesLeftOpenTakeTheSchemeMetricsOfTheirType) {
+  UScheme* scheme = UScheme::getCurrent();
+  struct Case {
+    const char* node;
+    int32 widthMetric, heightMetric;
+  };
+  const Case cases[] = {
+      {"<radiobutton name=\"v\" size=\"0,0,0,0\"/>", -1, 8},
+      {"<bitmapradiobutton name=\"v\" size=\"0,0,0,0\"/>", -1, 8},
+      {"<scrollbar name=\"v\" size=\"0,0,0,0\"/>", 6, 6},
+      {"<rationalbox name=\"v\" size=\"0,0,0,0\"/>", 2, 1},
+      {"<updownbox name=\"v\" size=\"0,0,0,0\"/>", 1, 1},
+      {"<label size=\"0,0,0,0\"/>", 4, 3},
+      {"<helpbutton size=\"0,0,0,0\"/>", 2, 1},
+      {"<checkbox name=\"v\" size=\"0,0,0,0\"/>", -1, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    UView* root = build(c.node, "size=\"0,0,400,400\"");
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    const URect frame = root->getSubview(0)->getFrame();
+    if (c.widthMetric >= 0) {
+      EXPECT_EQ(frame.getWidth(), scheme->getMetric(c.widthMetric));
+    }
+    EXPECT_EQ(frame.getHeight(), scheme->getMetric(c.heightMetric));
+    root->dropReference();
+  }
+}
+
+// A slider of bitmaps: a handle named but missing, or none, sets the no-handle option, and
+// "stripcolor" becomes its light strip colour.
+TEST_F(WizardTest, ABitmapSliderTakesItsMissingBitmapOptionsAndStripColour) {
+  UView* root = build(
+      "<slider name=\"v\" handle=\"nohandle\" size=\"0,0,20,100\" style=\"vertical\"/>"
+      "<slider name=\"w\" background=\"nobackground\" stripcolor=\"#C00000\" "
+      "size=\"30,0,20,100\" style=\"vertical\"/>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 2);
+  auto* plain = dynamic_cast<UBitmapSlider*>(root->getSubview(0));
+  auto* coloured = dynamic_cast<UBitmapSlider*>(root->getSubview(1));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(coloured, nullptr);
+  // The slider itself clears the no-background option; the no-handle one stays.
+  EXPECT_NE(plain->getStyle() & 0x8000, 0);
+  EXPECT_NE(coloured->getStyle() & 0x8000, 0);
+  UColor expected;
+  ASSERT_TRUE(UColor::fromText("#C00000", expected));
+  expected.scaleLightness(0.5f);
+  EXPECT_TRUE(coloured->getLightStripColor() == expected);
+  EXPECT_FALSE(plain->getLightStripColor() == expected) << "the scheme's strip colour";
+  root->dropReference();
+}
+
+// A text switch takes the node's justification as its text alignment and the node's font.
+TEST_F(WizardTest, ATextSwitchTakesTheNodesJustificationAndFont) {
+  UView* root = build(
+      "<switch name=\"v\" title=\"Go\" style=\"onoff\" just=\"right\" offset=\"2,3\" "
+      "size=\"0,0,60,30\"><font name=\"smalllabel\" color=\"#00C000\"/></switch>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 1);
+  auto* text = dynamic_cast<UTextSwitch*>(root->getSubview(0));
+  ASSERT_NE(text, nullptr) << root->getSubview(0)->getClassName();
+  EXPECT_EQ(text->getTextAlignment(), 2);
+  // The scheme's font of the node's name in the node's colour, where the switch's own font
+  // is black.
+  const UFont& small = UScheme::getCurrent()->getFont(UScheme::fontIndexOf("smalllabel"));
+  EXPECT_EQ(text->getTextFont().getSize(), small.getSize());
+  UColor green;
+  ASSERT_TRUE(UColor::fromText("#00C000", green));
+  EXPECT_TRUE(text->getTextFont().getColor() == green);
+  root->dropReference();
+}
+
+// A scroll display takes the node's step, distance and rate (a distance or rate not given
+// keeps the display's own); a progress bar shows the value of its name.
+TEST_F(WizardTest, AScrollDisplayTakesItsTimingAndAProgressBarItsValue) {
+  UView* root = build(
+      "<scrolldisplay name=\"t\" step=\"2\" distance=\"4\" rate=\"300\" "
+      "size=\"0,0,100,20\"/><scrolldisplay name=\"u\" size=\"0,20,100,20\"/>"
+      "<progressbar name=\"p\" size=\"0,40,100,20\"/>",
+      "size=\"0,0,100,100\"");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->countSubviews(), 3);
+  auto* timed = dynamic_cast<UScrollDisplay*>(root->getSubview(0));
+  auto* plain = dynamic_cast<UScrollDisplay*>(root->getSubview(1));
+  ASSERT_NE(timed, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(timed->getStep(), 2);
+  EXPECT_EQ(timed->getGap(), 4);
+  EXPECT_EQ(timed->getPeriod(), 300);
+  EXPECT_EQ(plain->getStep(), 1);
+  EXPECT_EQ(plain->getGap(), UScrollDisplay::kDefaultGap);
+  EXPECT_EQ(plain->getPeriod(), UScrollDisplay::kDefaultPeriodMs);
+  auto* bar = dynamic_cast<UControl*>(root->getSubview(2));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getValue(), controller.values["p"]);
   root->dropReference();
 }
 
@@ -413,6 +585,21 @@ TEST_F(WizardTest, VariantsSetScopesAndSubControllersSteerTheWalk) {
   root->dropReference();
 }
 
+// A name is defined once: an inner "set" of the same name ends the outer one's definition
+// too, so what follows the inner set inside the outer one no longer sees it.
+TEST_F(WizardTest, AnInnerSetOfTheSameNameEndsTheOuterDefinition) {
+  UView* root = build(
+      "<set condition=\"S\"><variant condition=\"S\"><view name=\"before\" "
+      "size=\"0,0,1,1\"/></variant><set condition=\"S\"><variant condition=\"S\"><view "
+      "name=\"inner\" size=\"0,0,1,1\"/></variant></set><variant condition=\"S\"><view "
+      "name=\"after\" size=\"0,0,1,1\"/></variant></set>",
+      "size=\"0,0,50,50\"");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(controller.created, (std::vector<std::string>{"before", "inner"}));
+  EXPECT_FALSE(wizard.isDefined("S"));
+  root->dropReference();
+}
+
 TEST_F(WizardTest, FramesLayOutTheirChildrenAndTheControllerMayDropAView) {
   controller.dropName = "dropped";
   UView* root = build(
@@ -464,12 +651,15 @@ TEST_F(WizardTest, TipAndTemplatesInsideViews) {
   root->dropReference();
 }
 
-// A matrix needs a table value; graphics a script; nothing of them is built without.
+// A matrix needs a table value, graphics a script, a custom view its settings, bitmap views
+// their bitmaps; nothing of them is built without.
 TEST_F(WizardTest, NodesWithoutWhatTheyRequireBuildNothing) {
   UView* root = build(
       "<matrix name=\"m\" size=\"0,0,50,50\"><view size=\"0,0,5,5\"/></matrix>"
       "<bitmapdisplay name=\"d\" bitmap=\"missing\" size=\"0,0,5,5\"/>"
-      "<control class=\"NoSuchClass\" size=\"0,0,5,5\"/>",
+      "<control class=\"NoSuchClass\" size=\"0,0,5,5\"/>"
+      "<customview name=\"noSuchSettings\" size=\"0,0,5,5\"/>"
+      "<bitmapscale name=\"s\" bitmap=\"missing\" background=\"missing\" size=\"0,0,5,5\"/>",
       "size=\"0,0,100,100\"");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->countSubviews(), 0);
