@@ -16,6 +16,11 @@
 #include "UKeyCode.h"
 #include "UMenu.h"
 #include "UScheme.h"
+#ifndef _WIN32
+#include "HIToolbox/Dialogs.h"
+#include "HIToolbox/HIToolbox.h"
+#include "UPlatformMenu.h"
+#endif
 
 using namespace plexcarttest;
 
@@ -121,6 +126,129 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
   EXPECT_LE(std::abs((frame.top + frame.bottom) - (screen.top + screen.bottom)), 1)
       << frame.top << "," << frame.bottom << " on " << screen.top << "," << screen.bottom;
 }
+
+#ifndef _WIN32
+namespace {
+std::string menuItemText(MenuRef menu, MenuItemIndex item) {
+  CFStringRef text = nullptr;
+  if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr || !text) return std::string();
+  char buffer[256] = {0};
+  CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+  CFRelease(text);
+  return buffer;
+}
+
+} // namespace
+
+class PlexcartMacBarTest : public PlexcartApplicationTest {
+protected:
+  // The Mac form's bar as the system shows it: the application menu, then one bar's menus
+  // (never both the start-up bar's and the window's). The bar is looked at, then `quit` ends
+  // the program through the application menu.
+  void checkBarAndQuit(PApplication& app, const Step& quit);
+};
+
+void PlexcartMacBarTest::checkBarAndQuit(PApplication& app, const Step& quit) {
+  std::vector<MenuRef> shown, own;
+  std::string about, quitText, quitKeys;
+  Steps steps = {painted(app),
+                 [&] {
+                   for (uint16_t n = 0; n < QxmCountMenuBarMenus(); ++n)
+                     shown.push_back(QxmMenuBarMenu(n));
+                   if (UMenuBar* bar = app.getMainWindow()->getMenuBar())
+                     for (UMenu* menu : bar->getMenus())
+                       if (UPlatformMenu* native = menu->getPlatformMenu())
+                         own.push_back(static_cast<MenuRef>(native->getHandle()));
+                   MenuRef appMenu = QxmApplicationMenu();
+                   about = menuItemText(appMenu, 1);
+                   quitText = menuItemText(appMenu, 3);
+                   char keys[32] = {0};
+                   QxmMenuItemShortcut(appMenu, 3, keys, sizeof keys);
+                   quitKeys = keys;
+                   windowtest::screenshotScreen(URect(0, 0, 480, 22), "plexcart_menubar");
+                   return true;
+                 },
+                 quit, [] { return false; }};
+  // Only the quit ends the run: the last step never passes.
+  run(app, steps, 400);
+  ASSERT_FALSE(own.empty());
+  // The window's own bar after the application menu, never the start-up bar's menus too (the
+  // two hold the same File menu).
+  std::vector<MenuRef> expected{QxmApplicationMenu()};
+  expected.insert(expected.end(), own.begin(), own.end());
+  EXPECT_EQ(shown, expected);
+  const std::string program = program_invocation_short_name;
+  EXPECT_EQ(about, "About " + program);
+  EXPECT_EQ(quitText, "Quit " + program);
+  EXPECT_EQ(quitKeys, "\u2318Q");
+}
+
+TEST_F(PlexcartMacBarTest, HasTheApplicationMenuAndOneFileMenuAndCommandQQuits) {
+  PApplication app;
+  checkBarAndQuit(app, [&] {
+    windowtest::activate(app.getMainWindow());
+    windowtest::typeShortcut('q');
+    return true;
+  });
+}
+
+TEST_F(PlexcartMacBarTest, TheApplicationMenusQuitEndsTheProgram) {
+  PApplication app;
+  bool opened = false;
+  checkBarAndQuit(app, [&] {
+    Rect r;
+    if (!opened) {
+      if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
+      menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+      opened = true;
+      return false;
+    }
+    if (!QxmMenuItemBounds(QxmApplicationMenu(), 3, &r)) return false;
+    windowtest::screenshotScreen(URect(0, 0, 480, 120), "plexcart_application_menu");
+    menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+    return true;
+  });
+}
+
+// The application menu's About shows the system's standard about box, with the program's
+// name, which OK closes; the program goes on.
+TEST_F(PlexcartMacBarTest, TheApplicationMenusAboutShowsTheProgramsName) {
+  PApplication app;
+  QxmAlertState about;
+  bool opened = false;
+  const Steps steps = {
+      painted(app),
+      [&] {
+        Rect r;
+        if (!opened) {
+          if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
+          menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+          opened = true;
+          return false;
+        }
+        if (!QxmMenuItemBounds(QxmApplicationMenu(), 1, &r)) return false;
+        menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+        return true;
+      },
+      [&] {
+        if (!QxmRunningAlert(&about)) return false;
+        windowtest::screenshotScreen(
+            URect(about.bounds.left, about.bounds.top, about.bounds.right, about.bounds.bottom),
+            "plexcart_about_box");
+        windowtest::pressKey("Return");
+        return true;
+      },
+      [] {
+        QxmAlertState still;
+        return !QxmRunningAlert(&still);
+      },
+      painted(app)};
+  run(app, steps, 400);
+  EXPECT_EQ(about.message, program_invocation_short_name);
+  EXPECT_EQ(about.type, kAlertNoteAlert);
+  EXPECT_EQ(about.buttons[0], "OK");
+}
+#endif
 
 // Without a document only Open, Extract, Remove and Select XML Editor are enabled; with one,
 // all eight. A Tag with its high half set is not the tool's command; "refresh" without a
