@@ -138,6 +138,24 @@ std::string menuItemText(MenuRef menu, MenuItemIndex item) {
   return buffer;
 }
 
+// A step: opens the application menu with a real click, then clicks its item (1 About,
+// 3 Quit); the open menu's picture is kept under the name when given.
+Step chooseApplicationMenuItem(MenuItemIndex item, const char* screenshot = nullptr) {
+  auto opened = std::make_shared<bool>(false);
+  return [opened, item, screenshot] {
+    Rect r;
+    if (!*opened) {
+      if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
+      menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+      *opened = true;
+      return false;
+    }
+    if (!QxmMenuItemBounds(QxmApplicationMenu(), item, &r)) return false;
+    if (screenshot) windowtest::screenshotScreen(URect(0, 0, 480, 120), screenshot);
+    menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+    return true;
+  };
+}
 } // namespace
 
 class PlexcartMacBarTest : public PlexcartApplicationTest {
@@ -194,20 +212,31 @@ TEST_F(PlexcartMacBarTest, HasTheApplicationMenuAndOneFileMenuAndCommandQQuits) 
 
 TEST_F(PlexcartMacBarTest, TheApplicationMenusQuitEndsTheProgram) {
   PApplication app;
-  bool opened = false;
-  checkBarAndQuit(app, [&] {
-    Rect r;
-    if (!opened) {
-      if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
-      menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
-      opened = true;
-      return false;
-    }
-    if (!QxmMenuItemBounds(QxmApplicationMenu(), 3, &r)) return false;
-    windowtest::screenshotScreen(URect(0, 0, 480, 120), "plexcart_application_menu");
-    menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+  checkBarAndQuit(app, chooseApplicationMenuItem(3, "plexcart_application_menu"));
+}
+
+// "Select XML Editor..." offers an application bundle as one item, as the system's dialogs
+// do: a click and Return choose it, and it becomes the editor.
+TEST_F(PlexcartApplicationTest, AnApplicationBundleIsChosenAsTheEditor) {
+  const std::string bundle = folder_.file("Editor.app");
+  std::filesystem::create_directories(bundle + "/Contents/MacOS");
+  writeFile(bundle + "/Contents/Info.plist", "<plist/>");
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kSelectEditorCommand));
+  for (Step& s : chooseFile(bundle, nullptr, "plexcart_editor_bundle_dialog")) steps.push_back(s);
+  std::string chosen;
+  steps.push_back([&] {
+    if (fileDialogShown()) return false;
+    if (auto* path =
+            static_cast<FNPath*>(FDefaultPool::get().getObject("App", "editorApp", "FNPath", 0)))
+      chosen = path->getNativePath().text();
     return true;
   });
+  run(app, steps);
+  if (!chosen.empty() && chosen.back() == '/') chosen.pop_back();
+  EXPECT_EQ(chosen, std::filesystem::canonical(bundle).string());
 }
 
 // The application menu's About shows the system's standard about box, with the program's
@@ -215,21 +244,8 @@ TEST_F(PlexcartMacBarTest, TheApplicationMenusQuitEndsTheProgram) {
 TEST_F(PlexcartMacBarTest, TheApplicationMenusAboutShowsTheProgramsName) {
   PApplication app;
   QxmAlertState about;
-  bool opened = false;
   const Steps steps = {
-      painted(app),
-      [&] {
-        Rect r;
-        if (!opened) {
-          if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
-          menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
-          opened = true;
-          return false;
-        }
-        if (!QxmMenuItemBounds(QxmApplicationMenu(), 1, &r)) return false;
-        menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
-        return true;
-      },
+      painted(app), chooseApplicationMenuItem(1),
       [&] {
         if (!QxmRunningAlert(&about)) return false;
         windowtest::screenshotScreen(
