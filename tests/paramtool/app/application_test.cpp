@@ -326,9 +326,22 @@ TEST_F(PlexcartApplicationTest, CommandsFollowTheDocument) {
       return true;
     });
   }
+  // The About box tells (the information icon) and lies over the main window.
+  controltest::ShownAlert aboutAlert;
+  URect mainFrame;
+  steps.push_back([&] {
+    if (!controltest::shownAlert(&aboutAlert)) return false;
+    mainFrame = app.getMainWindow()->getFrame();
+    return true;
+  });
   steps.push_back(answerAlert(&about, 0, "plexcart_about"));
   steps.push_back(noAlert());
   run(app, steps);
+  EXPECT_EQ(aboutAlert.kind, 2);
+  EXPECT_NEAR((aboutAlert.window.left + aboutAlert.window.right) / 2,
+              (mainFrame.left + mainFrame.right) / 2, 2);
+  EXPECT_GE(aboutAlert.window.top, mainFrame.top);
+  EXPECT_LE(aboutAlert.window.bottom, mainFrame.bottom);
   EXPECT_EQ(enabledWithout, (std::vector<int32>{2, 1001, 1003, 1005}));
   EXPECT_EQ(enabledWith, (std::vector<int32>{2, 3, 1000, 1001, 1002, 1003, 1004, 1005}));
   EXPECT_EQ(highTagQuery, 0);
