@@ -889,6 +889,7 @@ bool UMenuBar::detach() {
 void UMenuBar::leaveWindow(UWindow* window) {
   if (!isAttached() || window_ != window) return;
   if (native_ && !native_->isBoundToWindow()) {
+    native_->detachFromWindow(window);
     window_ = nullptr;
     return;
   }

@@ -141,7 +141,7 @@ CM_DEFINE_CLASS(UAlert, UModalDialog, newAlert, 0)
 UAlert::UAlert() = default;
 
 UAlert::UAlert(int32* result, const char* text, const char* button1, const char* button2,
-               const char* button3, bool* dontAsk, int32 style)
+               const char* button3, bool* dontAsk, int32 style, Kind kind)
     : UModalDialog(URect(150, 150, 450, 300), style | static_cast<int32>(kAlertStyle), nullptr),
       result_(result),
       text_(text),
@@ -154,8 +154,8 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
   if (!buttonTexts_[0]) buttonTexts_[0] = UTranslatableString::get(kAlertOk);
   if (UApplication* app = UApplication::getApplication()) setTitle(app->getName().text());
 
-  const bool question = result_ && *result_ != 0;
-  if (UView* icon = newIconView(URect(m, m, m + kIconSize, m + kIconSize), question)) {
+  if (result_ && *result_ != 0) kind = kQuestion;
+  if (UView* icon = newIconView(URect(m, m, m + kIconSize, m + kIconSize), kind)) {
     addView(icon);
   }
   if (result_) *result_ = 0;
@@ -195,8 +195,18 @@ UAlert::UAlert(int32* result, const char* text, const char* button1, const char*
   URect screen;
   UDesktop::getMainScreenRect(screen);
   const URect frame = getFrame();
-  moveTo(UPoint(screen.left + (screen.getWidth() - frame.getWidth()) / 2,
-                screen.top + (screen.getHeight() - frame.getHeight()) / 2));
+  if (UWindow* over = windowToCentreOver()) {
+    // Over its window, kept within the screen; a stored position does not move it away.
+    const URect outer = over->getFrame();
+    const int32 left = outer.left + (outer.getWidth() - frame.getWidth()) / 2;
+    const int32 top = outer.top + (outer.getHeight() - frame.getHeight()) / 2;
+    moveTo(UPoint(std::max(screen.left, std::min(left, screen.right - frame.getWidth())),
+                  std::max(screen.top, std::min(top, screen.bottom - frame.getHeight()))));
+    setState(kRestored, true);
+  } else {
+    moveTo(UPoint(screen.left + (screen.getWidth() - frame.getWidth()) / 2,
+                  screen.top + (screen.getHeight() - frame.getHeight()) / 2));
+  }
 
   textFrame_ = new (std::nothrow) AlertText(textRect, text_, messageFont, m);
   if (textFrame_) {
@@ -268,11 +278,23 @@ void UAlert::update(CmObject* changedObject, int32) {
   close();
 }
 
+UWindow* UAlert::windowToCentreOver() {
+  // The document windows, front to back: the first with the active look, else the first.
+  UWindow* front = nullptr;
+  for (UWindow* w : UDesktop::get().getPlane4()->getWindows()) {
+    if (!w->isVisible() || w->isMinimized()) continue;
+    if (w->getFlags() & kActiveLook) return w;
+    if (!front) front = w;
+  }
+  return front;
+}
+
 int32 UAlert::run(const char* text, const char* button1, const char* button2, const char* button3,
-                  bool* dontAsk, int32 style) {
+                  bool* dontAsk, int32 style, Kind kind) {
   int32 result = 0;
   if (dontAsk) *dontAsk = false;
-  auto* alert = new (std::nothrow) UAlert(&result, text, button1, button2, button3, dontAsk, style);
+  auto* alert =
+      new (std::nothrow) UAlert(&result, text, button1, button2, button3, dontAsk, style, kind);
   if (!alert) return 0;
   IViewServices& c = IViewServices::get();
   const bool idle = c.setIdleSuppressed(true);

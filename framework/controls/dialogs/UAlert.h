@@ -1,4 +1,4 @@
-// The framework's message box: a modal dialog with a warning (or question) icon, a text of
+// The framework's message box: a modal dialog with an icon of its kind, a text of
 // one or more lines, up to three push buttons and, on request, the check box "Do not show
 // this message again". show and showWithDontAsk build it, run it modally and answer the
 // number of the pressed button (1 to 3; 0 when it was closed any other way). Called off the
@@ -18,12 +18,17 @@ public:
   // Characters of the text that are measured.
   static constexpr int32 kMeasuredLength = 1023;
 
+  // The icon an alert shows: the system's warning, question or information icon.
+  enum Kind : int32 { kWarning = 0, kQuestion = 1, kNote = 2 };
+
   // The empty alert of the class factory.
   UAlert();
-  // The caller's result integer chooses the icon (non-zero: question, else warning) and is
-  // set to 0; the pressed button's number is written there. b1 null gives "OK".
+  // The caller's result integer chooses the icon (non-zero: question, else the kind) and is
+  // set to 0; the pressed button's number is written there. b1 null gives "OK". The alert is
+  // centred over the application's active document window when one is shown, else in the
+  // main screen area (a position stored by an earlier alert then applies).
   UAlert(int32* result, const char* text, const char* button1, const char* button2,
-         const char* button3, bool* dontAsk, int32 style);
+         const char* button3, bool* dontAsk, int32 style, Kind kind = kWarning);
   CM_DECLARE_CLASS
   CmObject* clone() const override;
 
@@ -40,9 +45,10 @@ public:
                                const char* button3, bool* dontAsk);
   // Mac: the system's save-changes question; 1 save, 2 don't save, 3 cancel.
   static int32 askSaveChanges(const char* text);
-  // The framework's alert on the main thread: builds, runs and releases it.
+  // The framework's alert on the main thread: builds, runs and releases it. show gives a
+  // note (information icon), showWithDontAsk a warning.
   static int32 run(const char* text, const char* button1, const char* button2, const char* button3,
-                   bool* dontAsk, int32 style = 0);
+                   bool* dontAsk, int32 style = 0, Kind kind = kWarning);
 
   // The parts of the layout.
   int32 getButtonWidth(int32 index) const;
@@ -53,8 +59,11 @@ public:
   const char* getText() const { return text_; }
 
 private:
-  // The icon view for the square (the platform's warning or question icon), or null.
-  static UView* newIconView(const URect& square, bool question);
+  // The icon view for the square (the platform's icon of the kind), or null.
+  static UView* newIconView(const URect& square, Kind kind);
+  // The window the alert is centred over: the active document window, else the front
+  // one shown; null when none is shown.
+  static UWindow* windowToCentreOver();
 
   int32* result_ = nullptr;
   const char* text_ = nullptr;

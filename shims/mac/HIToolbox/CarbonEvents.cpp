@@ -646,8 +646,10 @@ EventRef translate(XEvent& x) {
         if (w) setParam(e, kEventParamWindowRef, typeWindowRef, w);
         return e;
       }
-      EventRef e = newEvent(kEventClassKeyboard, kind);
       gModifiers = modifiersFromState(k.state);
+      if (kind == kEventRawKeyDown && length == 1 && matchApplicationMenuKey(text[0], gModifiers))
+        return nullptr;
+      EventRef e = newEvent(kEventClassKeyboard, kind);
       setParam(e, kEventParamKeyModifiers, typeUInt32, gModifiers);
       setParam(e, kEventParamKeyCode, typeUInt32, macKeyCode(sym));
       const char macChar = macCharCode(sym, text, length);

@@ -19,6 +19,7 @@ struct OpaqueDialogPtr {
   DialogItemIndex defaultItem = 1;
   DialogItemIndex cancelItem = 0;
   bool saveChanges = false;
+  int16_t position = kWindowDefaultPosition;
 };
 
 namespace {
@@ -210,8 +211,24 @@ DialogItemIndex run(OpaqueDialogPtr* alert) {
   layout(r);
   const int screenW = DisplayWidth(d, DefaultScreen(d)),
             screenH = DisplayHeight(d, DefaultScreen(d));
-  r.left = (screenW - kWidth) / 2;
-  r.top = std::max(0, (screenH - r.height) / 3);
+  // The alert position: across the middle, a third of the way down the screen, or over
+  // the parent window: the active document window, else the front one.
+  int32_t areaLeft = 0, areaTop = 0, areaWidth = screenW, areaHeight = screenH;
+  if (alert->position == kWindowAlertPositionParentWindow) {
+    WindowRef parent = nullptr;
+    for (WindowRef w : windows())
+      if (w->visible && !w->collapsed && w->windowClass == kDocumentWindowClass &&
+          (!parent || (w->hilited && !parent->hilited)))
+        parent = w;
+    if (parent) {
+      areaLeft = parent->left;
+      areaTop = parent->top;
+      areaWidth = parent->width;
+      areaHeight = parent->height;
+    }
+  }
+  r.left = std::clamp(areaLeft + (areaWidth - kWidth) / 2, 0, std::max(0, screenW - kWidth));
+  r.top = std::clamp(areaTop + (areaHeight - r.height) / 3, 0, std::max(0, screenH - r.height));
   XSetWindowAttributes xa;
   xa.background_pixmap = None;
   xa.event_mask =
@@ -308,6 +325,7 @@ OSStatus CreateStandardAlert(AlertType type, CFStringRef error, CFStringRef expl
     if (param->cancelButton >= 1 && param->cancelButton <= 3 &&
         !alert->texts[param->cancelButton - 1].empty())
       alert->cancelItem = param->cancelButton;
+    alert->position = param->position;
   }
   *outAlert = alert;
   return noErr;

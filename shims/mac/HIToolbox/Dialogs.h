@@ -22,6 +22,12 @@ constexpr DialogItemIndex kAlertStdAlertOKButton = 1;
 constexpr DialogItemIndex kAlertStdAlertCancelButton = 2;
 constexpr DialogItemIndex kAlertStdAlertOtherButton = 3;
 constexpr UInt32 kStdCFStringAlertVersionOne = 1;
+// Where a standard alert opens: the default is the alert position of the main screen
+// (across its middle, a third of the way down); the parent window's position is the same
+// over the active document window (the front one when none is active).
+constexpr int16_t kWindowDefaultPosition = 0;
+constexpr int16_t kWindowAlertPositionMainScreen = 0x300A;
+constexpr int16_t kWindowAlertPositionParentWindow = static_cast<int16_t>(0xB00A);
 
 struct AlertStdCFStringAlertParamRec {
   UInt32 version;

@@ -124,6 +124,9 @@ void forgetEventWindow(WindowRef w);
 UInt32 clickCount();
 // The menu stand-in's X windows: an exposure of one is repaired; false for other windows.
 bool menuExpose(::Window xid);
+// A key press the application menu takes (Cmd-Q while the bar is shown): its command is
+// sent and true answered; false for other keys.
+bool matchApplicationMenuKey(char key, UInt32 modifiers);
 // Controls (Controls.cpp): drawn into the port before an update is shown; dropped with
 // their window; a press on one goes to it (true when one was hit); keys the window's
 // handlers left go to its focused edit field; a control event nobody took.

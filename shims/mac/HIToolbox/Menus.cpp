@@ -1,11 +1,16 @@
 // Menus of the HIToolbox stand-in: menu records, the menu bar window and the tracking
 // loops, drawn with cairo into X windows.
 #include "HIInternal.h"
+#include "Dialogs.h"
 #include "CoreGraphics/CGInternal.h"
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cairo.h>
 #include <cstring>
+#include <errno.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <poll.h>
@@ -61,6 +66,13 @@ std::vector<std::pair<int32_t, int32_t>> gTitleSpans; // per bar menu: left, rig
 std::vector<MenuRef> gOpen;                           // open menus, outermost first
 // Geometry queries of the tests come from the same thread, but keep them whole.
 std::mutex gLayoutLock;
+
+// The application menu the system gives every program: first in the bar whenever the
+// bar holds any of the program's menus.
+constexpr MenuID kApplicationMenuId = 32000;
+constexpr MenuCommand kCommandAbout = qxmFourCC("abou");
+constexpr MenuCommand kCommandQuit = qxmFourCC("quit");
+MenuRef gAppMenu = nullptr;
 
 std::string utf8(CFStringRef text) {
   if (!text) return std::string();
@@ -282,6 +294,82 @@ int32_t screenWidth() {
 int32_t screenHeight() {
   Display* d = display();
   return d ? DisplayHeight(d, DefaultScreen(d)) : 0;
+}
+
+// The name the system gives the program: its bundle's CFBundleName when the program is a
+// bundle's (<name>.app/Contents/MacOS/<program>), else the program's file name.
+std::string programName() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  const std::filesystem::path contents = program.parent_path().parent_path();
+  if (!failed && program.parent_path().filename() == "MacOS" && contents.filename() == "Contents") {
+    std::ifstream in(contents / "Info.plist");
+    const std::string plist((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t key = plist.find("<key>CFBundleName</key>");
+    const size_t open = key == std::string::npos ? key : plist.find("<string>", key);
+    const size_t close = open == std::string::npos ? open : plist.find("</string>", open);
+    if (close != std::string::npos && close > open + 8)
+      return plist.substr(open + 8, close - open - 8);
+  }
+  const char* name = program_invocation_short_name;
+  return name && *name ? name : "Application";
+}
+
+MenuRef applicationMenu() {
+  if (gAppMenu) return gAppMenu;
+  gAppMenu = new OpaqueMenuRef;
+  gAppMenu->id = kApplicationMenuId;
+  gAppMenu->title = programName();
+  OpaqueMenuRef::Item about, separator, quit;
+  about.text = "About " + gAppMenu->title;
+  about.command = kCommandAbout;
+  separator.attributes = kMenuItemAttrSeparator;
+  quit.text = "Quit " + gAppMenu->title;
+  quit.command = kCommandQuit;
+  quit.character = 'Q';
+  gAppMenu->items = {about, separator, quit};
+  liveMenus().push_back(gAppMenu);
+  return gAppMenu;
+}
+
+// Keeps the application menu first in a bar that holds the program's menus, and out of an
+// empty one.
+void settleApplicationMenu() {
+  gBar.erase(std::remove(gBar.begin(), gBar.end(), gAppMenu), gBar.end());
+  if (!gBar.empty()) gBar.insert(gBar.begin(), applicationMenu());
+}
+
+// The system's standard about box: the program's name in a note alert.
+void showStandardAbout() {
+  CFStringRef name =
+      CFStringCreateWithCString(nullptr, programName().c_str(), kCFStringEncodingUTF8);
+  DialogRef alert = nullptr;
+  if (name && CreateStandardAlert(kAlertNoteAlert, name, nullptr, nullptr, &alert) == noErr &&
+      alert)
+    RunStandardAlert(alert, nullptr, nullptr);
+  if (name) CFRelease(name);
+}
+
+// Sends the command to the application. What nobody handles, the system's standard
+// handler does: a quit asks the application to quit, About shows the standard about box.
+void sendCommand(const HICommand& command, UInt32 context) {
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &e);
+  SetEventParameter(e, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+  SetEventParameter(e, kEventParamMenuContext, typeUInt32, sizeof context, &context);
+  const OSStatus handled = SendEventToEventTarget(e, GetApplicationEventTarget());
+  ReleaseEvent(e);
+  if (handled != eventNotHandledErr) return;
+  if (command.commandID == kCommandAbout) {
+    showStandardAbout();
+    return;
+  }
+  if (command.commandID != kCommandQuit) return;
+  if (CreateEvent(nullptr, kEventClassApplication, kEventAppQuit, GetCurrentEventTime(), 0, &e) !=
+      noErr)
+    return;
+  SendEventToEventTarget(e, GetApplicationEventTarget());
+  ReleaseEvent(e);
 }
 
 void layoutBar() {
@@ -566,6 +654,16 @@ int32_t track(bool fromBar) {
 } // namespace
 
 namespace hitoolbox {
+bool matchApplicationMenuKey(char key, UInt32 modifiers) {
+  if (gBar.empty() || (modifiers & ~alphaLock) != cmdKey || (key != 'q' && key != 'Q'))
+    return false;
+  MenuRef m = applicationMenu();
+  const MenuItemIndex quit = static_cast<MenuItemIndex>(m->items.size());
+  if (!m->items.back().enabled) return true; // matched, but disabled: nothing happens
+  sendCommand(HICommand{kHICommandFromMenu, kCommandQuit, {m, quit}}, kMenuContextMenuBar);
+  return true;
+}
+
 bool menuExpose(::Window xid) {
   if (!xid) return false;
   if (xid == gBarWindow) {
@@ -600,11 +698,12 @@ MenuRef NewMenu(MenuID id, const unsigned char* pascalTitle) {
 }
 
 void DisposeMenu(MenuRef menu) {
-  if (!live(menu)) return;
+  if (!live(menu) || menu == gAppMenu) return;
   closeMenu(menu);
   gOpen.erase(std::remove(gOpen.begin(), gOpen.end(), menu), gOpen.end());
   const bool inBar = std::find(gBar.begin(), gBar.end(), menu) != gBar.end();
   gBar.erase(std::remove(gBar.begin(), gBar.end(), menu), gBar.end());
+  settleApplicationMenu();
   auto& list = liveMenus();
   list.erase(std::remove(list.begin(), list.end(), menu), list.end());
   // No item keeps pointing at it.
@@ -618,8 +717,14 @@ void DisposeMenu(MenuRef menu) {
 
 void DeleteMenu(MenuID id) {
   auto it = std::find_if(gBar.begin(), gBar.end(), [id](MenuRef m) { return m->id == id; });
-  if (it == gBar.end()) return;
+  if (it == gBar.end() || *it == gAppMenu) return;
   gBar.erase(it);
+  settleApplicationMenu();
+  drawBar();
+}
+
+void ClearMenuBar() {
+  gBar.clear();
   drawBar();
 }
 
@@ -631,6 +736,7 @@ void InsertMenu(MenuRef menu, MenuID beforeId) {
                           : std::find_if(gBar.begin(), gBar.end(),
                                          [beforeId](MenuRef m) { return m->id == beforeId; });
   gBar.insert(at, menu);
+  settleApplicationMenu();
   drawBar();
 }
 
@@ -881,13 +987,7 @@ int32_t MenuSelect(Point start) {
   if (!chosen) return result;
   const MenuItemIndex item = static_cast<MenuItemIndex>(result & 0xFFFF);
   HICommand command{kHICommandFromMenu, chosen->items[item - 1u].command, {chosen, item}};
-  EventRef e = nullptr;
-  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, GetCurrentEventTime(), 0, &e);
-  SetEventParameter(e, kEventParamDirectObject, typeHICommand, sizeof command, &command);
-  const UInt32 context = kMenuContextMenuBar;
-  SetEventParameter(e, kEventParamMenuContext, typeUInt32, sizeof context, &context);
-  SendEventToEventTarget(e, GetApplicationEventTarget());
-  ReleaseEvent(e);
+  sendCommand(command, kMenuContextMenuBar);
   return result;
 }
 
@@ -905,8 +1005,19 @@ OSStatus HMGetHelpMenu(MenuRef* outMenu, MenuItemIndex* outFirstCustomItem) {
   return menuNotFoundErr;
 }
 
-OSStatus DisableMenuCommand(MenuRef, MenuCommand) { return noErr; }
-OSStatus EnableMenuCommand(MenuRef, MenuCommand) { return noErr; }
+// Without a menu: the application menu's item with the command.
+OSStatus DisableMenuCommand(MenuRef menu, MenuCommand command) {
+  MenuRef in = menu ? menu : applicationMenu();
+  for (auto& i : in->items)
+    if (i.command == command) i.enabled = false;
+  return noErr;
+}
+OSStatus EnableMenuCommand(MenuRef menu, MenuCommand command) {
+  MenuRef in = menu ? menu : applicationMenu();
+  for (auto& i : in->items)
+    if (i.command == command) i.enabled = true;
+  return noErr;
+}
 void EnableScreenUpdates() {}
 void DisableScreenUpdates() {}
 
@@ -937,4 +1048,5 @@ bool QxmMenuItemBounds(MenuRef menu, MenuItemIndex item, Rect* out) {
 
 MenuRef QxmOpenMenu() { return gOpen.empty() ? nullptr : gOpen.back(); }
 uint16_t QxmCountMenuBarMenus() { return static_cast<uint16_t>(gBar.size()); }
+MenuRef QxmApplicationMenu() { return applicationMenu(); }
 MenuRef QxmMenuBarMenu(uint16_t index) { return index < gBar.size() ? gBar[index] : nullptr; }

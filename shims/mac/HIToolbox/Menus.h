@@ -4,8 +4,10 @@
 // (GetMBarHeight answers its height then, 0 otherwise). MenuSelect and PopUpMenuSelect
 // track until an item is chosen or the menu is cancelled; event-loop timers keep firing
 // meanwhile and other windows' events wait. A choice in the bar also sends the command
-// event ('cmds' 1 with the menu context) to the application. Key equivalents are shown,
-// never matched by the stand-in. Main thread only.
+// event ('cmds' 1 with the menu context) to the application. The bar begins with the
+// application menu the system gives every program (About, Quit); its Quit (also Cmd-Q)
+// asks the application to quit. Other key equivalents are shown, never matched by the
+// stand-in. Main thread only.
 #pragma once
 #include "Carbon/DateTimeUtils.h"
 #include <cstddef>
@@ -75,6 +77,8 @@ void DeleteMenu(MenuID id);
 MenuID GetMenuID(MenuRef menu);
 // Into the menu bar before the menu with the id (0: at the end).
 void InsertMenu(MenuRef menu, MenuID beforeId);
+// Takes every menu of the program out of the bar.
+void ClearMenuBar();
 void DrawMenuBar();
 void HiliteMenu(MenuID id);
 OSStatus ChangeMenuAttributes(MenuRef menu, MenuAttributes setThese, MenuAttributes clearThese);
@@ -134,6 +138,8 @@ bool QxmMenuItemHasIcon(MenuRef menu, MenuItemIndex item);
 bool QxmMenuItemShortcut(MenuRef menu, MenuItemIndex item, char* out, size_t size);
 // The menu that is open now (the innermost), null when none.
 MenuRef QxmOpenMenu();
-// The menus of the menu bar, left to right.
+// The application menu (About, a separator, Quit).
+MenuRef QxmApplicationMenu();
+// The menus of the menu bar, left to right (the application menu first).
 uint16_t QxmCountMenuBarMenus();
 MenuRef QxmMenuBarMenu(uint16_t index);

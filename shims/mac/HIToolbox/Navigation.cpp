@@ -70,6 +70,20 @@ std::string realFolder(const std::string& path) {
   return isFolderPath(text) ? text : std::string();
 }
 
+// A package (a bundle, as Launch Services knows it): a folder the system shows as one item.
+bool isPackagePath(const std::string& path) {
+  FSRef ref;
+  if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
+    return false;
+  LSItemInfoRecord info;
+  return LSCopyItemInfoForRef(&ref, kLSRequestBasicFlagsOnly, &info) == noErr &&
+         (info.flags & kLSItemInfoIsPackage);
+}
+
+// Where the last dialog of the process ended: the next one that is given no location
+// starts there.
+std::string gLastFolder;
+
 bool makeItem(const std::string& path, AEDesc* out) {
   FSRef ref;
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr) != noErr)
@@ -202,7 +216,13 @@ void list(QxmNavFileDialog& f) {
     if (name == "." || name == "..") continue;
     if (name[0] == '.' && !(f.flags & kNavAllowInvisibleFiles)) continue;
     const std::string path = joined(f.folder, name);
-    const bool folder = isFolderPath(path);
+    bool folder = isFolderPath(path);
+    // A package is one item, chosen as a file, unless the client may open packages; it is
+    // listed only where the client supports packages.
+    if (folder && !(f.flags & kNavAllowOpenPackages) && isPackagePath(path)) {
+      if (!(f.flags & kNavSupportPackages)) continue;
+      folder = false;
+    }
     if (f.kind == 2 && !folder) continue;
     if (f.filter) {
       AEDesc item = {typeNull, nullptr};
@@ -559,6 +579,7 @@ void run(NavDialogRef dialog) {
   QxmNavFileDialog& f = *dialog->file;
   Display* d = display();
   if (!d) return;
+  if (f.folder.empty()) f.folder = realFolder(gLastFolder);
   if (f.folder.empty()) {
     char* here = getcwd(nullptr, 0);
     f.folder = here ? here : "/";
@@ -669,6 +690,7 @@ void run(NavDialogRef dialog) {
     waitForInput();
   }
   if (!f.accepted) callBack(dialog, kNavCBCancel, nullptr, kNavUserActionCancel);
+  gLastFolder = f.folder;
   gRunning.pop_back();
   // The window stays until the dialog is disposed: the client's panel may still name it.
   XUnmapWindow(d, f.xid);

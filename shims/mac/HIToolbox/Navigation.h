@@ -2,8 +2,11 @@
 // save and choose-folder, each a movable window drawn with cairo. From the top: the title,
 // an "Up" button and the folder shown, the type popup (a click picks the next entry), the
 // save name field, the folder's entries (folders first, then files, by name; double-click
-// enters a folder or accepts a file), and the "Cancel" and action buttons at the bottom
-// right. Return accepts, Escape cancels, the arrow keys move the selection; in the save
+// enters a folder or accepts a file; a package, a bundle such as an application, is one
+// item chosen as a file, listed only with kNavSupportPackages and entered only with
+// kNavAllowOpenPackages), and the "Cancel" and action buttons at the bottom right. A dialog
+// given no location starts in the folder where the process's last dialog ended (the first
+// in the working folder). Return accepts, Escape cancels, the arrow keys move the selection; in the save
 // dialog typed characters and BackSpace edit the name. A client that asks for a custom area
 // (customize) gets it between the list and the buttons: the dialog grows for it, its
 // updates and presses there go to the event callback. A drag of the grow box (the

@@ -1,5 +1,6 @@
 // The Carbon menus as the Mac side builds them in the stand-in: key shortcuts shown with
-// their glyphs and modifiers, untitled menus, and commands dispatched by menu id.
+// their glyphs and modifiers, untitled menus, commands dispatched by menu id, and the one
+// bar the system shows.
 #include "FMessage.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UBitmap.h"
@@ -7,6 +8,9 @@
 #include "UController.h"
 #include "UMenu.h"
 #include "UPlatformMenu.h"
+#include "UWindow.h"
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -140,5 +144,65 @@ TEST(MacMenus, BitmapIconsBecomeItemPictures) {
   EXPECT_FALSE(QxmMenuItemHasIcon(refOf(menu), 3));
   EXPECT_FALSE(QxmMenuItemHasIcon(refOf(menu), 4));
   menu.destroyPlatformMenu();
+}
+
+// The menus the system's bar shows, left to right.
+std::vector<MenuRef> shownMenus() {
+  std::vector<MenuRef> shown;
+  for (uint16_t n = 0; n < QxmCountMenuBarMenus(); ++n) shown.push_back(QxmMenuBarMenu(n));
+  return shown;
+}
+
+// The system's bar as it shows the framework bar: the application menu, then its menus.
+std::vector<MenuRef> barAsShown(UMenuBar& bar) {
+  std::vector<MenuRef> shown{QxmApplicationMenu()};
+  for (UMenu* menu : bar.getMenus()) shown.push_back(refOf(*menu));
+  return shown;
+}
+
+// The system shows one bar: a window's own bar before the application's, whatever the order
+// they are attached in (the application attaches its bar after the main window took its
+// own), and the application's again once the window's bar leaves, even when the
+// application's was attached first. An empty bar has no application menu either.
+TEST(MacMenus, TheSystemBarShowsOneBarAWindowsOwnBeforeTheApplications) {
+  UMenuBar application, own;
+  application.addMenu(new UMenu("File"));
+  application.addMenu(new UMenu("Edit"));
+  own.addMenu(new UMenu("File"));
+  UWindow window(URect(0, 0, 200, 100), "Own bar", 0);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    UMenuBar* shown; // null: nothing
+  };
+  const Step steps[] = {
+      {"the application's bar attached", [&] { application.attach(nullptr); }, &application},
+      {"the window's bar attached", [&] { own.attach(&window); }, &own},
+      {"the application's bar attached again",
+       [&] {
+         application.detach();
+         application.attach(nullptr);
+       },
+       &own},
+      {"the window's bar leaves its window", [&] { own.leaveWindow(&window); }, &application},
+      {"the window's bar back", [&] { own.attach(&window); }, &own},
+      {"the application's bar attached first, the window's leaves",
+       [&] {
+         own.detach();
+         application.detach();
+         application.attach(nullptr);
+         own.attach(&window);
+         own.leaveWindow(&window);
+       },
+       &application},
+      {"the window's bar back again", [&] { own.attach(&window); }, &own},
+      {"the window's bar detached", [&] { own.detach(); }, &application},
+      {"the application's bar detached", [&] { application.detach(); }, nullptr},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(shownMenus(), step.shown ? barAsShown(*step.shown) : std::vector<MenuRef>{});
+  }
 }
 } // namespace

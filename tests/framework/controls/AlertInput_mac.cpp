@@ -14,6 +14,8 @@ bool shownAlert(ShownAlert* out) {
     const Rect& b = state.buttonBounds[item];
     out->frames[i] = URect(b.left, b.top, b.right, b.bottom);
   }
+  out->window = URect(state.bounds.left, state.bounds.top, state.bounds.right, state.bounds.bottom);
+  out->kind = state.type == kAlertNoteAlert ? 2 : (state.type == kAlertCautionAlert ? 0 : -1);
   return true;
 }
 } // namespace controltest

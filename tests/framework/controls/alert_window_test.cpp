@@ -19,6 +19,8 @@
 #include "UCheckBox.h"
 #include "UController.h"
 #include "UCustomAlert.h"
+#include "UDesktop.h"
+#include "UDocWindow.h"
 #include "UScheme.h"
 #include "UTextLayout.h"
 #include "TempFolder.h"
@@ -74,6 +76,10 @@ protected:
       windowtest::pressKey(key);
       return true;
     };
+  }
+  // A picture of the alert's window under QXM_SCREENSHOTS.
+  static void screenshotShown(const controltest::ShownAlert& a, const std::string& name) {
+    if (!a.window.isEmpty()) windowtest::screenshotScreen(a.window, name);
   }
   static UView* alertButton(UWindow* w, int32 index) {
     auto* alert = static_cast<UAlert*>(CmObjectCast("UAlert", w));
@@ -502,6 +508,73 @@ TEST_F(AlertTest, AnApplicationsAboutShowsItsNameInAnAlert) {
   });
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(seen.text, "About Test");
+}
+
+// An alert shows the icon of its kind (show tells with the information icon, showWithDontAsk
+// warns, a caller's question shows the question icon) and lies over the window the user
+// works in: across its middle and within it, wherever the window is; without a window, across
+// the middle of the screen.
+TEST_F(AlertTest, AnAlertShowsTheIconOfItsKindOverItsWindow) {
+  URect screen;
+  UDesktop::getMainScreenRect(screen);
+  auto* window =
+      new UDocWindow(URect(screen.left + 20, screen.top + 40, screen.left + 540, screen.top + 460),
+                     0, "works here");
+  window->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  windowtest::runLoopFor(50);
+  struct Case {
+    const char* name;
+    std::function<int32()> show;
+    int kind;
+    bool overWindow;
+  };
+  std::vector<Case> cases = {
+      {"show tells", [] { return UAlert::show("Done.", nullptr, nullptr, nullptr); }, UAlert::kNote,
+       true},
+      {"showWithDontAsk warns",
+       [] { return UAlert::showWithDontAsk("Really?", "Yes", "No", nullptr, nullptr); },
+       UAlert::kWarning, true},
+  };
+#ifdef _WIN32
+  // The framework's own alert (the Mac shows the system's for the two above).
+  cases.push_back({"a caller's question",
+                   [] {
+                     int32 result = 1;
+                     auto* alert = new UAlert(&result, "Which?", "A", "B", nullptr, nullptr, 0);
+                     alert->runModal();
+                     alert->dropReference();
+                     return result;
+                   },
+                   UAlert::kQuestion, true});
+#endif
+  cases.push_back({"no window: the screen's middle",
+                   [window] {
+                     window->hide();
+                     // Without a window the framework's alert goes where the last one was
+                     // left: nothing is stored here.
+                     FDefaultPool::get().reset();
+                     return UAlert::show("Alone.", nullptr, nullptr, nullptr);
+                   },
+                   UAlert::kNote, false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controltest::ShownAlert seen;
+    answer(
+        {waitForShownAlert(), [&] { return controltest::shownAlert(&seen); }, clickShownButton(0)},
+        c.show);
+    screenshotShown(
+        seen, std::string("alert_kind_") + std::to_string(c.kind) + (c.overWindow ? "" : "_alone"));
+    EXPECT_EQ(seen.kind, c.kind);
+    const URect over = c.overWindow ? window->getFrame() : screen;
+    const int32 middle = (seen.window.left + seen.window.right) / 2;
+    EXPECT_NEAR(middle, (over.left + over.right) / 2, 2);
+    EXPECT_GE(seen.window.top, over.top);
+    EXPECT_LE(seen.window.bottom, over.bottom);
+  }
+  window->close();
 }
 
 // A custom view goes below the text at the text frame's corner, at least as wide as the

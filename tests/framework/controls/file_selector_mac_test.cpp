@@ -146,6 +146,18 @@ Step closed() {
     return !navState(s);
   };
 }
+// Waits until the dialog has ended by itself; after two seconds Escape ends it (the test
+// then fails on what was chosen, rather than waiting for ever).
+Step closedOrCancelled() {
+  auto since = std::make_shared<uint32>(0);
+  return [since] {
+    QxmNavDialogState s;
+    if (!navState(s)) return true;
+    if (*since == 0) *since = UController::getMilliseconds() | 1;
+    if (UController::getMilliseconds() - *since > 2000) windowtest::pressKey("Escape");
+    return false;
+  };
+}
 Step answerAlert(std::string* text, int32 button) {
   return [text, button] {
     controltest::ShownAlert a;
@@ -496,6 +508,99 @@ TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUs
   std::string folder = remembered.getNativePath().text();
   if (!folder.empty() && folder.back() == '/') folder.pop_back();
   EXPECT_EQ(folder, real("sub"));
+}
+
+// A package (a bundle, such as an application) is one item: chosen as a file where the
+// dialog supports packages (one type), entered only where the selector shows packages, and
+// not listed where packages are not supported (several types), though its type is chosen.
+TEST_F(MacFileSelectorTest, APackageIsChosenAsAFileUnlessPackagesMayBeOpened) {
+  std::filesystem::create_directories(folder_.at("Editor.app/Contents/MacOS"));
+  std::ofstream(folder_.file("Editor.app/Contents/Info.plist")) << "<plist/>";
+  const FFileType application("Application", "APP", "app", nullptr, nullptr);
+  struct Case {
+    const char* name;
+    bool oneType;
+    bool showPackages;
+    std::vector<std::string> rows;
+    bool chosen; // a double-click chooses the package (else it enters it, or it is absent)
+  };
+  const Case cases[] = {
+      {"one type: the package is a file", true, false, {"sub", "Editor.app"}, true},
+      {"packages shown: a folder to enter", true, true, {"Editor.app", "sub"}, false},
+      {"several types: not listed", false, false, {"sub"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FNPath start((real() + "/").c_str(), FPath::kFolder);
+    CmLinkedList* types = makeTypes({"txt", "app"});
+    std::unique_ptr<UFileSelector> selector(
+        c.oneType ? new UFileSelector(UFileSelector::kOpenFile, "Open", &application, &start)
+                  : new UFileSelector(UFileSelector::kOpenFile, "Open", types, 1, &start));
+    types->dropReference();
+    selector->setShowPackages(c.showPackages);
+    QxmNavDialogState seen, after;
+    std::vector<Step> steps = {whenShown([&seen](const QxmNavDialogState& s) {
+      seen = s;
+      return true;
+    })};
+    if (c.chosen) {
+      steps.push_back(clickEntry("Editor.app", nullptr, 2));
+      steps.push_back(closedOrCancelled());
+    } else if (c.showPackages) {
+      steps.push_back(clickEntry("Editor.app", nullptr, 2));
+      steps.push_back(whenShown([&after, this](const QxmNavDialogState& s) {
+        after = s;
+        return s.folder == real("Editor.app");
+      }));
+      steps.push_back(key("Escape"));
+    } else {
+      steps.push_back(key("Escape"));
+    }
+    int32 count = -1;
+    const bool played = drive(steps, [&] { count = selector->run(); });
+    // A chosen package ends the dialog before the last step, which is only there to end it
+    // when the package is entered instead.
+    if (!c.chosen) {
+      EXPECT_TRUE(played);
+    }
+    EXPECT_EQ(seen.rows, c.rows);
+    if (c.chosen) {
+      ASSERT_EQ(count, 1);
+      std::string chosen = selector->getSelectedPath(0)->getNativePath().text();
+      if (!chosen.empty() && chosen.back() == '/') chosen.pop_back();
+      EXPECT_EQ(chosen, real("Editor.app"));
+    } else {
+      EXPECT_EQ(count, 0);
+    }
+    if (c.showPackages) {
+      EXPECT_EQ(after.rows, std::vector<std::string>{"Contents"});
+    }
+  }
+}
+
+// A dialog given no location starts in the folder where the last one ended (here cancelled
+// there), not in the working folder.
+TEST_F(MacFileSelectorTest, ADialogGivenNoLocationStartsWhereTheLastOneEnded) {
+  CmLinkedList* types = makeTypes({"txt", "xml"});
+  FNPath start((real() + "/").c_str(), FPath::kFolder);
+  UFileSelector first(UFileSelector::kOpenFile, "First", types, 0, &start);
+  EXPECT_TRUE(
+      drive({whenShown(), clickEntry("sub", nullptr, 2),
+             whenShown([this](const QxmNavDialogState& s) { return s.folder == real("sub"); }),
+             key("Escape")},
+            [&] { first.run(); }));
+  // No type chosen beforehand: nothing the selector remembers sets the place.
+  UFileSelector second(UFileSelector::kOpenFile, "Second", types, -1, nullptr);
+  types->dropReference();
+  QxmNavDialogState seen;
+  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                       seen = s;
+                       return true;
+                     }),
+                     key("Escape")},
+                    [&] { second.run(); }));
+  EXPECT_EQ(seen.title, "Second");
+  EXPECT_EQ(seen.folder, real("sub"));
 }
 
 // The file system's component face offers the dialogs: one file of the record's type,

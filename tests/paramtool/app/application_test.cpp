@@ -16,6 +16,11 @@
 #include "UKeyCode.h"
 #include "UMenu.h"
 #include "UScheme.h"
+#ifndef _WIN32
+#include "HIToolbox/Dialogs.h"
+#include "HIToolbox/HIToolbox.h"
+#include "UPlatformMenu.h"
+#endif
 
 using namespace plexcarttest;
 
@@ -122,6 +127,145 @@ TEST_F(PlexcartApplicationTest, StartsWithItsWindowAndMenusAndEnds) {
       << frame.top << "," << frame.bottom << " on " << screen.top << "," << screen.bottom;
 }
 
+#ifndef _WIN32
+namespace {
+std::string menuItemText(MenuRef menu, MenuItemIndex item) {
+  CFStringRef text = nullptr;
+  if (CopyMenuItemTextAsCFString(menu, item, &text) != noErr || !text) return std::string();
+  char buffer[256] = {0};
+  CFStringGetCString(text, buffer, sizeof buffer, kCFStringEncodingUTF8);
+  CFRelease(text);
+  return buffer;
+}
+
+// A step: opens the application menu with a real click, then clicks its item (1 About,
+// 3 Quit); the open menu's picture is kept under the name when given.
+Step chooseApplicationMenuItem(MenuItemIndex item, const char* screenshot = nullptr) {
+  auto opened = std::make_shared<bool>(false);
+  return [opened, item, screenshot] {
+    Rect r;
+    if (!*opened) {
+      if (!QxmMenuTitleBounds(QxmApplicationMenu(), &r)) return false;
+      menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+      *opened = true;
+      return false;
+    }
+    if (!QxmMenuItemBounds(QxmApplicationMenu(), item, &r)) return false;
+    if (screenshot) windowtest::screenshotScreen(URect(0, 0, 480, 120), screenshot);
+    menutest::clickIn(URect(r.left, r.top, r.right, r.bottom));
+    return true;
+  };
+}
+} // namespace
+
+class PlexcartMacBarTest : public PlexcartApplicationTest {
+protected:
+  // The Mac form's bar as the system shows it: the application menu, then one bar's menus
+  // (never both the start-up bar's and the window's). The bar is looked at, then `quit` ends
+  // the program through the application menu.
+  void checkBarAndQuit(PApplication& app, const Step& quit);
+};
+
+void PlexcartMacBarTest::checkBarAndQuit(PApplication& app, const Step& quit) {
+  std::vector<MenuRef> shown, own;
+  std::string about, quitText, quitKeys;
+  Steps steps = {painted(app),
+                 [&] {
+                   for (uint16_t n = 0; n < QxmCountMenuBarMenus(); ++n)
+                     shown.push_back(QxmMenuBarMenu(n));
+                   if (UMenuBar* bar = app.getMainWindow()->getMenuBar())
+                     for (UMenu* menu : bar->getMenus())
+                       if (UPlatformMenu* native = menu->getPlatformMenu())
+                         own.push_back(static_cast<MenuRef>(native->getHandle()));
+                   MenuRef appMenu = QxmApplicationMenu();
+                   about = menuItemText(appMenu, 1);
+                   quitText = menuItemText(appMenu, 3);
+                   char keys[32] = {0};
+                   QxmMenuItemShortcut(appMenu, 3, keys, sizeof keys);
+                   quitKeys = keys;
+                   windowtest::screenshotScreen(URect(0, 0, 480, 22), "plexcart_menubar");
+                   return true;
+                 },
+                 quit, [] { return false; }};
+  // Only the quit ends the run: the last step never passes.
+  run(app, steps, 400);
+  ASSERT_FALSE(own.empty());
+  // The window's own bar after the application menu, never the start-up bar's menus too (the
+  // two hold the same File menu).
+  std::vector<MenuRef> expected{QxmApplicationMenu()};
+  expected.insert(expected.end(), own.begin(), own.end());
+  EXPECT_EQ(shown, expected);
+  const std::string program = program_invocation_short_name;
+  EXPECT_EQ(about, "About " + program);
+  EXPECT_EQ(quitText, "Quit " + program);
+  EXPECT_EQ(quitKeys, "\u2318Q");
+}
+
+TEST_F(PlexcartMacBarTest, HasTheApplicationMenuAndOneFileMenuAndCommandQQuits) {
+  PApplication app;
+  checkBarAndQuit(app, [&] {
+    windowtest::activate(app.getMainWindow());
+    windowtest::typeShortcut('q');
+    return true;
+  });
+}
+
+TEST_F(PlexcartMacBarTest, TheApplicationMenusQuitEndsTheProgram) {
+  PApplication app;
+  checkBarAndQuit(app, chooseApplicationMenuItem(3, "plexcart_application_menu"));
+}
+
+// "Select XML Editor..." offers an application bundle as one item, as the system's dialogs
+// do: a click and Return choose it, and it becomes the editor.
+TEST_F(PlexcartApplicationTest, AnApplicationBundleIsChosenAsTheEditor) {
+  const std::string bundle = folder_.file("Editor.app");
+  std::filesystem::create_directories(bundle + "/Contents/MacOS");
+  writeFile(bundle + "/Contents/Info.plist", "<plist/>");
+  const CurrentFolder inFolder(folder_.text(""));
+  PApplication app;
+  Steps steps = {painted(app)};
+  chooseMenu(steps, app, menuPath(PApplication::kSelectEditorCommand));
+  for (Step& s : chooseFile(bundle, nullptr, "plexcart_editor_bundle_dialog")) steps.push_back(s);
+  std::string chosen;
+  steps.push_back([&] {
+    if (fileDialogShown()) return false;
+    if (auto* path =
+            static_cast<FNPath*>(FDefaultPool::get().getObject("App", "editorApp", "FNPath", 0)))
+      chosen = path->getNativePath().text();
+    return true;
+  });
+  run(app, steps);
+  if (!chosen.empty() && chosen.back() == '/') chosen.pop_back();
+  EXPECT_EQ(chosen, std::filesystem::canonical(bundle).string());
+}
+
+// The application menu's About shows the system's standard about box, with the program's
+// name, which OK closes; the program goes on.
+TEST_F(PlexcartMacBarTest, TheApplicationMenusAboutShowsTheProgramsName) {
+  PApplication app;
+  QxmAlertState about;
+  const Steps steps = {
+      painted(app), chooseApplicationMenuItem(1),
+      [&] {
+        if (!QxmRunningAlert(&about)) return false;
+        windowtest::screenshotScreen(
+            URect(about.bounds.left, about.bounds.top, about.bounds.right, about.bounds.bottom),
+            "plexcart_about_box");
+        windowtest::pressKey("Return");
+        return true;
+      },
+      [] {
+        QxmAlertState still;
+        return !QxmRunningAlert(&still);
+      },
+      painted(app)};
+  run(app, steps, 400);
+  EXPECT_EQ(about.message, program_invocation_short_name);
+  EXPECT_EQ(about.type, kAlertNoteAlert);
+  EXPECT_EQ(about.buttons[0], "OK");
+}
+#endif
+
 // Without a document only Open, Extract, Remove and Select XML Editor are enabled; with one,
 // all eight. A Tag with its high half set is not the tool's command; "refresh" without a
 // document does nothing and answers true; showAbout(true) shows nothing, the About item
@@ -182,9 +326,22 @@ TEST_F(PlexcartApplicationTest, CommandsFollowTheDocument) {
       return true;
     });
   }
+  // The About box tells (the information icon) and lies over the main window.
+  controltest::ShownAlert aboutAlert;
+  URect mainFrame;
+  steps.push_back([&] {
+    if (!controltest::shownAlert(&aboutAlert)) return false;
+    mainFrame = app.getMainWindow()->getFrame();
+    return true;
+  });
   steps.push_back(answerAlert(&about, 0, "plexcart_about"));
   steps.push_back(noAlert());
   run(app, steps);
+  EXPECT_EQ(aboutAlert.kind, 2);
+  EXPECT_NEAR((aboutAlert.window.left + aboutAlert.window.right) / 2,
+              (mainFrame.left + mainFrame.right) / 2, 2);
+  EXPECT_GE(aboutAlert.window.top, mainFrame.top);
+  EXPECT_LE(aboutAlert.window.bottom, mainFrame.bottom);
   EXPECT_EQ(enabledWithout, (std::vector<int32>{2, 1001, 1003, 1005}));
   EXPECT_EQ(enabledWith, (std::vector<int32>{2, 3, 1000, 1001, 1002, 1003, 1004, 1005}));
   EXPECT_EQ(highTagQuery, 0);

@@ -11,8 +11,10 @@
 #include "UMenu.h"
 #include "UPlatformMenu.h"
 #include "UTranslator.h"
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 // The title of the system Help menu: the translation of "Help", looked up once.
@@ -115,6 +117,13 @@ public:
     }
   }
   ~UMacPlatformMenu() override {
+    if (flags_ & kIsBar) {
+      // The bar that ranks next is shown in its place.
+      const bool shown = isShownBar();
+      std::vector<UMacPlatformMenu*>& list = attachedBars();
+      list.erase(std::remove(list.begin(), list.end(), this), list.end());
+      if (shown) showBar();
+    }
     if (menuId_ == kHelpMenuId) return;
     if (flags_ & kCreated) {
       DeleteMenu(static_cast<MenuID>(menuId_));
@@ -124,8 +133,32 @@ public:
     if (!(flags_ & kIsBar)) menuIds().release(menuId_);
   }
 
-  bool attachToWindow(UWindow*) override { return true; }
-  bool detachFromWindow(UWindow*) override { return true; }
+  // The system shows one bar: a window's own bar before the application's, the one attached
+  // last among them; its menus replace those of the bar shown before.
+  bool attachToWindow(UWindow* window) override {
+    if (!(flags_ & kIsBar)) return true;
+    UMacPlatformMenu* before = shownBar();
+    std::vector<UMacPlatformMenu*>& list = attachedBars();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    list.push_back(this);
+    window_ = window;
+    if (shownBar() != before) showBar();
+    return true;
+  }
+  // A bar that leaves its window stays the application's, ranked below every other bar: a
+  // bar that ranks above it now is shown in its place.
+  bool detachFromWindow(UWindow*) override {
+    if (!(flags_ & kIsBar)) return true;
+    std::vector<UMacPlatformMenu*>& list = attachedBars();
+    auto at = std::find(list.begin(), list.end(), this);
+    if (at == list.end()) return true;
+    UMacPlatformMenu* before = shownBar();
+    list.erase(at);
+    list.insert(list.begin(), this);
+    window_ = nullptr;
+    if (shownBar() != before) showBar();
+    return true;
+  }
   // The Mac's menu bar belongs to the application.
   bool isBoundToWindow() const override { return false; }
   void redraw(UWindow*) override {}
@@ -148,7 +181,11 @@ public:
       if (!(native->flags_ & kIsHelp)) {
         UMenu* next = before ? before->getSubMenu() : nullptr;
         const UPlatformMenu* after = next ? next->getPlatformMenu() : nullptr;
-        InsertMenu(ref, static_cast<MenuID>(after ? after->getMenuId() : 0));
+        const MenuRef afterRef = after ? static_cast<MenuRef>(after->getHandle()) : nullptr;
+        auto at = std::find(barMenus_.begin(), barMenus_.end(), afterRef);
+        barMenus_.insert(at, ref);
+        // A bar that is not shown only keeps its menus for when it is.
+        if (isShownBar()) InsertMenu(ref, static_cast<MenuID>(after ? after->getMenuId() : 0));
       }
       return true;
     }
@@ -182,7 +219,16 @@ public:
     return true;
   }
 
-  bool removeItem(UMenuItem*, int32 position) override {
+  bool removeItem(UMenuItem* item, int32 position) override {
+    if (flags_ & kIsBar) {
+      UMenu* menu = item ? item->getSubMenu() : nullptr;
+      if (UPlatformMenu* native = menu ? menu->getPlatformMenu() : nullptr) {
+        const MenuRef ref = static_cast<MenuRef>(native->getHandle());
+        barMenus_.erase(std::remove(barMenus_.begin(), barMenus_.end(), ref), barMenus_.end());
+        if (isShownBar()) DeleteMenu(static_cast<MenuID>(native->getMenuId()));
+        return true;
+      }
+    }
     if (menu_) {
       DeleteMenuItem(menu_, static_cast<MenuItemIndex>(position + 1));
     } else if (!(flags_ & kCreated)) {
@@ -250,6 +296,26 @@ public:
   int32 getMenuId() const override { return menuId_; }
 
 private:
+  // The bars attached, in the order of their last attachment.
+  static std::vector<UMacPlatformMenu*>& attachedBars() {
+    static std::vector<UMacPlatformMenu*> list;
+    return list;
+  }
+  // The bar the system shows: the last attached to a window, else the last attached.
+  static UMacPlatformMenu* shownBar() {
+    const std::vector<UMacPlatformMenu*>& list = attachedBars();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      if ((*it)->window_) return *it;
+    return list.empty() ? nullptr : list.back();
+  }
+  bool isShownBar() const { return shownBar() == this; }
+  // The system's bar gets the shown bar's menus in place of any other's.
+  static void showBar() {
+    ClearMenuBar();
+    if (UMacPlatformMenu* bar = shownBar())
+      for (MenuRef ref : bar->barMenus_) InsertMenu(ref, 0);
+  }
+
   static constexpr EventTypeSpec kMenuEvents[] = {{kEventClassMenu, kEventMenuMatchKey},
                                                   {kEventClassMenu, kEventMenuOpening}};
 
@@ -341,6 +407,10 @@ private:
   }
 
   MenuRef menu_ = nullptr;
+  // A bar's menus in their order (the Help menu is the system's and not among them).
+  std::vector<MenuRef> barMenus_;
+  // A bar's window (null: the application's frame); it ranks the bar, nothing else.
+  UWindow* window_ = nullptr;
   int32 menuId_ = 0;
   uint32 flags_ = 0;
 };

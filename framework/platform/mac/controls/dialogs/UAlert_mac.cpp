@@ -47,6 +47,8 @@ int32 runStandardAlert(AlertType type, const char* text, const char* button1, co
   AlertStdCFStringAlertParamRec param;
   GetStandardAlertDefaultParams(&param, kStdCFStringAlertVersionOne);
   param.movable = true;
+  // Over the window the user works in, not across the screen.
+  param.position = kWindowAlertPositionParentWindow;
   param.defaultText = newString(button1);
   param.cancelText = newString(button2);
   param.otherText = newString(button3);
@@ -126,9 +128,11 @@ int32 UAlert::askSaveChanges(const char* text) {
   return answer;
 }
 
-UView* UAlert::newIconView(const URect& square, bool question) {
+UView* UAlert::newIconView(const URect& square, Kind kind) {
+  // The framework's own alert is the warning with the check box here (the note and the
+  // caution alert are the system's): the caution icon, the stop icon for a question.
   UAlertIcons icons;
-  if (!MakeAlertIcons(!question, square, CFBundleGetMainBundle(), icons)) return nullptr;
+  if (!MakeAlertIcons(kind != kQuestion, square, CFBundleGetMainBundle(), icons)) return nullptr;
   UView* view = new (std::nothrow) UImage(icons.iconRect, icons.icon);
   if (view && icons.badge) {
     URect badge = icons.badgeRect;
