@@ -5,6 +5,7 @@
 #include "UControlDrawing.h"
 #include "IViewServices.h"
 #include "UDrawPort.h"
+#include "UPhysicalDrawDevice.h"
 #include "UScheme.h"
 #include "UWindow.h"
 #include <cmath>
@@ -172,21 +173,29 @@ bool UCheckBoxBase::sizeToFit(int32, int32) {
 }
 
 namespace {
-// The 13 x 13 box: filled with the field brush and framed (sunken) by the scheme; the
-// pressed or disabled look is filled with the view's background instead.
-void drawBox(UDrawPort& port, const URect& box, bool plain, const UBrush& background) {
-  port.setBrush(plain ? background : scheme()->getBrush(kFieldBrush));
-  port.fillRect(box);
-  scheme()->drawSunkenFrame(port, box, false);
+// The 13 x 13 box is the scheme's data field, its sunken panel while pressed or disabled.
+constexpr int32 kBoxElement = UScheme::kDataFieldElement;
+constexpr int32 kPlainBoxElement = UScheme::kSunkenPanelElement;
+
+void drawBox(UDrawPort& port, const URect& box, bool plain) {
+  scheme()->drawElement(port, box, plain ? kPlainBoxElement : kBoxElement, nullptr);
 }
 
 int32 roundHalfUp(double x) { return static_cast<int32>(std::floor(x + 0.5)); }
+
+// While a radio mark draws, filled ellipses are outlined with the current pen.
+struct EllipsesOutlinedWithPen {
+  EllipsesOutlinedWithPen() { UPhysicalDrawDevice::fillEllipseUsesPen = true; }
+  ~EllipsesOutlinedWithPen() { UPhysicalDrawDevice::fillEllipseUsesPen = false; }
+  EllipsesOutlinedWithPen(const EllipsesOutlinedWithPen&) = delete;
+  EllipsesOutlinedWithPen& operator=(const EllipsesOutlinedWithPen&) = delete;
+};
 } // namespace
 
 void UCustomCheckBox::drawMark(UDrawPort& port) {
   const int32 t = markTop(kMarkSize);
   const URect box(0, t, kMarkSize, t + kMarkSize);
-  drawBox(port, box, !getValue()->isEnabled() || isPressed(), getBackgroundBrush());
+  drawBox(port, box, !getValue()->isEnabled() || isPressed());
   if (getValue()->getValue() == getValue()->getMin()) return;
   URect r = box;
   r.inset(3);
@@ -204,31 +213,21 @@ void UCustomCheckBox::drawMark(UDrawPort& port) {
 void UCrossBox::drawMark(UDrawPort& port) {
   const int32 t = markTop(kMarkSize);
   const URect box(0, t, kMarkSize, t + kMarkSize);
-  drawBox(port, box, !getValue()->isEnabled() || isPressed(), getBackgroundBrush());
+  drawBox(port, box, !getValue()->isEnabled() || isPressed());
   if (getValue()->getValue() == getValue()->getMin()) return;
   URect r = box;
   r.inset(3);
-  // An X across the largest centred square, with a 2-pixel pen.
-  const int32 side = r.getWidth() < r.getHeight() ? r.getWidth() : r.getHeight();
-  const int32 left = r.left + (r.getWidth() - side) / 2;
-  const int32 top = r.top + (r.getHeight() - side) / 2;
-  UPen pen(scheme()->getColor(kMarkColour));
-  pen.width = 2;
-  port.setPen(pen);
-  port.moveTo(UPoint(left, top));
-  port.lineTo(UPoint(left + side, top + side));
-  port.moveTo(UPoint(left + side, top));
-  port.lineTo(UPoint(left, top + side));
+  UScheme::drawCross(port, r, scheme()->getColor(kMarkColour));
 }
 
 void UCustomRadioButton::drawMark(UDrawPort& port) {
+  const EllipsesOutlinedWithPen outlined;
   const int32 t = markTop(kMarkSize);
   const URect box(0, t, kMarkSize, t + kMarkSize);
   const bool plain = !getValue()->isEnabled() || isPressed();
   port.setBrush(plain ? getBackgroundBrush() : scheme()->getBrush(kFieldBrush));
   port.setPen(scheme()->getPen(kFramePen));
   port.fillEllipse(box);
-  port.frameEllipse(box);
   // The lower right part lit again.
   URect oldClip;
   port.getClipRect(oldClip);

@@ -341,8 +341,12 @@ bool UBitmapKnob::redrawRect(const URect& r) {
   return UKnob::redrawRect(r);
 }
 
-void UBitmapKnob::drawBackground(UDrawDevice& port, bool) {
-  if (!background_) return;
+bool UBitmapKnob::leavesBackground(bool direct) const {
+  return !direct && (getFlags() & kBackgroundLeftBehind) != 0;
+}
+
+void UBitmapKnob::drawBackground(UDrawDevice& port, bool direct) {
+  if (!background_ || leavesBackground(direct)) return;
   const URect dest = getSizeRect();
   URect source = dest;
   source.offsetBy(offset_);
@@ -350,6 +354,7 @@ void UBitmapKnob::drawBackground(UDrawDevice& port, bool) {
 }
 
 void UBitmapKnob::eraseIndicator(UDrawDevice& port, bool direct) {
+  if (leavesBackground(direct)) return;
   const UPoint& last = getLastIndicator();
   if (!handle_ || last.h == -1 || !background_) {
     drawBackground(port, direct);

@@ -92,7 +92,12 @@ public:
   double handleAngle(int32 value) const;
   UDIBitmap* getRotationBuffer() const { return rotation_; }
 
+  // With this view flag (the bottom attachment bit) set, normal paints leave the background
+  // to what lies behind the knob; only the direct redraws of a value change draw it.
+  static constexpr uint32 kBackgroundLeftBehind = UView::kAttachBottom;
+
 private:
+  bool leavesBackground(bool direct) const;
   void setUpBitmaps(UBitmap* handle, UBitmap* background);
   void makeRotationBuffer();
   // The handle as a 24-bit picture (its transparent pixels white), made at the first use;

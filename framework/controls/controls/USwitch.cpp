@@ -38,18 +38,21 @@ struct OwnBoolean {
   UValue* value;
 };
 
+// The scheme's one-pixel button bevel on the bounds less one pixel at the right and bottom;
+// lit swaps which pen draws the top-left edges.
 void drawBevel(UDrawDevice& port, UScheme* scheme, const URect& r, bool lit) {
   if (!scheme) return;
   URect b = r;
   b.right -= 1;
   b.bottom -= 1;
-  port.setPen(scheme->getPen(lit ? 8 : 6));
-  port.moveTo(UPoint(b.left, b.bottom));
-  port.lineTo(UPoint(b.left, b.top));
-  port.lineTo(UPoint(b.right, b.top));
-  port.setPen(scheme->getPen(lit ? 6 : 8));
-  port.lineTo(UPoint(b.right, b.bottom));
-  port.lineTo(UPoint(b.left, b.bottom));
+  scheme->drawButtonBevel(port, b, lit);
+}
+
+// The roll-over face colour: the default scheme's "rolloverButton", else the fallback.
+UColor rolloverColor(const UColor& fallback) {
+  UColor c = fallback;
+  if (UScheme* scheme = UScheme::getDefault()) scheme->lookupColor("rolloverButton", c);
+  return c;
 }
 } // namespace
 
@@ -662,13 +665,15 @@ bool UTextSwitch::drawSubviews(const URect& update) {
   } else {
     UDrawPort port(this);
     if (!rollover) {
-      // The plain button face: raised, or pressed in while lit.
-      if (scheme) port.setBrush(scheme->getBrush(0));
-      port.fillRect(getSizeRect());
-      drawBevel(port, scheme, getSizeRect(), lit);
+      // The scheme's button face: an on/off switch shows its highlighted face while lit,
+      // the other kinds the pressed one.
+      const int32 element =
+          kind == kOnOff ? (lit ? UScheme::kHighlightedButtonElement : UScheme::kButtonElement)
+                         : UScheme::kButtonElement + (lit ? 1 : 0);
+      if (scheme) scheme->drawElement(port, getSizeRect(), element, nullptr);
     } else {
       if ((getFlags() & kHilite) || lit) {
-        if (scheme) port.setBrush(UBrush(scheme->getColor(0)));
+        port.setBrush(UBrush(rolloverColor(scheme ? scheme->getColor(0) : UColor())));
         port.fillRect(getSizeRect());
       }
       drawBevel(port, scheme, getSizeRect(), lit);
@@ -823,7 +828,7 @@ bool UTransparentButton::drawSubviews(const URect&) {
       if (scheme) port.setBrush(scheme->getBrush(0));
       port.fillRect(getSizeRect());
     } else if (active) {
-      port.setBrushColor(3);
+      port.setBrush(UBrush(rolloverColor(UColor::standard(3))));
       port.fillRect(getSizeRect());
     }
   }

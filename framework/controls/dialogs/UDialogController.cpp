@@ -27,6 +27,8 @@ public:
     if (!node) return false;
     out.buttons = static_cast<uint32>(node->getButtons());
     out.help = node->getHelp();
+    out.title = node->getTitle();
+    out.style = node->getStyle();
     return true;
   }
   UView* createViewFromTemplate(const char* name, IController* controller, int32) override {

@@ -22,6 +22,9 @@ struct UDialogTemplate {
   uint32 buttons = 0;
   // The "help" topic (empty: no help button).
   FString help;
+  // The "title" and "style" of the template (empty, 0: none given).
+  FString title;
+  int32 style = 0;
 };
 
 // The templates of the application's UI description.

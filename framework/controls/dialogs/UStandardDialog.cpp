@@ -2,6 +2,8 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "IController.h"
+#include "UDialogController.h"
+#include "UScheme.h"
 #include "UValue.h"
 #include <algorithm>
 #include <new>
@@ -62,5 +64,40 @@ bool UStandardDialog::run(UView* content, int32 style, bool withCancel, const ch
   dialog->runModal();
   const bool confirmed = !withCancel || !dialog->isCancelled();
   dialog->dropReference();
+  return confirmed;
+}
+
+bool UStandardDialog::runTemplate(const char* templateName, IController* controller, int32 style,
+                                  const char* title, IDialogTemplates* templates) {
+  if (!templates) templates = UDialogController::getTemplateSource();
+  UDialogTemplate info;
+  if (!templateName || !templates || !templates->findTemplate(templateName, info)) return false;
+  // The content is built, and the dialog runs, with the dialog scheme current.
+  UScheme* savedScheme = UScheme::switchCurrent(getDialogScheme());
+  UView* content = templates->createViewFromTemplate(templateName, controller, 0);
+  if (!content) {
+    UScheme::restoreCurrent(savedScheme);
+    return false;
+  }
+  const bool withCancel = (info.buttons & UDialogTemplate::kCancel) != 0;
+  FString shownTitle = title && *title ? title : info.title.text();
+  if (shownTitle.isEmpty())
+    shownTitle = content->titleString().isEmpty() ? templateName : content->titleString().text();
+  // The dialog adopts the content's reference.
+  auto* dialog = new (std::nothrow)
+      UStandardDialog(content, style ? style : info.style, withCancel, shownTitle.text(),
+                      info.help.isEmpty() ? nullptr : info.help.text(), controller);
+  if (!dialog) {
+    content->dropReference();
+    UScheme::restoreCurrent(savedScheme);
+    return false;
+  }
+  dialog->setStateName(templateName);
+  if (!dialog->getDefaultButton())
+    if (UView* button = findControlWithTag(content, 1)) dialog->setDefaultButton(button);
+  dialog->runModal();
+  const bool confirmed = !withCancel || !dialog->isCancelled();
+  dialog->dropReference();
+  UScheme::restoreCurrent(savedScheme);
   return confirmed;
 }

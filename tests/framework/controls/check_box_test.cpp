@@ -4,6 +4,8 @@
 #include "UKeyCode.h"
 #include "UCheckBox.h"
 #include "UController.h"
+#include "SchemeElementLog.h"
+#include "UPhysicalDrawDevice.h"
 #include "UScheme.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
@@ -113,21 +115,26 @@ TEST_P(CheckBoxMarkTest, DrawsTheMarkOnlyWhenOn) {
   const MarkCase& k = GetParam();
   UIntValue* value = new UIntValue(0, 1);
   value->setValue(k.on ? 1 : 0);
-  const URect frame(20, 20, 120, 33); // 13 high: the box at the view's top
-  UCheckBoxBase* box = k.kind == 0
-                           ? static_cast<UCheckBoxBase*>(new UCustomCheckBox(frame, value, ""))
-                       : k.kind == 1 ? static_cast<UCheckBoxBase*>(new UCrossBox(frame, value, ""))
-                                     : new UCustomRadioButton(frame, value, "");
-  window->addView(box);
+  UIntValue* off = new UIntValue(0, 1);
+  auto make = [&k](const URect& frame, UValue* v) {
+    return k.kind == 0   ? static_cast<UCheckBoxBase*>(new UCustomCheckBox(frame, v, ""))
+           : k.kind == 1 ? static_cast<UCheckBoxBase*>(new UCrossBox(frame, v, ""))
+                         : new UCustomRadioButton(frame, v, "");
+  };
+  // 13 high: the box at the view's top. A box that is off beside it shows the empty field.
+  window->addView(make(URect(20, 20, 120, 33), value));
+  window->addView(make(URect(150, 20, 250, 33), off));
   window->paint();
-  const uint32 field = UScheme::getCurrent()->getBrush(12).getColor().getRGB() & 0xFFFFFF;
   closeWindow();
   canvas->finish();
+  const uint32 field = canvas->pixel(156, 26);
+  EXPECT_EQ(markPixels(*canvas, 150, 20, field), 0) << "an empty field is even";
   const int32 n = markPixels(*canvas, 20, 20, field);
   if (k.on)
     EXPECT_GT(n, 4);
   else
     EXPECT_EQ(n, 0);
+  off->dropReference();
   value->dropReference();
 }
 
@@ -151,6 +158,100 @@ TEST_F(CheckBoxTest, TheCheckMarkFollowsItsStrokes) {
   canvas->finish();
   EXPECT_EQ(canvas->pixel(5, 8), mark);
   EXPECT_EQ(canvas->pixel(4, 7), mark) << "the stroke towards (3, 6)";
+  value->dropReference();
+}
+// A check box or cross box whose pressed look the test sets.
+template <class Box>
+struct PressableBox : Box {
+  using Box::Box;
+  void press(bool on) { this->setFlag(UView::kActiveLook, on); }
+};
+
+// The box is the scheme's data field (element 7), its sunken panel (element 8) while
+// pressed or disabled, centred in the view's height.
+TEST_F(CheckBoxTest, TheSchemeDrawsTheBox) {
+  auto* scheme = new SchemeElementLog(*UScheme::getCurrent());
+  UScheme* saved = UScheme::switchCurrent(scheme);
+  struct Case {
+    const char* name;
+    bool cross, enabled, pressed;
+    int32 kind;
+  };
+  const Case cases[] = {{"check", false, true, false, 7},
+                        {"check, pressed", false, true, true, 8},
+                        {"check, disabled", false, false, false, 8},
+                        {"cross", true, true, false, 7},
+                        {"cross, pressed", true, true, true, 8},
+                        {"cross, disabled", true, false, false, 8}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UIntValue* v = new UIntValue(0, 1);
+    v->setValue(1);
+    v->setEnabled(k.enabled);
+    const URect frame(0, 0, 100, 21); // the box at t = (21 - 13) / 2 = 4
+    UCheckBoxBase* box;
+    if (k.cross) {
+      auto* b = new PressableBox<UCrossBox>(frame, v, "");
+      b->press(k.pressed);
+      box = b;
+    } else {
+      auto* b = new PressableBox<UCustomCheckBox>(frame, v, "");
+      b->press(k.pressed);
+      box = b;
+    }
+    scheme->drawn.clear();
+    box->drawSubviews(box->getSizeRect());
+    ASSERT_EQ(scheme->drawn.size(), 1u);
+    EXPECT_EQ(scheme->drawn[0].kind, k.kind);
+    EXPECT_EQ(scheme->drawn[0].r, URect(0, 4, 13, 17)) << rectText(scheme->drawn[0].r);
+    box->dropReference();
+    v->dropReference();
+  }
+  UScheme::restoreCurrent(saved);
+  scheme->dropReference();
+}
+
+// The cross is the scheme's, in its colour 13, across the box inset by 3.
+TEST_F(CheckBoxTest, TheCrossIsTheSchemesCross) {
+  UIntValue* value = new UIntValue(0, 1);
+  value->setValue(1);
+  window->addView(new UCrossBox(URect(20, 20, 120, 33), value, ""));
+  window->paint();
+  closeWindow();
+  canvas->finish();
+  UScheme* scheme = UScheme::getCurrent();
+  TestCanvas reference(kWindowSize, kWindowSize, "cross");
+  scheme->drawElement(reference.device(), URect(20, 20, 33, 33), 7, nullptr);
+  UScheme::drawCross(reference.device(), URect(23, 23, 30, 30), scheme->getColor(13));
+  reference.finish();
+  const uint32 mark = scheme->getColor(13).getRGB() & 0xFFFFFF;
+  int32 marked = 0;
+  for (int32 y = 23; y < 30; ++y)
+    for (int32 x = 23; x < 30; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      EXPECT_EQ(canvas->pixel(x, y) == mark, reference.pixel(x, y) == mark);
+      marked += reference.pixel(x, y) == mark ? 1 : 0;
+    }
+  EXPECT_GT(marked, 4);
+  value->dropReference();
+}
+
+// The radio mark's filled circles are outlined with the scheme's pen 8, the dot too; the
+// device's switch is off again afterwards.
+TEST_F(CheckBoxTest, TheRadioDotIsOutlinedWithTheFramePen) {
+  UIntValue* value = new UIntValue(0, 1);
+  value->setValue(1);
+  window->addView(new UCustomRadioButton(URect(20, 20, 120, 33), value, ""));
+  window->paint();
+  EXPECT_FALSE(UPhysicalDrawDevice::fillEllipseUsesPen);
+  closeWindow();
+  canvas->finish();
+  UScheme* scheme = UScheme::getCurrent();
+  // The dot is the box (20, 20, 33, 33) inset by 4: its top edge in the middle is the
+  // outline, its centre the fill.
+  const uint32 dot = scheme->getBrush(13).getColor().getRGB() & 0xFFFFFF;
+  EXPECT_EQ(canvas->pixel(26, 26), dot);
+  EXPECT_EQ(canvas->pixel(26, 24), scheme->getPen(8).getColor().getRGB() & 0xFFFFFF);
   value->dropReference();
 }
 } // namespace

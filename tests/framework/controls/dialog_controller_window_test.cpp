@@ -14,6 +14,7 @@
 #include "UDocWindow.h"
 #include "UModalDialog.h"
 #include "UScheme.h"
+#include "UStandardDialog.h"
 #include "UTextButton.h"
 #include "UTranslator.h"
 #include "UValue.h"
@@ -39,6 +40,8 @@ struct TestTemplate {
 class TestTemplates : public IDialogTemplates {
 public:
   std::map<std::string, TestTemplate> table;
+  // The "title" and "style" of some templates.
+  std::map<std::string, std::pair<std::string, int32>> titlesAndStyles;
   int32 lastOptions = -1;
   IController* lastController = nullptr;
   UScheme* schemeWhileBuilding = nullptr;
@@ -47,6 +50,11 @@ public:
     if (it == table.end()) return false;
     out.buttons = it->second.buttons;
     out.help = it->second.help;
+    auto attributes = titlesAndStyles.find(name);
+    if (attributes != titlesAndStyles.end()) {
+      out.title = attributes->second.first.c_str();
+      out.style = attributes->second.second;
+    }
     return true;
   }
   UView* createViewFromTemplate(const char* name, IController* controller, int32 options) override {
@@ -257,6 +265,70 @@ TEST_F(DialogControllerTest, MissingTemplatesShowNothing) {
     EXPECT_FALSE(controller.getTemplate(info));
     EXPECT_EQ(controller.createView(), nullptr);
   }
+}
+
+// A standard dialog around a template's content: Cancel as the template's "buttons" say,
+// the title and style given, else the template's, else the content's title; the answer is
+// true without Cancel or when OK was chosen.
+TEST_F(DialogControllerTest, AStandardDialogRunsATemplate) {
+  templates_.titlesAndStyles["OK and Cancel"] = {"From the template", 0x1};
+  struct Case {
+    const char* name;
+    const char* templateName;
+    int32 style;
+    const char* title;
+    const char* key;
+    bool answer;
+    const char* shownTitle;
+    bool sizable, withCancel;
+  };
+  const Case cases[] = {
+      {"OK", "OK and Cancel", 0, nullptr, "Return", true, "From the template", true, true},
+      {"Escape with Cancel", "OK and Cancel", 0, nullptr, "Escape", false, "From the template",
+       true, true},
+      {"the given title and style", "OK and Cancel", 0x8, "Given", "Return", true, "Given", false,
+       true},
+      {"Escape without Cancel", "Plain", 0, nullptr, "Escape", true, "root", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UDialogController controller(nullptr, 0);
+    std::string shownTitle, stateName;
+    uint32 styleFlags = 0;
+    int32 buttons = 0, defaultTag = 0;
+    bool answer = !c.answer;
+    EXPECT_TRUE(drive(
+        {DialogDriver::waitForDialog(),
+         [&] {
+           UWindow* w = UController::get().getFrontModalWindow();
+           auto* d = static_cast<UModalDialog*>(CmObjectCast("UModalDialog", w));
+           if (!d) return false;
+           shownTitle = d->titleString().text();
+           stateName = d->getStateName().text();
+           styleFlags = d->getStyleFlags();
+           for (int32 tag : {UDialogController::kOkTag, UDialogController::kCancelTag})
+             if (UModalDialog::findControlWithTag(d, tag)) ++buttons;
+           if (auto* b = static_cast<UControl*>(CmObjectCast("UControl", d->getDefaultButton())))
+             defaultTag = b->getTag();
+           return true;
+         },
+         DialogDriver::key(c.key)},
+        [&] {
+          answer = UStandardDialog::runTemplate(c.templateName, &controller, c.style, c.title,
+                                                &templates_);
+        }));
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(shownTitle, c.shownTitle);
+    EXPECT_EQ(stateName, c.templateName);
+    EXPECT_EQ((styleFlags & 0x1) != 0, c.sizable);
+    EXPECT_EQ(buttons, c.withCancel ? 2 : 1);
+    EXPECT_EQ(defaultTag, UDialogController::kOkTag);
+    EXPECT_EQ(templates_.lastController, static_cast<IController*>(&controller));
+  }
+  UDialogController controller(nullptr, 0);
+  EXPECT_FALSE(UStandardDialog::runTemplate("Nowhere", &controller, 0, nullptr, &templates_));
+  EXPECT_FALSE(UStandardDialog::runTemplate(nullptr, &controller, 0, nullptr, &templates_));
+  EXPECT_EQ(UController::get().getFrontModalWindow(), nullptr);
 }
 
 TEST_F(DialogControllerTest, ControllerAnswersItselfAndNoValues) {

@@ -1,6 +1,7 @@
 // Knobs without a display: the angle mapping both ways, the gap, the full-circle dial, a
 // range of 0, the hit test and the class records.
 #include "FClassRegistry.h"
+#include "UBitmap.h"
 #include "UKnob.h"
 #include "ValueTestSupport.h"
 #include "ViewTestSupport.h"
@@ -94,6 +95,41 @@ TEST_F(KnobTest, ABitmapHandleShrinksTheTravelCircle) {
   k->dropReference();
   handle->dropReference();
   background->dropReference();
+}
+
+// With view flag 0x800 a bitmap knob's normal paints leave its background out; the direct
+// redraw of a value change still repaints it.
+TEST_F(KnobTest, ABitmapKnobFlaggedToLeaveItsBackgroundDrawsItOnlyOnDirectRedraws) {
+  constexpr uint32 kRed = 0xFF0000;
+  struct Case {
+    const char* name;
+    bool flagged, direct;
+    bool drawn;
+  };
+  const Case cases[] = {{"normal paint", false, false, true},
+                        {"flagged, normal paint", true, false, false},
+                        {"flagged, direct redraw", true, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UBitmap* background = new UBitmap(40, 40);
+    background->fill(UColor(static_cast<int32>(kRed)));
+    TestCanvas canvas(40, 40, "bitmap knob");
+    UWindow* w = newShownWindow(canvas, 40, 40);
+    auto* knob =
+        new UBitmapKnob(URect(0, 0, 40, 40), 0, 0, 0, 100, nullptr, background, UPoint(0, 0));
+    if (k.flagged) knob->setAttachment(0x800);
+    w->addView(knob);
+    if (k.direct)
+      knob->redrawRect(knob->getSizeRect());
+    else
+      w->paint();
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+    canvas.finish();
+    // The top-right corner lies far from the line indicator of value 0.
+    EXPECT_EQ(canvas.pixel(35, 5) == kRed, k.drawn);
+    background->dropReference();
+  }
 }
 
 TEST_F(KnobTest, ResetAndPopUpClicksStartNoDrag) {

@@ -9,6 +9,7 @@
 #include "UMenuValue.h"
 #include "UOptionMenu.h"
 #include "UOptionToggle.h"
+#include "SchemeElementLog.h"
 #include "UScheme.h"
 #include "USubRectView.h"
 #include "USwitch.h"
@@ -319,20 +320,7 @@ TEST_F(OptionMenuTest, TheArrowIsTheDownGlyphCentredInTheBox) {
 }
 
 namespace {
-// A scheme that records the elements it is asked to draw.
-class ElementLog : public UScheme {
-public:
-  explicit ElementLog(const UScheme& from) : UScheme(from) {}
-  bool drawElement(UDrawDevice& device, const URect& r, int32 kind, const char* param) override {
-    drawn.push_back({kind, r});
-    return UScheme::drawElement(device, r, kind, param);
-  }
-  struct Drawn {
-    int32 kind;
-    URect r;
-  };
-  std::vector<Drawn> drawn;
-};
+using ElementLog = SchemeElementLog;
 } // namespace
 
 // The framed field is the scheme's element 7 (8 while the value is disabled) around the

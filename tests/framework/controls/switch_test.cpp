@@ -2,11 +2,14 @@
 // of each kind with what the command hears, the state texts, blinking and the wheel.
 #include "FClassRegistry.h"
 #include "FMessage.h"
+#include "SchemeElementLog.h"
 #include "UBitmap.h"
+#include "UScheme.h"
 #include "USwitch.h"
 #include "ValueTestSupport.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 class SwitchTest : public ViewTest {};
@@ -250,5 +253,122 @@ TEST_F(SwitchTest, ClassRecordsMakeTheSwitchesByName) {
   EXPECT_EQ(b->getClass(), &USwitchBase::classRecord);
   EXPECT_TRUE(b->isTypeOf("USwitchBase"));
   b->dropReference();
+}
+} // namespace
+
+namespace {
+// A switch of any class whose pressed and mouse-over looks the test sets.
+template <class Base>
+class LookOf : public Base {
+public:
+  using Base::Base;
+  void look(bool pressed, bool hilite) {
+    this->setPressed(pressed);
+    this->setFlag(UView::kHilite, hilite);
+  }
+};
+
+// Without a bitmap a text switch is the scheme's button face over its bounds: an on/off
+// switch shows the highlighted face (6) while lit, the other kinds the pressed face (5).
+TEST_F(SwitchTest, ATextSwitchWithoutABitmapShowsTheSchemesButtonFace) {
+  auto* scheme = new SchemeElementLog(*UScheme::getCurrent());
+  UScheme* saved = UScheme::switchCurrent(scheme);
+  struct Case {
+    const char* name;
+    int32 style;
+    bool on, pressed;
+    std::vector<int32> kinds;
+  };
+  const Case cases[] = {
+      {"on/off, off", USwitchBase::kOnOff, false, false, {4}},
+      {"on/off, on", USwitchBase::kOnOff, true, false, {6}},
+      {"on/off, on and pressed", USwitchBase::kOnOff, true, true, {4}},
+      {"on/off, off and pressed", USwitchBase::kOnOff, false, true, {6}},
+      {"push", USwitchBase::kPush, false, false, {4}},
+      {"push, pressed", USwitchBase::kPush, false, true, {5}},
+      {"button at its maximum", USwitchBase::kButton, true, false, {5}},
+      {"roll-over: a bevel, no face",
+       USwitchBase::kOnOff | USwitchBase::kRollover,
+       true,
+       false,
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UIntValue* v = new UIntValue(0, 1);
+    v->setValue(k.on ? 1 : 0);
+    auto* s = new LookOf<UTextSwitch>(URect(0, 0, 60, 20), nullptr, "Go", k.style, v);
+    s->look(k.pressed, false);
+    scheme->drawn.clear();
+    s->drawSubviews(s->getSizeRect());
+    std::vector<int32> kinds;
+    for (const SchemeElementLog::Drawn& d : scheme->drawn) kinds.push_back(d.kind);
+    EXPECT_EQ(kinds, k.kinds);
+    if (!scheme->drawn.empty()) {
+      EXPECT_EQ(scheme->drawn[0].r, URect(0, 0, 60, 20));
+    }
+    s->dropReference();
+    v->dropReference();
+  }
+  UScheme::restoreCurrent(saved);
+  scheme->dropReference();
+}
+
+// Hovered, the roll-over text switch and the transparent button fill their bounds with the
+// default scheme's "rolloverButton" colour (else the scheme's colour 0, or built-in colour 3),
+// then draw the scheme's button bevel on the bounds less one pixel right and bottom.
+TEST_F(SwitchTest, RollOverFacesUseTheDefaultSchemesColourAndButtonBevel) {
+  UScheme* savedDefault = UScheme::getDefault();
+  savedDefault->addReference();
+  constexpr int32 kNamed = 0x00C000;
+  struct Case {
+    const char* name;
+    bool transparent, named;
+  };
+  const Case cases[] = {{"text switch, named colour", false, true},
+                        {"text switch, no named colour", false, false},
+                        {"transparent button, named colour", true, true},
+                        {"transparent button, no named colour", true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* scheme = new UScheme(*savedDefault);
+    if (k.named) scheme->setNamedColor("rolloverButton", UColor(kNamed));
+    UScheme::setDefault(scheme);
+    UScheme* current = UScheme::getCurrent();
+    TestCanvas canvas(60, 20, "roll-over face");
+    UWindow* w = newShownWindow(canvas, 60, 20);
+    UIntValue* v = new UIntValue(0, 1);
+    const int32 style = USwitchBase::kOnOff | USwitchBase::kRollover;
+    UView* view;
+    if (k.transparent) {
+      auto* b = new LookOf<UTransparentButton>(URect(0, 0, 60, 20), v, nullptr, style, nullptr);
+      b->look(false, true);
+      view = b;
+    } else {
+      auto* t = new LookOf<UTextSwitch>(URect(0, 0, 60, 20), nullptr, "", style, v);
+      t->look(false, true);
+      view = t;
+    }
+    w->addView(view);
+    w->paint();
+    const uint32 fill = k.named ? static_cast<uint32>(kNamed)
+                        : k.transparent
+                            ? static_cast<uint32>(UColor::standard(3).getRGB() & 0xFFFFFF)
+                            : static_cast<uint32>(current->getColor(0).getRGB() & 0xFFFFFF);
+    const uint32 topLeft = current->getPen(4).getColor().getRGB() & 0xFFFFFF;
+    const uint32 bottomRight = current->getPen(3).getColor().getRGB() & 0xFFFFFF;
+    w->setDrawDevice(nullptr);
+    w->dropReference();
+    canvas.finish();
+    EXPECT_EQ(canvas.pixel(30, 10), fill);
+    EXPECT_EQ(canvas.pixel(0, 10), topLeft) << "the bevel's left edge";
+    EXPECT_EQ(canvas.pixel(30, 0), topLeft) << "the bevel's top edge";
+    EXPECT_EQ(canvas.pixel(59, 10), bottomRight) << "the bevel's right edge";
+    EXPECT_EQ(canvas.pixel(30, 19), bottomRight) << "the bevel's bottom edge";
+    v->dropReference();
+    UScheme::setDefault(savedDefault);
+    scheme->dropReference();
+  }
+  savedDefault->dropReference();
 }
 } // namespace

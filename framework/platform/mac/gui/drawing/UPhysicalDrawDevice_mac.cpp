@@ -341,6 +341,8 @@ bool UPhysicalDrawDevice::fillEllipse(const URect& r) {
     addEllipse(c, shapeRect(r));
     CGContextFillPath(c);
   });
+  // Outlined with the current pen while that is asked for (the radio button's marks).
+  if (fillEllipseUsesPen) frameEllipse(r);
   return true;
 }
 
