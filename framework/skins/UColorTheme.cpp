@@ -1,5 +1,6 @@
 #include "UColorTheme.h"
 #include "FAttributes.h"
+#include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
 #include "IViewServices.h"

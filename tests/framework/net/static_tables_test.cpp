@@ -446,6 +446,7 @@ const ClassRow kClasses[] = {
     {"GMaxUndoValue", "UValue"},
     {"UIntDefValue", "UIntValue"},
     {"USecondsValue", "UIntValue"},
+    {"UFormatedValue", "UIntValue"},
     {"UDateValue", "UIntValue"},
     {"UColorValue", "UIntValue"},
     {"UScrollValue", "UIntValue"},
