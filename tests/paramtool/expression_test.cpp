@@ -1,6 +1,7 @@
 #include "CmRegularExpression.h"
 #include "QXMExpressionParser.h"
 #include "QXMParamStructure.h"
+#include "UTranslator.h"
 #include "model_test_support.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -126,6 +127,23 @@ TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
     EXPECT_EQ(builder.warnings[0], c.warning);
     EXPECT_EQ(v.getInt64(), c.variables[2] == 'x' ? 0 : 2);
   }
+}
+
+// The warning is shown in the user's language; the name goes in place of the "%s" and the
+// translated text is never used as a format (its "%d" stays as it is).
+TEST(ExpressionParser, TheRecursionWarningIsTranslated) {
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("Warning: Recursive definition of Variable '%s'!", "de",
+                      "Warnung: %d Variable '%s' rekursiv!");
+  RecordingBuilder builder;
+  evaluateWith("q%s=q%s", "q%s", &builder);
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+  ASSERT_EQ(builder.warnings.size(), 1u);
+  EXPECT_EQ(builder.warnings[0], "Warnung: %d Variable 'q%s' rekursiv!");
 }
 
 // Values computed while a loop was cut off are not kept: the result does not depend on
