@@ -1,7 +1,6 @@
 #include "CmRegularExpression.h"
 #include "QXMExpressionParser.h"
 #include "QXMParamStructure.h"
-#include "UTranslator.h"
 #include "model_test_support.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -132,16 +131,12 @@ TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
 // The warning is shown in the user's language; the name goes in place of the "%s" and the
 // translated text is never used as a format (its "%d" stays as it is).
 TEST(ExpressionParser, TheRecursionWarningIsTranslated) {
-  UTranslator& translator = UTranslator::global();
-  const std::string language =
-      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
-  translator.setCurrentLanguage("de");
-  translator.addEntry("Warning: Recursive definition of Variable '%s'!", "de",
-                      "Warnung: %d Variable '%s' rekursiv!");
   RecordingBuilder builder;
-  evaluateWith("q%s=q%s", "q%s", &builder);
-  translator.reset();
-  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+  {
+    ScopedGermanTranslation german("Warning: Recursive definition of Variable '%s'!",
+                                   "Warnung: %d Variable '%s' rekursiv!");
+    evaluateWith("q%s=q%s", "q%s", &builder);
+  }
   ASSERT_EQ(builder.warnings.size(), 1u);
   EXPECT_EQ(builder.warnings[0], "Warnung: %d Variable 'q%s' rekursiv!");
 }

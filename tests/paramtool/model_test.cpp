@@ -2,7 +2,6 @@
 #include "QXMParamStructure.h"
 #include "QXMXmlNodes.h"
 #include "QXMXmlParser.h"
-#include "UTranslator.h"
 #include "model_test_support.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -116,16 +115,12 @@ TEST(QXMParamStructure, FailedParsesGiveTheFormattedMessage) {
 // The failure message is shown in the user's language, the reason and the context put in
 // place of its two "%s"; the translated text is never used as a format.
 TEST(QXMParamStructure, TheFailureMessageIsTranslated) {
-  UTranslator& translator = UTranslator::global();
-  const std::string language =
-      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
-  translator.setCurrentLanguage("de");
-  translator.addEntry("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s", "de",
-                      "Fehler %d: %s (%s)");
   QXMParamStructure model;
-  EXPECT_FALSE(model.load(DocumentPath("wrong_root.qxmxml").c_str()));
-  translator.reset();
-  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+  {
+    ScopedGermanTranslation german("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s",
+                                   "Fehler %d: %s (%s)");
+    EXPECT_FALSE(model.load(DocumentPath("wrong_root.qxmxml").c_str()));
+  }
   EXPECT_STREQ(model.getErrorText().text(),
                "Fehler %d: Unexpected tag or invalid attributes! (Line 1)");
 }
