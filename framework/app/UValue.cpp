@@ -117,6 +117,14 @@ tresult UValue::queryInterface(const TUID iid, void** obj) {
 }
 
 IValue* UValue::getValueInterface(CmObject* object) {
+  // A wrapper registered for the object's class answers for it. The caller holds one
+  // reference to the answer either way; the wrapper itself is let go here.
+  if (CmObject* wrapper = FHostClasses::createWrapper(object)) {
+    void* answer = nullptr;
+    if (wrapper->queryInterface(IID_IValue.data(), &answer) != kResultOk) answer = nullptr;
+    wrapper->release();
+    return static_cast<IValue*>(answer);
+  }
   UValue* v = static_cast<UValue*>(CmObjectCast("UValue", object));
   if (!v) return nullptr;
   v->addReference();

@@ -5,7 +5,9 @@
 #include "CmString.h"
 #include "CmTime.h"
 #include "CmVariant.h"
+#include "FClass.h"
 #include "FClassRegistry.h"
+#include "FHostClassEntry.h"
 #include "UFloatValue.h"
 #include "UFormatedValue.h"
 #include "URationalValue.h"
@@ -352,6 +354,69 @@ TEST(ValueInterfaceTest, HostClassesAndRegistryFactories) {
     i->release();
     o->dropReference();
   }
+}
+
+namespace {
+// A value class that a registered wrapper answers for, and the text value standing in for
+// it, which counts its destructions.
+class WrappedTestValue : public UValue {
+  CM_DECLARE_CLASS
+};
+class WrappedTestChild : public WrappedTestValue {
+  CM_DECLARE_CLASS
+};
+class UnansweredTestValue : public UValue {
+  CM_DECLARE_CLASS
+};
+int gStandInsGone = 0;
+class CountedStandIn : public UStringValue {
+public:
+  ~CountedStandIn() override { ++gStandInsGone; }
+};
+CmObject* standInFor(CmObject*) { return new CountedStandIn; }
+CmObject* noValueFor(CmObject*) { return new CmObject; }
+void registerTestWrappers() {
+  static const bool registered = FHostClasses::registerWrapper("WrappedTestValue", standInFor) &&
+                                 FHostClasses::registerWrapper("UnansweredTestValue", noValueFor);
+  ASSERT_TRUE(registered);
+}
+} // namespace
+
+CM_DEFINE_CLASS(WrappedTestValue, UValue, nullptr, 0)
+CM_DEFINE_CLASS(WrappedTestChild, WrappedTestValue, nullptr, 0)
+CM_DEFINE_CLASS(UnansweredTestValue, UValue, nullptr, 0)
+
+TEST(ValueInterfaceTest, AWrapperOfTheClassAnswersWithOneReferenceForTheCaller) {
+  registerTestWrappers();
+  struct Case {
+    CmObject* object;
+    bool answered;
+  };
+  WrappedTestValue wrapped;
+  WrappedTestChild child;
+  UnansweredTestValue unanswered;
+  const Case cases[] = {{&wrapped, true}, {&child, true}, {&unanswered, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->getClassName());
+    const int gone = gStandInsGone;
+    IValue* i = UValue::getValueInterface(c.object);
+    if (!c.answered) {
+      // The wrapper has no value to give: nothing, not the object's own table.
+      EXPECT_EQ(i, nullptr);
+      continue;
+    }
+    ASSERT_NE(i, nullptr);
+    EXPECT_NE(i, static_cast<UValue*>(c.object)->getInterface());
+    EXPECT_EQ(i->getKind(), 3); // the text stand-in's, not the boolean value's 0
+    EXPECT_EQ(gStandInsGone, gone);
+    i->release(); // the caller's reference was the last
+    EXPECT_EQ(gStandInsGone, gone + 1);
+  }
+  // A value without a wrapper still gives its own table.
+  UValue plain;
+  IValue* own = UValue::getValueInterface(&plain);
+  EXPECT_EQ(own, plain.getInterface());
+  if (own) own->release();
 }
 
 TEST(FloatValueTest, PrecisionsAndSteps) {

@@ -842,4 +842,6 @@ TEST(StaticTables, EveryHostClassResolvesToAnObjectOfItsId) {
   }
   FUnknown* none = FHostClasses::createObject(FUID(1, 2, 3, 4));
   EXPECT_EQ(none, nullptr);
+  // The program registers no wrapper: every value answers for itself.
+  EXPECT_EQ(FHostClasses::wrapperCount(), 0);
 }
