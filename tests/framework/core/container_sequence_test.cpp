@@ -536,3 +536,35 @@ TEST(OrderedArray, FewElementsAreAskedWhetherTheProbeEqualsThem) {
   EXPECT_TRUE(ordered.remove(&four));
   EXPECT_EQ(ordered.count(), 0);
 }
+
+// Inserting next to an equal element asks each element whether the probe equals it.
+TEST(LinkedLists, InsertNextToTheElementThatTakesTheProbeAsEqual) {
+  LenientItem three(3), eight(8);
+  ContainerTestItem four(4), nine(9), six(6), added(1), before(2);
+  CmLinkedList single;
+  CmDLinkedList twin;
+  struct Case {
+    const char* name;
+    std::function<bool(const CmObject*, CmObject*)> after, beforeOf;
+    CmContainer* list;
+  };
+  const Case cases[] = {
+      {"CmLinkedList", [&](const CmObject* p, CmObject* e) { return single.insertAfter(p, e); },
+       [&](const CmObject* p, CmObject* e) { return single.insertBefore(p, e); }, &single},
+      {"CmDLinkedList", [&](const CmObject* p, CmObject* e) { return twin.insertAfter(p, e); },
+       [&](const CmObject* p, CmObject* e) { return twin.insertBefore(p, e); }, &twin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.list->add(&three);
+    c.list->add(&eight);
+    EXPECT_FALSE(c.after(&six, &added));
+    EXPECT_TRUE(c.after(&four, &added));     // after the three
+    EXPECT_TRUE(c.beforeOf(&nine, &before)); // before the eight
+    std::vector<int> order;
+    CmIterator* it = c.list->newIterator();
+    while (!it->done()) order.push_back(numberOf(it->next()));
+    delete it;
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 8}));
+  }
+}
