@@ -9,6 +9,24 @@ namespace {
 std::vector<FHostClassInit::Function>* gPending = nullptr;
 std::vector<FHostClassEntry*>* gEntries = nullptr;
 std::vector<FWrapperEntry*>* gWrappers = nullptr;
+
+// Appends a new entry to its global list, made on first use; the entry is let go when it
+// cannot be kept.
+template <typename Entry>
+bool keepHostEntry(std::vector<Entry*>*& list, Entry* entry) {
+  if (!list) list = new (std::nothrow) std::vector<Entry*>;
+  if (!list || !entry) {
+    if (entry) entry->release();
+    return false;
+  }
+  try {
+    list->push_back(entry);
+  } catch (const std::bad_alloc&) {
+    entry->release();
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 bool FHostClassEntry::isA(const char* className) const {
@@ -64,19 +82,7 @@ void FHostClassInit::runPending() {
 }
 
 bool FHostClasses::registerHostClass(const FUID& classId, FHostClassFactory factory) {
-  if (!gEntries) gEntries = new (std::nothrow) std::vector<FHostClassEntry*>;
-  FHostClassEntry* entry = new (std::nothrow) FHostClassEntry(classId, factory);
-  if (!gEntries || !entry) {
-    if (entry) entry->release();
-    return false;
-  }
-  try {
-    gEntries->push_back(entry);
-  } catch (const std::bad_alloc&) {
-    entry->release();
-    return false;
-  }
-  return true;
+  return keepHostEntry(gEntries, new (std::nothrow) FHostClassEntry(classId, factory));
 }
 
 FUnknown* FHostClasses::createObject(const FUID& classId) {
@@ -88,24 +94,13 @@ FUnknown* FHostClasses::createObject(const FUID& classId) {
 
 bool FHostClasses::registerWrapper(const char* className, FWrapperFunction wrap) {
   if (!className || !*className || !wrap) return false;
-  if (!gWrappers) gWrappers = new (std::nothrow) std::vector<FWrapperEntry*>;
   FWrapperEntry* entry = nullptr;
   try {
     entry = new (std::nothrow) FWrapperEntry(className, wrap);
   } catch (const std::bad_alloc&) {
-    entry = nullptr;
+    entry = nullptr; // the copy of the name found no memory
   }
-  if (!gWrappers || !entry) {
-    if (entry) entry->release();
-    return false;
-  }
-  try {
-    gWrappers->push_back(entry);
-  } catch (const std::bad_alloc&) {
-    entry->release();
-    return false;
-  }
-  return true;
+  return keepHostEntry(gWrappers, entry);
 }
 
 CmObject* FHostClasses::createWrapper(CmObject* object) {
