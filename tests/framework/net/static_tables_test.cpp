@@ -5,6 +5,7 @@
 #include "CmObject.h"
 #include "FClass.h"
 #include "FClassRegistry.h"
+#include "FCrashReport.h"
 #include "FFileType.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
@@ -14,6 +15,7 @@
 #include "FUID.h"
 #include "GApplication.h"
 #include "StaticTablesTestSupport.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -844,4 +846,12 @@ TEST(StaticTables, EveryHostClassResolvesToAnObjectOfItsId) {
   EXPECT_EQ(none, nullptr);
   // The program registers no wrapper: every value answers for itself.
   EXPECT_EQ(FHostClasses::wrapperCount(), 0);
+}
+
+// The translator sets the crash notice's translation before the entry function.
+TEST(StaticTables, TheCrashNoticeIsTranslatedByTheTranslator) {
+  const FCrashReport::TranslateFunction set = FCrashReport::setTranslateFunction(nullptr);
+  FCrashReport::setTranslateFunction(set);
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set("Yes"), UTranslator::global().translate("Yes"));
 }
