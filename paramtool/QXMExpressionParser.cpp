@@ -1,5 +1,6 @@
 #include "QXMExpressionParser.h"
 #include "QXMParamStructure.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +32,15 @@ CharClass classify(char c) {
 // Recursive definitions cut off so far on this thread: a value computed while one was cut
 // off depends on where the evaluation entered the loop, so it is not kept.
 thread_local uint32 recursionCutOffs = 0;
+
+// The warning in the user's language with the variable's name in place of its "%s". The
+// name is put in by hand: a translated text is never used as a format.
+FString recursionWarning(const FString& name) {
+  FString text(UTranslator::global().translate("Warning: Recursive definition of Variable '%s'!"));
+  const int32 at = text.find("%s", 2, 1);
+  if (at >= 0) text.replace(at, 2, name, -1);
+  return text;
+}
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -79,9 +89,7 @@ CmVariant& ExpressionParser::VariableNode::evaluate(CmVariant& result, void* con
   Variable* variable = model->findVariable(getValue().getString());
   if (!variable) return result;
   if (variable->evaluating) {
-    FString text;
-    text.printf("Warning: Recursive definition of Variable '%s'!", variable->name.text());
-    model->warn(text.text());
+    model->warn(recursionWarning(variable->name).text());
     ++recursionCutOffs;
     return result;
   }

@@ -1,10 +1,14 @@
 #include "QXMParamStructure.h"
 #include "FFileStream.h"
+#include "FFileSystem.h"
+#include "FNFileSystem.h"
+#include "FNPath.h"
 #include "FFileType.h"
 #include "QXMExpressionParser.h"
 #include "QXMXmlParser.h"
 #include "FMemoryStream.h"
 #include "QXMDocumentText.h"
+#include "UTranslator.h"
 #include <string>
 #include <algorithm>
 #include <cstdio>
@@ -40,17 +44,39 @@ bool QXMParamStructure::isTypeOf(const char* className) const {
 CmObject* QXMParamStructure::clone() const { return new (std::nothrow) QXMParamStructure(*this); }
 
 bool QXMParamStructure::load(const char* path) {
-  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  if (!path) return false;
+  FNPath file(path, FPath::kFile);
+  FNFileSystem& files = FNFileSystem::global();
+  FStream* stream = files.openStream(&file, FFileSystem::kRead, nullptr);
   if (!stream) return false;
-  if (!path || !stream->openNative(path, false)) {
-    stream->dropReference();
-    return false;
-  }
-  bool result = parse(stream);
-  stream->close();
-  stream->dropReference();
+  const bool result = parse(stream);
+  files.closeStream(stream);
   return result;
 }
+
+namespace {
+// The failure message in the user's language, the reason and the context put in place of
+// its two "%s" by hand: a translated text is never used as a format.
+FString parseFailure(const char* reason, const char* context) {
+  FString text(UTranslator::global().translate(
+      "Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s"));
+  int32 from = 0;
+  for (const char* part : {reason, context}) {
+    const int32 at = text.substring(from, -1).find("%s", 2, 1);
+    if (at < 0) break;
+    const FString piece(part ? part : "");
+    text.replace(from + at, 2, piece, -1);
+    from += at + piece.length();
+  }
+  return text;
+}
+
+FString lineContext(int32 line) {
+  FString text;
+  text.printf("Line %d", static_cast<int>(line));
+  return text;
+}
+} // namespace
 
 bool QXMParamStructure::parse(FStream* stream) {
   if (root_) root_->dropReference();
@@ -66,13 +92,11 @@ bool QXMParamStructure::parse(FStream* stream) {
       bytes.append(block, static_cast<size_t>(got));
     if (!documenttext::Decode(reinterpret_cast<const uint8*>(bytes.data()), bytes.size(), text,
                               decodeError, decodeLine)) {
-      errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: Line %d",
-                        decodeError.text(), decodeLine);
+      errorText_ = parseFailure(decodeError.text(), lineContext(decodeLine).text());
       return false;
     }
   } catch (const std::bad_alloc&) {
-    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: Line %d",
-                      FXmlParser::errorText(FXmlParser::kOutOfMemory), 1);
+    errorText_ = parseFailure(FXmlParser::errorText(FXmlParser::kOutOfMemory), "Line 1");
     return false;
   }
   std::string().swap(bytes);
@@ -87,8 +111,7 @@ bool QXMParamStructure::parse(FStream* stream) {
     if (parser.wasTooDeep())
       reason.printf("%s\nGroups and other elements are nested more than %d levels deep.",
                     parser.getErrorText().text(), Parser::kMaxNestingDepth);
-    errorText_.printf("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s", reason.text(),
-                      parser.formatErrorLine().text());
+    errorText_ = parseFailure(reason.text(), parser.formatErrorLine().text());
   }
   decoded->dropReference();
   return root_ != nullptr;

@@ -1,5 +1,6 @@
 #include "UValue.h"
 #include "FStandIn.h"
+#include "CmVariant.h"
 #include "FArchive.h"
 #include "FAttributes.h"
 #include "FClass.h"
@@ -7,6 +8,7 @@
 #include "FHostClassEntry.h"
 #include "FMessage.h"
 #include "FStream.h"
+#include "UFloatValue.h"
 #include "UTranslator.h"
 #include <cmath>
 #include <cstdio>
@@ -115,6 +117,14 @@ tresult UValue::queryInterface(const TUID iid, void** obj) {
 }
 
 IValue* UValue::getValueInterface(CmObject* object) {
+  // A wrapper registered for the object's class answers for it. The caller holds one
+  // reference to the answer either way; the wrapper itself is let go here.
+  if (CmObject* wrapper = FHostClasses::createWrapper(object)) {
+    void* answer = nullptr;
+    if (wrapper->queryInterface(IID_IValue.data(), &answer) != kResultOk) answer = nullptr;
+    wrapper->release();
+    return static_cast<IValue*>(answer);
+  }
   UValue* v = static_cast<UValue*>(CmObjectCast("UValue", object));
   if (!v) return nullptr;
   v->addReference();
@@ -391,4 +401,30 @@ void UPlugTarget::update(CmObject* changedObject, int32) {
   UValue* v = static_cast<UValue*>(CmObjectCast("UValue", changedObject));
   if (!v || !target_) return;
   static_cast<IValueTarget*>(target_)->valueChanged(v->getInterface(), v->getTag());
+}
+
+void CmVariant::toValue(UValue& value) const {
+  switch (getType()) {
+    case kInteger: value.setValue(static_cast<int32>(static_cast<uint32>(getInt64()))); return;
+    case kFloat: {
+      const double number = getFloat();
+      if (value.isTypeOf("UFloatValue")) {
+        static_cast<UFloatValue&>(value).setFloat(static_cast<float>(number));
+        return;
+      }
+      value.setValue(TruncateToInt32(number));
+      return;
+    }
+    case kText: {
+      const char* text = getString();
+      value.getInterface()->setText(text ? text : "");
+      return;
+    }
+    default: {
+      FString text;
+      toString(text);
+      value.getInterface()->setText(text.text());
+      return;
+    }
+  }
 }

@@ -136,8 +136,9 @@ public:
   int32 getIntValue() const { return getValue(); }
   void setIntValue(int32 v) { setValue(v); }
 
-  // The IValue of a value object for outside callers, with a reference added; null for
-  // anything that is not a value.
+  // The IValue of a value object for outside callers, with a reference added: the answer
+  // of the wrapper registered for the object's class when there is one, else the value's
+  // own; null for anything that is neither.
   static IValue* getValueInterface(CmObject* object);
 
 protected:

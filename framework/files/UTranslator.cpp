@@ -1,6 +1,7 @@
 #include "UTranslator.h"
 #include "CmBuffer.h"
 #include "DictionnaryParser.h"
+#include "FCrashReport.h"
 #include "FFileStream.h"
 #include "FHostClassEntry.h"
 #include "FNPath.h"
@@ -44,6 +45,14 @@ FHostClassInit gTranslatorHostClasses([] {
   FHostClasses::registerHostClass(IID_ITranslator, &globalTranslator);
   FHostClasses::registerHostClass(IID_ITranslator2, &globalTranslator);
 });
+
+// The crash notice is shown in the user's language.
+const char* translateCrashNotice(const char* english) {
+  return UTranslator::global().translate(english);
+}
+struct CrashNoticeTranslation {
+  CrashNoticeTranslation() { FCrashReport::setTranslateFunction(&translateCrashNotice); }
+} gCrashNoticeTranslation;
 } // namespace
 
 UTranslator::UTranslator() = default;

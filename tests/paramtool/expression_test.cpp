@@ -128,6 +128,19 @@ TEST(ExpressionParser, RecursiveDefinitionWarnsAndGivesZero) {
   }
 }
 
+// The warning is shown in the user's language; the name goes in place of the "%s" and the
+// translated text is never used as a format (its "%d" stays as it is).
+TEST(ExpressionParser, TheRecursionWarningIsTranslated) {
+  RecordingBuilder builder;
+  {
+    ScopedGermanTranslation german("Warning: Recursive definition of Variable '%s'!",
+                                   "Warnung: %d Variable '%s' rekursiv!");
+    evaluateWith("q%s=q%s", "q%s", &builder);
+  }
+  ASSERT_EQ(builder.warnings.size(), 1u);
+  EXPECT_EQ(builder.warnings[0], "Warnung: %d Variable 'q%s' rekursiv!");
+}
+
 // Values computed while a loop was cut off are not kept: the result does not depend on
 // which variable of the loop was asked first, and every reference into it warns.
 TEST(ExpressionParser, LoopsGiveTheSameValuesInAnyOrderAndWarnEveryTime) {

@@ -112,6 +112,19 @@ TEST(QXMParamStructure, FailedParsesGiveTheFormattedMessage) {
   }
 }
 
+// The failure message is shown in the user's language, the reason and the context put in
+// place of its two "%s"; the translated text is never used as a format.
+TEST(QXMParamStructure, TheFailureMessageIsTranslated) {
+  QXMParamStructure model;
+  {
+    ScopedGermanTranslation german("Failed to parse QXM Parameters Structure:\n\n%s\nContext: %s",
+                                   "Fehler %d: %s (%s)");
+    EXPECT_FALSE(model.load(DocumentPath("wrong_root.qxmxml").c_str()));
+  }
+  EXPECT_STREQ(model.getErrorText().text(),
+               "Fehler %d: Unexpected tag or invalid attributes! (Line 1)");
+}
+
 TEST(QXMParamStructure, MissingFileLeavesTheErrorText) {
   QXMParamStructure model;
   ParseDocument(model, "<Nope/>");

@@ -4,6 +4,7 @@
 #include "FMemoryStream.h"
 #include "IQXMParamBuilder.h"
 #include "QXMParamStructure.h"
+#include "UTranslator.h"
 #include <string>
 #include <vector>
 
@@ -13,6 +14,28 @@ inline bool ParseDocument(QXMParamStructure& model, const std::string& xml) {
   stream.rewind();
   return model.parse(&stream);
 }
+
+// One German translation for as long as it lives; the translator's language and entries are
+// put back afterwards.
+class ScopedGermanTranslation {
+public:
+  ScopedGermanTranslation(const char* english, const char* german) {
+    UTranslator& translator = UTranslator::global();
+    if (const char* current = translator.getCurrentLanguage()) language_ = current;
+    translator.setCurrentLanguage("de");
+    translator.addEntry(english, "de", german);
+  }
+  ~ScopedGermanTranslation() {
+    UTranslator& translator = UTranslator::global();
+    translator.reset();
+    translator.setCurrentLanguage(language_.empty() ? nullptr : language_.c_str());
+  }
+  ScopedGermanTranslation(const ScopedGermanTranslation&) = delete;
+  ScopedGermanTranslation& operator=(const ScopedGermanTranslation&) = delete;
+
+private:
+  std::string language_;
+};
 
 inline std::string DocumentPath(const char* file) {
   return std::string(QXM_PARAMTOOL_DOCUMENTS) + "/" + file;

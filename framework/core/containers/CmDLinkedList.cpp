@@ -79,14 +79,14 @@ bool CmDLinkedList::insertAt(int32 index, CmObject* element) {
 bool CmDLinkedList::insertAfter(const CmObject* probe, CmObject* element) {
   if (!probe || !element) return false;
   for (Node* n = head_; n; n = n->next)
-    if (probe->isEqual(n->element)) return linkAfter(n, element);
+    if (n->element->isEqual(probe)) return linkAfter(n, element);
   return false;
 }
 
 bool CmDLinkedList::insertBefore(const CmObject* probe, CmObject* element) {
   if (!probe || !element) return false;
   for (Node* n = head_; n; n = n->next)
-    if (probe->isEqual(n->element)) return linkAfter(n->previous, element);
+    if (n->element->isEqual(probe)) return linkAfter(n->previous, element);
   return false;
 }
 

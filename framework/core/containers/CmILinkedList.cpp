@@ -81,7 +81,7 @@ bool CmILinkedList::insertAt(int32 index, CmILink* link) {
 bool CmILinkedList::insertAfter(const CmObject* probe, CmILink* link) {
   if (!probe || !link) return false;
   for (CmILink* l = head_; l; l = l->next)
-    if (probe->isEqual(l)) return linkAfter(l, link);
+    if (l->isEqual(probe)) return linkAfter(l, link);
   return false;
 }
 
@@ -89,7 +89,7 @@ bool CmILinkedList::insertBefore(const CmObject* probe, CmILink* link) {
   if (!probe || !link) return false;
   CmILink* before = nullptr;
   for (CmILink* l = head_; l; before = l, l = l->next)
-    if (probe->isEqual(l)) return linkAfter(before, link);
+    if (l->isEqual(probe)) return linkAfter(before, link);
   return false;
 }
 

@@ -75,7 +75,7 @@ CmLinkedList::Node* CmLinkedList::nodeOf(const CmObject* object, Node** before) 
 bool CmLinkedList::insertAfter(const CmObject* probe, CmObject* element) {
   if (!probe || !element) return false;
   for (Node* n = head_; n; n = n->next)
-    if (probe->isEqual(n->element)) return linkAfter(n, element);
+    if (n->element->isEqual(probe)) return linkAfter(n, element);
   return false;
 }
 
@@ -83,7 +83,7 @@ bool CmLinkedList::insertBefore(const CmObject* probe, CmObject* element) {
   if (!probe || !element) return false;
   Node* prev = nullptr;
   for (Node* n = head_; n; prev = n, n = n->next)
-    if (probe->isEqual(n->element)) return linkAfter(prev, element);
+    if (n->element->isEqual(probe)) return linkAfter(prev, element);
   return false;
 }
 

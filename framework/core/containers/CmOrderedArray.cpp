@@ -33,9 +33,10 @@ CmObject* CmOrderedArray::clone() const { return new (std::nothrow) CmOrderedArr
 int32 CmOrderedArray::findIndex(const CmObject* probe) const {
   if (!probe || used_ == 0) return -1;
   CmObject** items = block_.items();
+  // Few elements are searched by equality, each element asked as the other lookups do.
   if (used_ <= 2) {
     for (int32 i = 0; i < used_; ++i)
-      if (probe->isEqual(items[i])) return i;
+      if (items[i]->isEqual(probe)) return i;
     return -1;
   }
   int32 low = 0;
@@ -102,7 +103,7 @@ bool CmOrderedArray::remove(CmObject* element) {
   int32 start = findIndex(element);
   if (start < 0) return false;
   for (int32 i = start; i < used_; ++i)
-    if (element->isEqual(block_.items()[i])) return removeAt(i);
+    if (block_.items()[i]->isEqual(element)) return removeAt(i);
   return false;
 }
 

@@ -1,4 +1,5 @@
 #include "FHostClassEntry.h"
+#include "FClass.h"
 #include "FHookOrder.h"
 #include <algorithm>
 #include <new>
@@ -7,6 +8,25 @@
 namespace {
 std::vector<FHostClassInit::Function>* gPending = nullptr;
 std::vector<FHostClassEntry*>* gEntries = nullptr;
+std::vector<FWrapperEntry*>* gWrappers = nullptr;
+
+// Appends a new entry to its global list, made on first use; the entry is let go when it
+// cannot be kept.
+template <typename Entry>
+bool keepHostEntry(std::vector<Entry*>*& list, Entry* entry) {
+  if (!list) list = new (std::nothrow) std::vector<Entry*>;
+  if (!list || !entry) {
+    if (entry) entry->release();
+    return false;
+  }
+  try {
+    list->push_back(entry);
+  } catch (const std::bad_alloc&) {
+    entry->release();
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 bool FHostClassEntry::isA(const char* className) const {
@@ -24,6 +44,16 @@ bool FHostClassEntry::isEqual(const CmObject* other) const {
     return static_cast<const FHostClassEntry*>(other)->classId_ == classId_;
   return other == this;
 }
+
+bool FWrapperEntry::isA(const char* className) const {
+  return CmSameClassName(className, "FWrapperEntry");
+}
+
+bool FWrapperEntry::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "FWrapperEntry") || CmObject::isTypeOf(className);
+}
+
+CmObject* FWrapperEntry::clone() const { return new (std::nothrow) FWrapperEntry(*this); }
 
 FHostClassInit::FHostClassInit(Function function) {
   if (!gPending) gPending = new (std::nothrow) std::vector<Function>;
@@ -52,19 +82,7 @@ void FHostClassInit::runPending() {
 }
 
 bool FHostClasses::registerHostClass(const FUID& classId, FHostClassFactory factory) {
-  if (!gEntries) gEntries = new (std::nothrow) std::vector<FHostClassEntry*>;
-  FHostClassEntry* entry = new (std::nothrow) FHostClassEntry(classId, factory);
-  if (!gEntries || !entry) {
-    if (entry) entry->release();
-    return false;
-  }
-  try {
-    gEntries->push_back(entry);
-  } catch (const std::bad_alloc&) {
-    entry->release();
-    return false;
-  }
-  return true;
+  return keepHostEntry(gEntries, new (std::nothrow) FHostClassEntry(classId, factory));
 }
 
 FUnknown* FHostClasses::createObject(const FUID& classId) {
@@ -74,7 +92,36 @@ FUnknown* FHostClasses::createObject(const FUID& classId) {
   return nullptr;
 }
 
+bool FHostClasses::registerWrapper(const char* className, FWrapperFunction wrap) {
+  if (!className || !*className || !wrap) return false;
+  FWrapperEntry* entry = nullptr;
+  try {
+    entry = new (std::nothrow) FWrapperEntry(className, wrap);
+  } catch (const std::bad_alloc&) {
+    entry = nullptr; // the copy of the name found no memory
+  }
+  return keepHostEntry(gWrappers, entry);
+}
+
+CmObject* FHostClasses::createWrapper(CmObject* object) {
+  if (!object || !gWrappers) return nullptr;
+  // A class record's parent chain is finite, but a bound keeps a corrupt chain from looping.
+  int32 steps = 0;
+  for (const FClass* record = object->getClass(); record && steps < 4096;
+       record = record->getParent(), ++steps)
+    for (FWrapperEntry* e : *gWrappers)
+      if (record->isA(e->getWrappedClassName())) return e->getWrapper()(object);
+  return nullptr;
+}
+
+int32 FHostClasses::wrapperCount() { return gWrappers ? static_cast<int32>(gWrappers->size()) : 0; }
+
 void FHostClasses::releaseAll() {
+  if (gWrappers) {
+    for (FWrapperEntry* e : *gWrappers) e->release();
+    delete gWrappers;
+    gWrappers = nullptr;
+  }
   if (!gEntries) return;
   for (FHostClassEntry* e : *gEntries) e->release();
   delete gEntries;

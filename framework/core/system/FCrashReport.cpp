@@ -10,6 +10,7 @@ char gAppVersion[64] = "Uninitialized";
 char gAppBuild[64] = "";
 bool gNoMoreReports = false;
 FCrashReport::NoticeFunction gNotice = nullptr;
+FCrashReport::TranslateFunction gTranslate = nullptr;
 
 void copyText(char* out, size_t size, const char* text) {
   std::snprintf(out, size, "%s", text ? text : "");
@@ -84,19 +85,48 @@ void FCrashReport::formatHeaderLine(char* out, int32 outSize, int32 day, int32 m
                 day, month, year, hour, minute);
 }
 
+namespace {
+const char* noticeText(const char* english) {
+  const char* text = gTranslate ? gTranslate(english) : nullptr;
+  return text ? text : english;
+}
+
+// Copies the text with each "%s" replaced by the next of the two values, by hand: a
+// translated text is never used as a format. Cut at the buffer's end.
+void putNoticeValues(char* out, size_t outSize, const char* text, const char* first,
+                     const char* second) {
+  size_t n = 0;
+  int used = 0;
+  const auto put = [&](char c) {
+    if (n + 1 < outSize) out[n++] = c;
+  };
+  for (const char* p = text; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's' && used < 2) {
+      for (const char* v = used++ == 0 ? first : second; *v; ++v) put(*v);
+      ++p;
+    } else {
+      put(*p);
+    }
+  }
+  out[n] = 0;
+}
+} // namespace
+
 void FCrashReport::formatNotice(char* out, int32 outSize) {
+  if (!out || outSize <= 0) return;
   char first[1024];
   char second[1020];
-  std::snprintf(
+  putNoticeValues(
       first, sizeof(first),
-      "A serious problem has occurred: Please try to save your project under another name and then "
-      "restart %s. If this problem persists please contact Marnovask Technical Support with a "
-      "description of what you do to create this problem, and the created file %s.",
+      noticeText("A serious problem has occurred: Please try to save your project under another "
+                 "name and then restart %s. If this problem persists please contact Marnovask "
+                 "Technical Support with a description of what you do to create this problem, "
+                 "and the created file %s."),
       gAppName, gLogPath);
-  std::snprintf(
-      second, sizeof(second), "%s",
-      "Click 'OK' to be informed about further occurences of serious problems, or 'Cancel' to "
-      "suppress these warnings in case of cascading warnings!");
+  std::snprintf(second, sizeof(second), "%s",
+                noticeText("Click 'OK' to be informed about further occurences of serious "
+                           "problems, or 'Cancel' to suppress these warnings in case of "
+                           "cascading warnings!"));
   std::snprintf(out, static_cast<size_t>(outSize), "%s\n\n%s", first, second);
 }
 
@@ -123,6 +153,12 @@ void FCrashReport::setApplicationInfo(const char* name, const char* version, con
 }
 
 void FCrashReport::setNoticeFunction(NoticeFunction notice) { gNotice = notice; }
+
+FCrashReport::TranslateFunction FCrashReport::setTranslateFunction(TranslateFunction translate) {
+  TranslateFunction before = gTranslate;
+  gTranslate = translate;
+  return before;
+}
 
 void FCrashReport::setProgramPath(const char* path) {
   copyText(gProgramPath, sizeof(gProgramPath), path);

@@ -51,6 +51,10 @@ public:
   static void setApplicationInfo(const char* name, const char* version, const char* build);
   // Replaces the notice (null: the platform's message box or notification).
   static void setNoticeFunction(NoticeFunction notice);
+  // The text in the user's language (the translator above the core sets it; without it
+  // the notice is in English). Answers the function set before.
+  using TranslateFunction = const char* (*)(const char* english);
+  static TranslateFunction setTranslateFunction(TranslateFunction translate);
   // The program path the log path follows; install sets it from the running program.
   static void setProgramPath(const char* path);
   static const char* getProgramPath();

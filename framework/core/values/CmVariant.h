@@ -10,6 +10,7 @@
 #include "FString.h"
 
 class FTaggedValue;
+class UValue;
 
 class CmVariant : public CmObject {
   CM_DECLARE_CLASS
@@ -64,6 +65,11 @@ public:
   CmObject* getObject(const char* className) const;
   // Texts, numbers, CmString and CmTime objects; false (string unchanged) for the rest.
   bool toString(FString& text) const;
+  // Passes the value into a value object of the application shell: an integer (its low 32
+  // bits) as the value's integer, a double as a float value's float (truncated to an
+  // integer for other values), a text through the value interface's text setter, anything
+  // else as its text form. Defined by the application library.
+  void toValue(UValue& value) const;
   // Fills a tagged value (not owned; texts and objects by pointer).
   void toTaggedValue(FTaggedValue& value) const;
   void fromTaggedValue(const FTaggedValue& value);

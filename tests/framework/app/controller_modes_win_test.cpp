@@ -11,6 +11,7 @@
 #include "UDesktop.h"
 #include "UDocWindow.h"
 #include "FMessage.h"
+#include "FNFileSystem.h"
 #include "UScheme.h"
 #include "TimerTicks.h"
 #include "UTimer.h"
@@ -670,4 +671,51 @@ TEST_F(ControllerModeTest, TheSchemeFollowsTheSystemColours) {
     EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_SOLID));
     EXPECT_EQ(rgbOf(brush.lbColor), rgbOf(k.colour));
   }
+}
+
+namespace {
+// Holds Ctrl down in the thread's key state for as long as it lives.
+class HeldControl {
+public:
+  HeldControl() {
+    GetKeyboardState(saved_);
+    BYTE held[256];
+    std::memcpy(held, saved_, sizeof held);
+    held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+    SetKeyboardState(held);
+  }
+  ~HeldControl() { SetKeyboardState(saved_); }
+
+private:
+  BYTE saved_[256] = {};
+};
+} // namespace
+
+// In the multiple-document mode the client window's own keys come before the translation:
+// Ctrl+F6 on a document window activates the other one.
+TEST_F(ControllerModeTest, ControlF6MovesToTheNextDocumentWindow) {
+  start(UController::kModeMDI);
+  UDocWindow* back = open(URect(20, 20, 320, 220), "back");
+  UDocWindow* front = open(URect(200, 150, 500, 350), "front");
+  HWND client = clientWindow();
+  const auto active = [client] {
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0));
+  };
+  ASSERT_TRUE(runLoopUntil([&] { return active() == handleOf(front); }));
+  {
+    HeldControl control;
+    PostMessageA(handleOf(front), WM_KEYDOWN, VK_F6, 0x00400001);
+    EXPECT_TRUE(runLoopUntil([&] { return active() == handleOf(back); }, 1000));
+  }
+  EXPECT_TRUE(IsWindow(handleOf(front)));
+}
+
+// The client window owns what the shell shows for the file system (the recycle bin's
+// operation), from the platform's start to its end.
+TEST_F(ControllerModeTest, TheShellOwnerIsTheClientWindow) {
+  EXPECT_EQ(FNFileSystem::getShellOwner(), nullptr);
+  start(UController::kModeMDI);
+  EXPECT_EQ(FNFileSystem::getShellOwner(), clientWindow());
+  UController::get().exitPlatform();
+  EXPECT_EQ(FNFileSystem::getShellOwner(), nullptr);
 }

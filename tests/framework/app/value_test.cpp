@@ -1,12 +1,20 @@
 // Values and their kinds: text entry, steps, normalised positions, precisions, fractions,
 // durations, colours, lists, defaults and the two kinds of notification (dependents and
 // the command object).
+#include "CmDate.h"
+#include "CmString.h"
+#include "CmTime.h"
+#include "CmVariant.h"
+#include "FClass.h"
 #include "FClassRegistry.h"
+#include "FHostClassEntry.h"
 #include "UFloatValue.h"
+#include "UFormatedValue.h"
 #include "URationalValue.h"
 #include "USecondsValue.h"
 #include "UStringValue.h"
 #include "ValueTestSupport.h"
+#include "ValueText.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -348,6 +356,69 @@ TEST(ValueInterfaceTest, HostClassesAndRegistryFactories) {
   }
 }
 
+namespace {
+// A value class that a registered wrapper answers for, and the text value standing in for
+// it, which counts its destructions.
+class WrappedTestValue : public UValue {
+  CM_DECLARE_CLASS
+};
+class WrappedTestChild : public WrappedTestValue {
+  CM_DECLARE_CLASS
+};
+class UnansweredTestValue : public UValue {
+  CM_DECLARE_CLASS
+};
+int gStandInsGone = 0;
+class CountedStandIn : public UStringValue {
+public:
+  ~CountedStandIn() override { ++gStandInsGone; }
+};
+CmObject* standInFor(CmObject*) { return new CountedStandIn; }
+CmObject* noValueFor(CmObject*) { return new CmObject; }
+void registerTestWrappers() {
+  static const bool registered = FHostClasses::registerWrapper("WrappedTestValue", standInFor) &&
+                                 FHostClasses::registerWrapper("UnansweredTestValue", noValueFor);
+  ASSERT_TRUE(registered);
+}
+} // namespace
+
+CM_DEFINE_CLASS(WrappedTestValue, UValue, nullptr, 0)
+CM_DEFINE_CLASS(WrappedTestChild, WrappedTestValue, nullptr, 0)
+CM_DEFINE_CLASS(UnansweredTestValue, UValue, nullptr, 0)
+
+TEST(ValueInterfaceTest, AWrapperOfTheClassAnswersWithOneReferenceForTheCaller) {
+  registerTestWrappers();
+  struct Case {
+    CmObject* object;
+    bool answered;
+  };
+  WrappedTestValue wrapped;
+  WrappedTestChild child;
+  UnansweredTestValue unanswered;
+  const Case cases[] = {{&wrapped, true}, {&child, true}, {&unanswered, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->getClassName());
+    const int gone = gStandInsGone;
+    IValue* i = UValue::getValueInterface(c.object);
+    if (!c.answered) {
+      // The wrapper has no value to give: nothing, not the object's own table.
+      EXPECT_EQ(i, nullptr);
+      continue;
+    }
+    ASSERT_NE(i, nullptr);
+    EXPECT_NE(i, static_cast<UValue*>(c.object)->getInterface());
+    EXPECT_EQ(i->getKind(), 3); // the text stand-in's, not the boolean value's 0
+    EXPECT_EQ(gStandInsGone, gone);
+    i->release(); // the caller's reference was the last
+    EXPECT_EQ(gStandInsGone, gone + 1);
+  }
+  // A value without a wrapper still gives its own table.
+  UValue plain;
+  IValue* own = UValue::getValueInterface(&plain);
+  EXPECT_EQ(own, plain.getInterface());
+  if (own) own->release();
+}
+
 TEST(FloatValueTest, PrecisionsAndSteps) {
   struct TextCase {
     int32 precision;
@@ -595,4 +666,122 @@ TEST(StringValueTest, SameTextAnnouncesNothingButChangeTextTellsTheCommand) {
   command->dropReference();
 }
 
+} // namespace
+
+namespace {
+// A variant passed into a value: integers by their low 32 bits and doubles (toward zero) as
+// the plain integer setter, which tells no command; a float value takes a double as its
+// float; texts and other values go through the value interface's text setter, which does.
+TEST(VariantIntoValueTest, EachKindTakesItsSetter) {
+  CmVariant huge(int64(0x100000005LL));
+  CmVariant negative(-3.9);
+  CmVariant digits("42");
+  CmVariant noText;
+  noText.setString(nullptr, false);
+  CmVariant stringObject;
+  stringObject.setObject(new CmString("17"), true);
+  CmVariant empty;
+  struct Case {
+    const char* name;
+    const CmVariant* variant;
+    int32 expected;
+    int32 commandUpdates;
+  };
+  const Case cases[] = {
+      {"integer, low 32 bits", &huge, 5, 0},
+      {"double toward zero", &negative, -3, 0},
+      {"text through the interface", &digits, 42, 1},
+      {"null text as the empty text", &noText, 0, 1},
+      {"string object by its text", &stringObject, 17, 1},
+      {"empty variant: no text form, the empty text", &empty, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UIntValue* v = new UIntValue(-100, 100);
+    v->setValue(9);
+    RecordingCommand* command = new RecordingCommand;
+    v->setCommand(command, 1, false);
+    c.variant->toValue(*v);
+    EXPECT_EQ(v->getValue(), c.expected);
+    EXPECT_EQ(command->updates(), c.commandUpdates);
+    v->dropReference();
+    command->dropReference();
+  }
+  UFloatValue* f = new UFloatValue(0.f, 10.f);
+  const CmVariant fraction(2.75);
+  fraction.toValue(*f);
+  EXPECT_FLOAT_EQ(f->getFloat(), 2.75f);
+  f->dropReference();
+  UStringValue* s = new UStringValue("old");
+  noText.toValue(*s);
+  EXPECT_EQ(text(*s), "");
+  s->dropReference();
+}
+} // namespace
+
+namespace {
+// A formatted value shows its integer through the value text of its kind; a time value
+// reads dates and times back and spans the whole 32-bit range.
+TEST(FormatedValueTest, ShowsTheTextOfItsKind) {
+  struct Case {
+    int32 kind;
+    int32 value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-1, 42, "42"},
+      {0, 44100, "44.100 kHz"},
+      {1, 2, "Stereo"},
+      {2, 24, "24 bit"},
+      {3, 128000, "128 kBit/s"},
+      {4, 1025, "1.00 KB"},
+      {6, 3661, "1 hour, 1 minute"},
+      {7, 5, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    UFormatedValue* v = new UFormatedValue(c.kind, 0, 1000000);
+    v->setValue(c.value);
+    EXPECT_EQ(text(*v), c.text);
+    CmObject* copy = v->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(text(*static_cast<UFormatedValue*>(copy)), c.text) << "the copy keeps the kind";
+    copy->release();
+    CmTime time;
+    EXPECT_FALSE(v->getTime(time));
+    v->dropReference();
+  }
+}
+
+TEST(FormatedValueTest, ATimeValueReadsItsOwnText) {
+  UFormatedValue* v = new UFormatedValue(5, 0, 10);
+  EXPECT_EQ(v->getMin(), -2147483647);
+  EXPECT_EQ(v->getMax(), 2147483647);
+  EXPECT_TRUE(v->isTypeOf("UIntValue"));
+  EXPECT_STREQ(v->getClassName(), "UFormatedValue");
+  // 14 March 2007, 10:30: past 1969, so beyond the signed range of the seconds.
+  const CmTime when(CmDate(14, 3, 2007), 10, 30, 0);
+  v->setTime(when);
+  CmTime back;
+  ASSERT_TRUE(v->getTime(back));
+  EXPECT_EQ(back.getValue(), when.getValue());
+  FString expected;
+  FormatDateTime(expected, when.getValue());
+  ASSERT_FALSE(expected.isEmpty());
+  EXPECT_EQ(text(*v), expected.text());
+  RecordingCommand* command = new RecordingCommand;
+  v->setCommand(command, 1, false);
+  v->setValue(0);
+  v->getInterface()->setText(expected.text());
+  ASSERT_TRUE(v->getTime(back));
+  EXPECT_EQ(back.getValue(), when.getValue());
+  EXPECT_EQ(command->updates(), 1);
+  // A text that is no date leaves the time; the command hears of the set all the same.
+  v->getInterface()->setText("no date at all");
+  ASSERT_TRUE(v->getTime(back));
+  EXPECT_EQ(back.getValue(), when.getValue());
+  EXPECT_EQ(command->updates(), 2);
+  v->dropReference();
+  command->dropReference();
+}
 } // namespace

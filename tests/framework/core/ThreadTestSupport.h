@@ -36,5 +36,13 @@ const char* systemLibrarySymbol();
 // True where FThread::waitForEnd has a time-out (so a stuck worker is killed by stop).
 bool waitForEndHasTimeOut();
 
+// A hold on the started thread that outlives its thread object, so that its exit code can
+// be read after the object is gone; null where the platform keeps no exit code (the Mac
+// joins the thread and drops its result).
+void* holdThread(FThread& thread);
+// Waits for the held thread to end and gives its exit code; false when it cannot tell.
+// Lets the hold go.
+bool heldThreadExitCode(void* hold, int32& code);
+
 void removeFile(const std::string& path);
 std::string readFile(const std::string& path);

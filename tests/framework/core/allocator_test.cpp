@@ -3,9 +3,13 @@
 #include "FBlockCache.h"
 #include "FClassRegistry.h"
 #include "FMemoryAllocatorImp.h"
+#include "FObjectBlock.h"
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
+#include <vector>
 
 TEST(MemoryAllocator, AllocatesReallocatesAndFreesOnOneHeap) {
   IMemoryAllocator& a = FMemoryAllocatorImp::instance();
@@ -125,4 +129,41 @@ TEST(AlignedMemory, TheEmptySetAllocatesNothing) {
   EXPECT_EQ(FNoMemory::allocate(16), nullptr);
   EXPECT_EQ(FNoMemory::reallocate(&cell, 16), nullptr);
   EXPECT_FALSE(FNoMemory::free(&cell));
+}
+
+// The object-block allocator: slots of one size from blocks of 65535, a given-back slot
+// handed out again first, a new block only when every slot of the others is in use.
+TEST(FObjectBlockAllocator, HandsOutSlotsOfItsBlocksAndTakesThemBack) {
+  FObjectBlockAllocator pool(24);
+  EXPECT_EQ(pool.countBlocks(), 1) << "the first block is made at once";
+  EXPECT_EQ(pool.getObjectSize(), 24);
+  std::vector<void*> objects;
+  std::set<void*> distinct;
+  for (int32 i = 0; i < FObjectBlock::kSlots; ++i) {
+    void* p = pool.allocate();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
+    objects.push_back(p);
+    distinct.insert(p);
+  }
+  EXPECT_EQ(distinct.size(), static_cast<size_t>(FObjectBlock::kSlots));
+  EXPECT_EQ(pool.countBlocks(), 1);
+  // The slots do not overlap: each keeps what was written into it.
+  for (size_t i = 0; i < objects.size(); ++i)
+    std::memset(objects[i], static_cast<int>(i & 0xFF), 24);
+  for (size_t i = 0; i < objects.size(); i += 997)
+    EXPECT_EQ(static_cast<unsigned char*>(objects[i])[23], static_cast<unsigned char>(i & 0xFF));
+  void* beyond = pool.allocate();
+  ASSERT_NE(beyond, nullptr);
+  EXPECT_EQ(pool.countBlocks(), 2) << "a full block makes the next one";
+  EXPECT_EQ(distinct.count(beyond), 0u);
+  // A given-back slot is the next one handed out; one given back twice is refused.
+  EXPECT_TRUE(pool.giveBack(objects[100]));
+  EXPECT_FALSE(pool.giveBack(objects[100]));
+  EXPECT_EQ(pool.allocate(), objects[100]);
+  int local = 0;
+  EXPECT_FALSE(pool.giveBack(&local));
+  EXPECT_FALSE(pool.giveBack(static_cast<char*>(objects[5]) + 1));
+  EXPECT_FALSE(pool.giveBack(nullptr));
+  EXPECT_TRUE(pool.giveBack(beyond));
 }

@@ -361,3 +361,42 @@ TEST(ContainerOwnership, ArrayAddAfterEachChangeOfModeTakesTheModesReference) {
     EXPECT_EQ(ContainerTestItem::live(), liveBefore);
   }
 }
+
+// addAll takes the target's mode: its own elements (mode 0), clones (mode 1), or the same
+// elements with a reference each (mode 2); removeAllOf lets them go by that mode. The
+// source lists its elements only and keeps them.
+TEST(ContainerOwnership, AddAllAndRemoveAllOfFollowTheTargetsMode) {
+  struct Case {
+    int16 mode;
+    bool clones;
+    int32 refsWhileHeld; // of each source element while the target holds it
+  };
+  const Case cases[] = {{0, false, 1}, {1, true, 1}, {2, false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const int liveBefore = ContainerTestItem::live();
+    ContainerTestItem a(1), b(2), d(3);
+    CmLinkedList source;
+    source.append(&a);
+    source.append(&b);
+    source.append(&d);
+    CmLinkedList target;
+    target.setOwnership(c.mode);
+    EXPECT_TRUE(target.addAll(source));
+    EXPECT_EQ(target.getOwnership(), c.mode); // the target's mode, not the source's
+    EXPECT_EQ(numbersOf(target), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(target.containsObject(&a), !c.clones);
+    EXPECT_EQ(ContainerTestItem::live(), liveBefore + (c.clones ? 6 : 3));
+    EXPECT_EQ(a.getRefCount(), c.refsWhileHeld);
+    // A list removes by identity: the source's objects take out what they are in the target.
+    EXPECT_TRUE(target.removeAllOf(source));
+    EXPECT_EQ(target.count(), c.clones ? 3 : 0);
+    CmLinkedList held; // lists the target's own elements
+    EXPECT_TRUE(held.addAll(target));
+    EXPECT_TRUE(target.removeAllOf(held));
+    EXPECT_EQ(target.count(), 0);
+    EXPECT_EQ(ContainerTestItem::live(), liveBefore + 3);
+    EXPECT_EQ(a.getRefCount(), 1);
+    EXPECT_EQ(source.count(), 3);
+  }
+}

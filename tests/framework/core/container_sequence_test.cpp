@@ -500,3 +500,71 @@ TEST(Iterators, ArrayWalkFollowsTheBlockAsItGrows) {
     delete it;
   }
 }
+
+namespace {
+// An element that takes a probe within one of its number as equal, while the probe, a plain
+// item, takes only its own number: shows which side a lookup asks.
+class LenientItem : public ContainerTestItem {
+public:
+  explicit LenientItem(int number) : ContainerTestItem(number) {}
+  bool isEqual(const CmObject* other) const override {
+    const int d = numberOf(other) - number();
+    return d >= -1 && d <= 1;
+  }
+};
+} // namespace
+
+// The arrays ask each element whether the probe equals it, the ordered array's short linear
+// search and its remove included.
+TEST(OrderedArray, FewElementsAreAskedWhetherTheProbeEqualsThem) {
+  LenientItem three(3), eight(8);
+  ContainerTestItem four(4), nine(9), six(6);
+  CmArray plain;
+  CmOrderedArray ordered;
+  CmContainer* all[] = {&plain, &ordered};
+  for (CmContainer* c : all) {
+    SCOPED_TRACE(c->getClassName());
+    c->add(&three);
+    c->add(&eight);
+    EXPECT_EQ(c->find(&four), &three);
+    EXPECT_EQ(c->find(&nine), &eight);
+    EXPECT_EQ(c->find(&six), nullptr);
+    EXPECT_TRUE(c->contains(&nine));
+    EXPECT_TRUE(c->remove(&eight));
+  }
+  EXPECT_EQ(ordered.findIndex(&four), 0);
+  EXPECT_TRUE(ordered.remove(&four));
+  EXPECT_EQ(ordered.count(), 0);
+}
+
+// Inserting next to an equal element asks each element whether the probe equals it.
+TEST(LinkedLists, InsertNextToTheElementThatTakesTheProbeAsEqual) {
+  LenientItem three(3), eight(8);
+  ContainerTestItem four(4), nine(9), six(6), added(1), before(2);
+  CmLinkedList single;
+  CmDLinkedList twin;
+  struct Case {
+    const char* name;
+    std::function<bool(const CmObject*, CmObject*)> after, beforeOf;
+    CmContainer* list;
+  };
+  const Case cases[] = {
+      {"CmLinkedList", [&](const CmObject* p, CmObject* e) { return single.insertAfter(p, e); },
+       [&](const CmObject* p, CmObject* e) { return single.insertBefore(p, e); }, &single},
+      {"CmDLinkedList", [&](const CmObject* p, CmObject* e) { return twin.insertAfter(p, e); },
+       [&](const CmObject* p, CmObject* e) { return twin.insertBefore(p, e); }, &twin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.list->add(&three);
+    c.list->add(&eight);
+    EXPECT_FALSE(c.after(&six, &added));
+    EXPECT_TRUE(c.after(&four, &added));     // after the three
+    EXPECT_TRUE(c.beforeOf(&nine, &before)); // before the eight
+    std::vector<int> order;
+    CmIterator* it = c.list->newIterator();
+    while (!it->done()) order.push_back(numberOf(it->next()));
+    delete it;
+    EXPECT_EQ(order, (std::vector<int>{3, 1, 2, 8}));
+  }
+}

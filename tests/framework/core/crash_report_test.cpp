@@ -157,6 +157,28 @@ TEST_F(ReportFixture, NoticeNamesTheProgramAndTheLog) {
   FCrashReport::setApplicationInfo(nullptr, nullptr, nullptr);
 }
 
+namespace {
+// A language whose first notice text carries a "%d" and its two values in the other order.
+const char* crashNoticeInTest(const char* english) {
+  if (std::strncmp(english, "A serious problem", 17) == 0) return "Fehler %d in %s, siehe %s";
+  if (std::strncmp(english, "Click 'OK'", 10) == 0) return "OK oder Abbrechen";
+  return english;
+}
+} // namespace
+
+// Both texts are shown in the user's language; the name and the log path go in place of the
+// "%s" by hand, so a translation is never used as a format.
+TEST_F(ReportFixture, NoticeIsShownInTheUsersLanguage) {
+  FCrashReport::setApplicationInfo("Plexcart", "1.0", "1");
+  const FCrashReport::TranslateFunction before =
+      FCrashReport::setTranslateFunction(&crashNoticeInTest);
+  char text[2048];
+  FCrashReport::formatNotice(text, sizeof(text));
+  FCrashReport::setTranslateFunction(before);
+  EXPECT_EQ(std::string(text), "Fehler %d in Plexcart, siehe " + logPath + "\n\nOK oder Abbrechen");
+  FCrashReport::setApplicationInfo(nullptr, nullptr, nullptr);
+}
+
 TEST_F(ReportFixture, GuardedThreadReportsAnAccessViolationAndRunsAgain) {
   FaultingThread t(FaultingThread::kAccess, 1);
   t.start();

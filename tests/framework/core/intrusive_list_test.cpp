@@ -183,3 +183,30 @@ TEST(IntrusiveLists, CopiesCloneInModeOneOnly) {
     EXPECT_EQ(DLink::live(), before);
   }
 }
+
+namespace {
+// A link that takes a probe within one of its number as equal, while the probe, a plain
+// numbered link, takes only its own number: shows which side a lookup asks.
+class LenientLink : public SLink {
+public:
+  explicit LenientLink(int n) : SLink(n) {}
+  bool isEqual(const CmObject* other) const override {
+    auto* o = dynamic_cast<const SLink*>(other);
+    return o && o->number - number >= -1 && o->number - number <= 1;
+  }
+};
+} // namespace
+
+TEST(IntrusiveLists, InsertNextToTheLinkThatTakesTheProbeAsEqual) {
+  LenientLink three(3), eight(8);
+  SLink four(4), nine(9), six(6), after(1), before(2);
+  CmILinkedList list;
+  list.append(&three);
+  list.append(&eight);
+  EXPECT_FALSE(list.insertAfter(&six, &after));
+  EXPECT_TRUE(list.insertAfter(&four, &after));
+  EXPECT_TRUE(list.insertBefore(&nine, &before));
+  EXPECT_EQ(forward(list), (std::vector<int>{3, 1, 2, 8}));
+  EXPECT_EQ(list.find(&four), &three);
+  list.removeAll();
+}

@@ -1,6 +1,7 @@
 #include "CmDelegatingUnknown.h"
 #include "CmTime.h"
 #include "CmUID.h"
+#include "FClass.h"
 #include "FClassRegistry.h"
 #include "FHostClassEntry.h"
 #include "IDynamicLibrary.h"
@@ -123,6 +124,101 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   EXPECT_TRUE(a.isTypeOf("CmObject"));
   EXPECT_STREQ(a.getClassName(), "FHostClassEntry");
   EXPECT_EQ(a.getClass(), &CmObject::classRecord); // not a registered class
+}
+
+namespace {
+// A small class chain: WrapBase <- WrapMiddle <- WrapLeaf, and WrapLone beside it.
+class WrapBase : public CmObject {
+  CM_DECLARE_CLASS
+};
+class WrapMiddle : public WrapBase {
+  CM_DECLARE_CLASS
+};
+class WrapLeaf : public WrapMiddle {
+  CM_DECLARE_CLASS
+};
+class WrapLone : public CmObject {
+  CM_DECLARE_CLASS
+};
+
+// A wrapper that tells which function made it and for which object.
+class WrapMade : public CmObject {
+public:
+  WrapMade(int32 by, CmObject* object) : maker(by), wrapped(object) {}
+  int32 maker;
+  CmObject* wrapped;
+};
+CmObject* wrapByFirst(CmObject* o) { return new WrapMade(1, o); }
+CmObject* wrapBySecond(CmObject* o) { return new WrapMade(2, o); }
+CmObject* wrapByLeaf(CmObject* o) { return new WrapMade(3, o); }
+} // namespace
+
+CM_DEFINE_CLASS(WrapBase, CmObject, nullptr, 0)
+CM_DEFINE_CLASS(WrapMiddle, WrapBase, nullptr, 0)
+CM_DEFINE_CLASS(WrapLeaf, WrapMiddle, nullptr, 0)
+CM_DEFINE_CLASS(WrapLone, CmObject, nullptr, 0)
+
+TEST(FWrapperEntry, AnswersForItsOwnRecordAndCopiesBothFields) {
+  FWrapperEntry a("WrapBase", wrapByFirst);
+  EXPECT_TRUE(a.isA("FWrapperEntry"));
+  EXPECT_FALSE(a.isA("CmObject"));
+  EXPECT_TRUE(a.isTypeOf("FWrapperEntry"));
+  EXPECT_TRUE(a.isTypeOf("CmObject"));
+  EXPECT_STREQ(a.getClassName(), "FWrapperEntry");
+  EXPECT_EQ(a.getClass(), &CmObject::classRecord); // not a registered class
+  CmObject* copy = a.clone();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->isA("FWrapperEntry"));
+  EXPECT_STREQ(static_cast<FWrapperEntry*>(copy)->getWrappedClassName(), "WrapBase");
+  EXPECT_EQ(static_cast<FWrapperEntry*>(copy)->getWrapper(), &wrapByFirst);
+  copy->release();
+}
+
+namespace {
+// Registers wrappers for the chain and counts the lookups that answer wrongly.
+int wrapperChainFailures() {
+  int failures = 0;
+  const int32 before = FHostClasses::wrapperCount();
+  // Refused: no name, an empty name, no function.
+  if (FHostClasses::registerWrapper(nullptr, wrapByFirst)) ++failures;
+  if (FHostClasses::registerWrapper("", wrapByFirst)) ++failures;
+  if (FHostClasses::registerWrapper("WrapBase", nullptr)) ++failures;
+  if (!FHostClasses::registerWrapper("WrapBase", wrapByFirst)) ++failures;
+  if (!FHostClasses::registerWrapper("WrapBase", wrapBySecond)) ++failures;
+  if (!FHostClasses::registerWrapper("WrapLeaf", wrapByLeaf)) ++failures;
+  if (FHostClasses::wrapperCount() != before + 3) ++failures;
+  WrapBase base;
+  WrapMiddle middle;
+  WrapLeaf leaf;
+  WrapLone lone;
+  struct Case {
+    CmObject* object;
+    int32 maker; // 0: no wrapper
+  };
+  // The object's own record first: the leaf's entry wins though registered last; a
+  // class without one takes its parent's first entry in registration order.
+  const Case cases[] = {{&base, 1}, {&middle, 1}, {&leaf, 3}, {&lone, 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    CmObject* w = FHostClasses::createWrapper(c.object);
+    if (!c.maker) {
+      if (w) ++failures;
+      continue;
+    }
+    WrapMade* made = static_cast<WrapMade*>(w);
+    if (!made || made->maker != c.maker || made->wrapped != c.object) ++failures;
+    if (w) w->release();
+  }
+  FHostClasses::releaseAll();
+  if (FHostClasses::wrapperCount() != 0 || FHostClasses::createWrapper(&base)) ++failures;
+  return failures;
+}
+} // namespace
+
+// The wrappers of the program are kept until shut-down, so the whole registration is watched
+// in a program of its own.
+TEST(FHostClasses, AWrapperIsFoundByWalkingTheObjectsClassChain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(wrapperChainFailures()), ::testing::ExitedWithCode(0), "");
 }
 
 // The entries are the program's until shut-down: releasing them is watched in a program of

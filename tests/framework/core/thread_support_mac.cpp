@@ -55,6 +55,10 @@ const char* systemLibrarySymbol() { return "strlen"; }
 
 bool waitForEndHasTimeOut() { return false; }
 
+void* holdThread(FThread&) { return nullptr; }
+
+bool heldThreadExitCode(void*, int32&) { return false; }
+
 void removeFile(const std::string& path) { std::remove(path.c_str()); }
 
 std::string readFile(const std::string& path) {

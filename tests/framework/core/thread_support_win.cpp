@@ -37,6 +37,27 @@ const char* systemLibrarySymbol() { return "GetTickCount"; }
 
 bool waitForEndHasTimeOut() { return true; }
 
+void* holdThread(FThread& thread) {
+  HANDLE copy = nullptr;
+  if (!thread.getHandle() ||
+      !DuplicateHandle(GetCurrentProcess(), static_cast<HANDLE>(thread.getHandle()),
+                       GetCurrentProcess(), &copy, SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE,
+                       0))
+    return nullptr;
+  return copy;
+}
+
+bool heldThreadExitCode(void* hold, int32& code) {
+  if (!hold) return false;
+  HANDLE h = static_cast<HANDLE>(hold);
+  DWORD exit = 0;
+  const bool ended = WaitForSingleObject(h, kHangGuardMs) == WAIT_OBJECT_0;
+  const bool read = ended && GetExitCodeThread(h, &exit);
+  CloseHandle(h);
+  code = static_cast<int32>(exit);
+  return read;
+}
+
 void removeFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
 std::string readFile(const std::string& path) {

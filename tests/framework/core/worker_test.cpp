@@ -129,6 +129,42 @@ TEST(WorkerThread, StopCancelsTheRunningJobAndDiscardsQueuedOnesWithoutRunningTh
   EXPECT_EQ(log.entries(), expected);
 }
 
+// A worker's thread ends with its own exit code: 19191 for the plain worker, 0 for the
+// preferring one.
+TEST(WorkerThread, TheThreadsEndWithTheirExitCodes) {
+  struct Case {
+    const char* name;
+    bool preferring;
+    int32 exitCode;
+  };
+  const Case cases[] = {{"worker", false, 19191}, {"preferring worker", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobLog log;
+    FEvent released;
+    auto* job = new TestJob(log, "1");
+    job->released = &released;
+    FThread* thread = nullptr;
+    IWorkerThread* worker = nullptr;
+    if (c.preferring) {
+      auto* w = new FPreferWorkerThread("p");
+      thread = w;
+      worker = w;
+    } else {
+      auto* w = new FWorkerThread("w", 2);
+      thread = w;
+      worker = w;
+    }
+    worker->addJob(job, 0);
+    ASSERT_TRUE(released.waitTimeout(kHangGuardMs));
+    void* hold = holdThread(*thread);
+    worker->stop();
+    int32 code = -1;
+    if (!heldThreadExitCode(hold, code)) GTEST_SKIP() << "the platform keeps no exit code";
+    EXPECT_EQ(code, c.exitCode);
+  }
+}
+
 TEST(WorkerThread, StopOfANeverStartedWorkerEndsIt) {
   auto* worker = new FWorkerThread("idle", 2);
   EXPECT_FALSE(worker->isStarted());

@@ -130,3 +130,89 @@ TEST(FNFileSystem, TheRetryBitMakesAReadOnlyFileWritable) {
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
 }
+
+namespace {
+// The calls of SHFileOperationA the recycle bin makes, taken in place of the shell's: the
+// program's import of it is pointed here for one test.
+struct ShellCall {
+  HWND owner = nullptr;
+  UINT function = 0;
+  FILEOP_FLAGS flags = 0;
+  std::string from;
+  int count = 0;
+};
+ShellCall gShellCall;
+
+int WINAPI recordShellOperation(LPSHFILEOPSTRUCTA operation) {
+  ++gShellCall.count;
+  gShellCall.owner = operation->hwnd;
+  gShellCall.function = operation->wFunc;
+  gShellCall.flags = operation->fFlags;
+  gShellCall.from = operation->pFrom;
+  return 0;
+}
+
+// Points the program's import of `name` from `library` at `replacement`; answers the entry
+// it held, or null when the program does not import it.
+void* patchImport(const char* library, const char* name, void* replacement) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!dir.VirtualAddress) return nullptr;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
+       ++d) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), library) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), name) != 0) continue;
+      DWORD old = 0;
+      VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
+      void* previous = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
+      return previous;
+    }
+  }
+  return nullptr;
+}
+
+HWND gOwner = nullptr;
+} // namespace
+
+// The shell's delete runs owned by the window the provider names (the application's client
+// window), silently, without confirmation, undoable and without error windows.
+TEST(FNFileSystem, RecycleBinOperationIsOwnedByTheProvidersWindow) {
+  TempFolder t;
+  writeFile(t.path() / "doomed.txt", "d");
+  FNPath doomed(t.text("doomed.txt").c_str(), FPath::kFile);
+  gOwner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gOwner, nullptr);
+  FNFileSystem::setShellOwnerProvider([]() -> void* { return gOwner; });
+  void* real = patchImport("shell32.dll", "SHFileOperationA",
+                           reinterpret_cast<void*>(&recordShellOperation));
+  ASSERT_NE(real, nullptr) << "the program does not import SHFileOperationA";
+  gShellCall = ShellCall{};
+  const bool moved = winFileSystem().moveToRecycleBin(&doomed);
+  patchImport("shell32.dll", "SHFileOperationA", real);
+  FNFileSystem::setShellOwnerProvider(nullptr);
+  DestroyWindow(gOwner);
+  EXPECT_TRUE(moved);
+  ASSERT_EQ(gShellCall.count, 1);
+  EXPECT_EQ(gShellCall.owner, gOwner);
+  EXPECT_EQ(gShellCall.function, static_cast<UINT>(FO_DELETE));
+  EXPECT_EQ(gShellCall.flags, 0x454);
+  EXPECT_EQ(gShellCall.from, t.text("doomed.txt"));
+  // Without a provider the operation has no owner.
+  gShellCall = ShellCall{};
+  real = patchImport("shell32.dll", "SHFileOperationA",
+                     reinterpret_cast<void*>(&recordShellOperation));
+  winFileSystem().moveToRecycleBin(&doomed);
+  patchImport("shell32.dll", "SHFileOperationA", real);
+  EXPECT_EQ(gShellCall.count, 1);
+  EXPECT_EQ(gShellCall.owner, nullptr);
+}

@@ -5,6 +5,7 @@
 #include "CmObject.h"
 #include "FClass.h"
 #include "FClassRegistry.h"
+#include "FCrashReport.h"
 #include "FFileType.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
@@ -14,6 +15,7 @@
 #include "FUID.h"
 #include "GApplication.h"
 #include "StaticTablesTestSupport.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <gtest/gtest.h>
 #include <set>
@@ -446,6 +448,7 @@ const ClassRow kClasses[] = {
     {"GMaxUndoValue", "UValue"},
     {"UIntDefValue", "UIntValue"},
     {"USecondsValue", "UIntValue"},
+    {"UFormatedValue", "UIntValue"},
     {"UDateValue", "UIntValue"},
     {"UColorValue", "UIntValue"},
     {"UScrollValue", "UIntValue"},
@@ -842,4 +845,14 @@ TEST(StaticTables, EveryHostClassResolvesToAnObjectOfItsId) {
   }
   FUnknown* none = FHostClasses::createObject(FUID(1, 2, 3, 4));
   EXPECT_EQ(none, nullptr);
+  // The program registers no wrapper: every value answers for itself.
+  EXPECT_EQ(FHostClasses::wrapperCount(), 0);
+}
+
+// The translator sets the crash notice's translation before the entry function.
+TEST(StaticTables, TheCrashNoticeIsTranslatedByTheTranslator) {
+  const FCrashReport::TranslateFunction set = FCrashReport::setTranslateFunction(nullptr);
+  FCrashReport::setTranslateFunction(set);
+  ASSERT_NE(set, nullptr);
+  EXPECT_STREQ(set("Yes"), UTranslator::global().translate("Yes"));
 }
