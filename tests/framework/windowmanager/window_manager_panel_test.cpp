@@ -354,3 +354,62 @@ TEST_F(PanelTest, TheNameDialogRenamesANewWorkspaceOnOkAndCancelAddsNothing) {
   EXPECT_LT(typer.ticks, 100) << "the keys or the click did not reach the dialog";
 }
 } // namespace
+
+namespace {
+// The switches and buttons through their values: IDs, opening missing windows, presets
+// turned into workspaces, an ID typed in place, and "Activate" without a selection.
+TEST_F(PanelTest, TheValuesSetTheOptionsConvertRowsAndTakeTypedIDs) {
+  addWorkspaces(3);
+  ASSERT_GE(manager->newLayout(false), 0);
+  ASSERT_GE(manager->newLayout(false), 0);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  UMatrixView* workspaces = panel->getWorkspaceTable();
+  UMatrixView* layouts = panel->getLayoutTable();
+  ASSERT_NE(workspaces, nullptr);
+  ASSERT_NE(layouts, nullptr);
+  auto flagSet = [&](uint16 flag) { return (manager->getFlags() & flag) != 0; };
+  panel->getValue("useIDs")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return flagSet(UWindowManager::kUseLayoutIDs); }));
+  panel->getValue("autoInstantiateLayouts")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return flagSet(UWindowManager::kAutoInstantiate); }));
+  panel->getValue("autoInstantiateLayouts")->setValueNotifying(0);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !flagSet(UWindowManager::kAutoInstantiate); }));
+
+  // Both presets become workspaces, in order, after the three there were.
+  layouts->deselectAll();
+  layouts->selectRow(0);
+  layouts->selectRow(1);
+  const std::string first = manager->getLayoutName(0), second = manager->getLayoutName(1);
+  panel->getValue("layout2workspace")->setValueNotifying(1);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->countWorkspaces() == 5; }));
+  EXPECT_EQ(manager->getWorkspaceName(3), first);
+  EXPECT_EQ(manager->getWorkspaceName(4), second);
+
+  // An ID typed in place: a number sets it, anything else leaves the row undefined.
+  auto* def = static_cast<UWindowManagerDef*>(workspaces->getMatrixDef());
+  URect cell;
+  ASSERT_TRUE(workspaces->getCellRect(3, 1, cell));
+  struct Typed {
+    const char* text;
+    int32 id;
+  };
+  for (const Typed& t : {Typed{"7", 7}, Typed{"x7", -1}, Typed{"12", 12}, Typed{"", -1}}) {
+    SCOPED_TRACE(t.text);
+    def->beginEditID(cell, 1);
+    auto* edit = static_cast<UControl*>(CmObjectCast("UControl", workspaces->getEditView()));
+    ASSERT_NE(edit, nullptr);
+    edit->getValue()->setTextNotifying(t.text);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] { return manager->getWorkspaceID(1) == t.id; }));
+    workspaces->setEditView(nullptr, true);
+  }
+
+  // "Activate" with nothing selected activates nothing and, not kept open, closes the panel.
+  panel->getValue("keepOpen")->setValueNotifying(0);
+  workspaces->deselectAll();
+  const int32 active = manager->getActiveWorkspaceIndex();
+  panel->getValue("activateWorkspace")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), active);
+}
+} // namespace

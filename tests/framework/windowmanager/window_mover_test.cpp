@@ -171,4 +171,58 @@ TEST_F(MoverDisplayTest, ARealDragInsideAWindowThatDragsToMoveMovesIt) {
       URect(start.h - 20, start.v - 20, expected.h + size.h + 20, expected.v + size.v + 20),
       "mover_moved_window");
 }
+
+// A mover that counts the moves and sizings it starts.
+class CountingMover : public UWindowMover {
+public:
+  void beginMove(UWindow* window) override {
+    ++moves;
+    UWindowMover::beginMove(window);
+  }
+  bool trackSize(UWindow* window, int32 horizontal, int32 vertical) override {
+    if (horizontal != 0 || vertical != 0) ++sizings;
+    return UWindowMover::trackSize(window, horizontal, vertical);
+  }
+  int32 moves = 0;
+  int32 sizings = 0;
+};
+
+// Only a left press starts a sizing or a move, and a maximised window takes neither.
+TEST_F(MoverDisplayTest, ARightPressOrAMaximisedWindowStartsNeitherSizingNorMoving) {
+  CountingMover counting;
+  IWindowMover::set(&counting);
+  auto* w = new UDocWindow(URect(200, 150, 500, 350),
+                           UWindow::kResizable | UWindowMover::kBorderless | UWindow::kToolActions |
+                               UWindow::kMayMaximize,
+                           "Counted");
+  w->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  auto clickAt = [&](int32 h, int32 v, int32 button) {
+    w->syncFrameFromNative();
+    UPoint p(h, v);
+    w->localToScreen(p);
+    windowtest::click(p.h, p.v, button);
+    windowtest::runLoopFor(300);
+  };
+  clickAt(2, 2, 3);
+  clickAt(150, 100, 3);
+  EXPECT_EQ(counting.sizings, 0);
+  EXPECT_EQ(counting.moves, 0);
+  // The left button: the corner sizes, the middle moves.
+  clickAt(2, 2, 1);
+  EXPECT_EQ(counting.sizings, 1);
+  clickAt(150, 100, 1);
+  EXPECT_EQ(counting.moves, 1);
+  ASSERT_TRUE(w->setMaximized(true));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return w->isMaximized(); }));
+  clickAt(2, 2, 1);
+  clickAt(150, 100, 1);
+  EXPECT_EQ(counting.sizings, 1);
+  EXPECT_EQ(counting.moves, 1);
+  EXPECT_FALSE(counting.isDragging());
+  w->close();
+  windowtest::runLoopFor(100);
+  IWindowMover::set(&mover);
+}
 } // namespace
