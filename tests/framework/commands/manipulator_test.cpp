@@ -332,7 +332,14 @@ TEST(CCursorWidthValue, ShowsTheFullBandWidthAndTakesATypedOne) {
     const char* shown;
   };
   // "4" stores 2 (shown as 3); beyond the range the value is clamped.
-  const Case cases[] = {{"5", 3, "5"}, {"4", 2, "3"}, {"1", 1, "1"}, {"9", 3, "5"}, {"x", 3, "5"}};
+  const Case cases[] = {{"5", 3, "5"},
+                        {"4", 2, "3"},
+                        {"1", 1, "1"},
+                        {"9", 3, "5"},
+                        {"x", 3, "5"},
+                        {"8589934593", 3, "5"},
+                        {"-9223372036854775808", 1, "1"},
+                        {"9223372036854775807", 3, "5"}};
   for (const Case& c : cases) {
     v.setTextNotifying(c.typed);
     FString text;
