@@ -588,3 +588,68 @@ TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   plain->dropReference();
   model->dropReference();
 }
+
+namespace {
+// The arrow commands' names and the key numbers and extend flags they stand for; only the
+// four directions have "Add" forms.
+TEST(GEditUnitController, ArrowCommandNamesGiveTheirKeysAndTheExtendFlag) {
+  struct Case {
+    const char* name;
+    bool known;
+    int32 key;
+    bool extend;
+  };
+  const Case cases[] = {{"Left", true, 11, false},     {"Add Left", true, 11, true},
+                        {"Right", true, 13, false},    {"Add Right", true, 13, true},
+                        {"Up", true, 12, false},       {"Add Up", true, 12, true},
+                        {"Down", true, 14, false},     {"Add Down", true, 14, true},
+                        {"Top", true, 10, false},      {"Bottom", true, 9, false},
+                        {"Add Top", false, -7, false}, {"Add Bottom", false, -7, false},
+                        {"Sideways", false, -7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32 key = -7;
+    bool extend = true;
+    EXPECT_EQ(GEditUnitController::parseArrowCommand(c.name, key, extend), c.known);
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(extend, c.extend);
+  }
+  int32 key = 0;
+  bool extend = true;
+  EXPECT_FALSE(GEditUnitController::parseArrowCommand(nullptr, key, extend));
+  EXPECT_FALSE(extend);
+}
+
+// A viewer brought to the front is asked first; a viewer added twice is listed once, and
+// removing one that is not listed changes nothing. Context-menu queries are not the unit's;
+// message 1000 is handled by the unit itself.
+TEST(GEditUnitController, TheViewListKeepsItsOrderAndTheUnitAnswersItsOwnMessages) {
+  GEditUnitController unit;
+  auto* first = new AnsweringViewer(0);
+  auto* second = new AnsweringViewer(1);
+  unit.addView(first);
+  unit.addView(second);
+  unit.addView(first);
+  EXPECT_EQ(unit.countViews(), 2);
+  auto* stranger = new AnsweringViewer(0);
+  unit.removeView(stranger);
+  EXPECT_EQ(unit.countViews(), 2);
+  unit.bringViewToFront(second);
+  EXPECT_EQ(unit.getView(0), second);
+  EXPECT_EQ(unit.getView(1), first);
+  FMessage any("Anything");
+  EXPECT_EQ(unit.handleMessage(any), 1);
+  EXPECT_EQ(second->asked, 1);
+  EXPECT_EQ(first->asked, 0) << "the front viewer's 1 ends the routing";
+  FMessage contextMenu(static_cast<uint32>(2005));
+  FMessage own(static_cast<uint32>(1000));
+  EXPECT_EQ(unit.handleMessage(contextMenu), 0);
+  EXPECT_EQ(unit.handleMessage(own), 1);
+  EXPECT_EQ(second->asked + first->asked, 1) << "neither reached the viewers";
+  for (AnsweringViewer* v : {first, second}) {
+    unit.removeView(v);
+    v->dropReference();
+  }
+  stranger->dropReference();
+}
+} // namespace
