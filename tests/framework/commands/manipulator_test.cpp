@@ -653,3 +653,37 @@ TEST(GEditUnitController, TheViewListKeepsItsOrderAndTheUnitAnswersItsOwnMessage
   stranger->dropReference();
 }
 } // namespace
+
+namespace {
+// The viewer answers only the enable query of the standard edit actions: "Select All"
+// always, the actions on the selection only while it holds an object.
+TEST(GViewer, TheEditQueryFollowsTheSelection) {
+  GViewer viewer(URect(0, 0, 50, 50), nullptr);
+  struct Case {
+    const char* category;
+    const char* name;
+    int32 empty;
+    int32 withObject;
+  };
+  const Case cases[] = {{"Edit", "Select All", 1, 1},  {"Edit", "Delete", 0, 1},
+                        {"Edit", "Cut", 0, 1},         {"Edit", "Copy", 0, 1},
+                        {"Edit", "Select None", 0, 1}, {"Edit", "Undo", 0, 0},
+                        {"File", "Copy", 0, 0}};
+  auto ask = [&viewer](const Case& c, uint32 id) {
+    GAction action(c.category, c.name);
+    FMessage m(id);
+    m.setObject("Action", &action, false);
+    return viewer.handleMessage(m);
+  };
+  for (const Case& c : cases) EXPECT_EQ(ask(c, 2001), c.empty) << c.category << "/" << c.name;
+  CmObject object;
+  ASSERT_TRUE(viewer.getSelection()->add(&object));
+  for (const Case& c : cases) {
+    EXPECT_EQ(ask(c, 2001), c.withObject) << c.category << "/" << c.name;
+    EXPECT_EQ(ask(c, 2000), 0) << "performing is the concrete viewer's";
+  }
+  FMessage noAction(static_cast<uint32>(2001));
+  EXPECT_EQ(viewer.handleMessage(noAction), -1);
+  viewer.getSelection()->removeAll();
+}
+} // namespace
