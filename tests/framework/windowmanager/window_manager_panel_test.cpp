@@ -3,6 +3,7 @@
 // with the panel kept open or closed, the lock boxes of every selected row, Return and Esc,
 // and the name dialog of a new workspace.
 #include "ScreenshotSupport.h"
+#include "AlertInput.h"
 #include "FDefaultPool.h"
 #include "UColumnList.h"
 #include "UControl.h"
@@ -411,5 +412,57 @@ TEST_F(PanelTest, TheValuesSetTheOptionsConvertRowsAndTakeTypedIDs) {
   panel->getValue("activateWorkspace")->setValueNotifying(1);
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
   EXPECT_EQ(manager->getActiveWorkspaceIndex(), active);
+}
+} // namespace
+
+namespace {
+// Answers every alert that comes up with its first button, counting each one once.
+class AlertAnswerer : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    controltest::ShownAlert alert;
+    if (!controltest::shownAlert(&alert)) {
+      answered = false;
+      return 1;
+    }
+    if (answered) return 1;
+    ++count;
+    text = alert.text;
+    const URect& f = alert.frames[0];
+    windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    answered = true;
+    return 1;
+  }
+  int32 count = 0;
+  bool answered = false;
+  std::string text;
+};
+
+// Removing the first and the third of four workspaces while the third is active removes
+// the first only, after one alert about the active one.
+TEST_F(PanelTest, RemovingTheActiveWorkspaceIsRefusedWithOneAlertAndTheOthersGo) {
+  addWorkspaces(4);
+  ASSERT_TRUE(manager->activateWorkspace(2));
+  const std::string active = manager->getWorkspaceName(2);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  UMatrixView* table = panel->getWorkspaceTable();
+  ASSERT_NE(table, nullptr);
+  table->deselectAll();
+  table->selectRow(0);
+  table->selectRow(2);
+  AlertAnswerer answerer;
+  UTimer* timer = UController::get().addTimer(&answerer, 0, 50);
+  panel->getValue("removeWorkspace")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return manager->countWorkspaces() == 3; }));
+  windowtest::runLoopFor(500);
+  UController::get().removeTimer(timer);
+  EXPECT_EQ(answerer.count, 1);
+  EXPECT_NE(answerer.text.find("The active workspace cannot be removed!"), std::string::npos)
+      << answerer.text;
+  EXPECT_EQ(manager->countWorkspaces(), 3);
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), 1);
+  EXPECT_EQ(manager->getWorkspaceName(1), active);
+  EXPECT_EQ(table->getRowCount(), 3);
 }
 } // namespace
