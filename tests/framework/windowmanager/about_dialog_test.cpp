@@ -4,7 +4,6 @@
 // for, and its closing when the start-up finishes.
 #include "ScreenshotSupport.h"
 #include "FMessage.h"
-#include "Gesture.h"
 #include "MoverDisplayTest.h"
 #include "UAboutDialog.h"
 #include "UApplication.h"
@@ -229,23 +228,7 @@ TEST_F(AboutMoveTest, PressingAndMovingMovesTheBoxInsteadOfClosingIt) {
       [&] { return about->isVisible() && (about->getStateFlags() & UWindow::kPainted); }));
   about->syncFrameFromNative();
   const UPoint start = about->getPosition();
-  const UPoint from(start.h + 120, start.v + 100);
-  const UPoint delta(60, 40);
-  controltest::Gesture g;
-  g.move(from.h, from.v).pause(150).press().pause(150);
-  for (int32 step = 1; step <= 4; ++step)
-    g.move(from.h + delta.h * step / 4, from.v + delta.v * step / 4).pause(80);
-  g.pause(150).release().pause(150);
-  g.start();
-  const UPoint expected(start.h + delta.h, start.v + delta.v);
-  EXPECT_TRUE(windowtest::runLoopUntil(
-      [&] {
-        about->syncFrameFromNative();
-        return g.finished() && about->getPosition() == expected;
-      },
-      8000))
-      << "at " << about->getPosition().h << ", " << about->getPosition().v << " from " << start.h
-      << ", " << start.v;
+  EXPECT_TRUE(dragBy(about, UPoint(start.h + 120, start.v + 100), UPoint(60, 40)));
   EXPECT_TRUE(UDesktop::get().findPlaneOf(about) >= 0 && about->isVisible());
   about->close();
   about->dropReference();

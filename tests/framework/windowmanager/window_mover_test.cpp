@@ -149,22 +149,9 @@ TEST_F(MoverDisplayTest, ARealDragInsideAWindowThatDragsToMoveMovesIt) {
   w->syncFrameFromNative();
   const UPoint start = w->getPosition();
   const UPoint size = w->getSize();
-  const UPoint from(start.h + size.h / 2, start.v + size.v / 2);
   const UPoint delta(60, 40);
-  controltest::Gesture g;
-  g.move(from.h, from.v).pause(150).press().pause(150);
-  for (int32 step = 1; step <= 4; ++step)
-    g.move(from.h + delta.h * step / 4, from.v + delta.v * step / 4).pause(80);
-  g.pause(150).release().pause(150);
-  g.start();
+  ASSERT_TRUE(dragBy(w, UPoint(start.h + size.h / 2, start.v + size.v / 2), delta));
   const UPoint expected(start.h + delta.h, start.v + delta.v);
-  ASSERT_TRUE(windowtest::runLoopUntil(
-      [&] {
-        w->syncFrameFromNative();
-        return g.finished() && w->getPosition() == expected;
-      },
-      8000))
-      << "at " << w->getPosition().h << ", " << w->getPosition().v;
   EXPECT_FALSE(mover.isDragging()) << "the release ends the move";
   EXPECT_EQ(w->getSize(), size);
   windowtest::screenshotScreen(
