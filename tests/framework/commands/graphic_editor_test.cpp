@@ -811,6 +811,66 @@ TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWill
   pack->dropReference();
 }
 
+// A tool that counts the moves it is told of over its view.
+class CountingTool : public GTool {
+public:
+  void onMouseOver(const UPoint& p, bool inside) override {
+    if (inside) ++overs;
+    last = p;
+  }
+  int32 overs = 0;
+  UPoint last;
+};
+
+TEST_F(GraphicEditorTest, TheModifierKeysReachTheViewersOwnToolAndItsCursorAtOnce) {
+  auto* tool = new CountingTool;
+  viewer->setTool(tool);
+  tool->dropReference();
+  // The mouse rests over the viewer.
+  UController::get().setMousePosition(screenOf(viewer, 60, 70));
+  windowtest::runLoopFor(50);
+  struct Case {
+    int32 key, bit;
+  };
+  for (const Case& c : {Case{54, 1}, Case{55, 4}, Case{56, 2}, Case{53, 0}, Case{14, 0}}) {
+    SCOPED_TRACE(c.key);
+    tool->setModifierState(0);
+    tool->overs = 0;
+    viewer->onKeyDown(UView::makeKey(c.key));
+    EXPECT_EQ(tool->getModifierState(), c.bit);
+    // A change runs the viewer's mouse move where the mouse is, so the cursor follows.
+    EXPECT_EQ(tool->overs, c.bit ? 1 : 0);
+    if (c.bit) {
+      EXPECT_EQ(tool->last, UPoint(60, 70));
+    }
+    viewer->onKeyDown(UView::makeKey(c.key));
+    EXPECT_EQ(tool->overs, c.bit ? 1 : 0) << "no change, no move";
+    tool->setModifierState(7);
+    viewer->onKeyUp(UView::makeKey(c.key));
+    EXPECT_EQ(tool->getModifierState(), 7 & ~c.bit);
+  }
+  // The mouse outside the viewer: the state changes, no move is run.
+  UController::get().setMousePosition(screenOf(viewer, 400, 70));
+  tool->setModifierState(0);
+  tool->overs = 0;
+  viewer->onKeyDown(UView::makeKey(54));
+  EXPECT_EQ(tool->getModifierState(), 1);
+  EXPECT_EQ(tool->overs, 0);
+  // Leaving the viewer forgets the keys.
+  viewer->onMouseLeave(UPoint(400, 70));
+  EXPECT_EQ(tool->getModifierState(), 0);
+
+  // A viewer inside another uses the outer tool but leaves its keys alone.
+  auto* inner = new DrawingViewer(URect(10, 10, 100, 100), drawing);
+  viewer->addView(inner);
+  ASSERT_EQ(inner->getTool(), tool);
+  inner->onKeyDown(UView::makeKey(55));
+  EXPECT_EQ(tool->getModifierState(), 0);
+  // Nor does it make a cross-hair of its own: the outermost viewer shows it.
+  EXPECT_NE(inner->showCrossHair(UPoint(20, 20), nullptr), 0);
+  EXPECT_EQ(inner->getCrossHair(), nullptr);
+}
+
 // A viewer of rows 50 high that moves blocks only sideways (no free two-dimensional
 // moves): points snap to the nearest row; left of x 200 it names the drop.
 class RowViewer : public DrawingViewer {
