@@ -561,6 +561,58 @@ TEST(GViewer, AnAreaFromAnotherViewerIsAcceptedByTheObjectsInsideIt) {
   model->dropReference();
 }
 
+// Packs without a selection are taken by their items, from the last one; a selection of
+// no viewer is refused; a source's drag object stands for its whole selection.
+TEST(GViewer, AForeignPackIsTakenByItsItemsOrByTheSourcesDragObject) {
+  ModelTarget target;
+  auto* model = new GModel("shape");
+  auto* plain = new CmString("text");
+  struct Case {
+    std::vector<CmObject*> items;
+    bool accepted;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{}, true, "an empty pack"},
+      {{plain}, false, "text only"},
+      {{plain, model}, true, "a model last"},
+      {{model, plain}, true, "a model first"},
+  };
+  for (const Case& c : cases) {
+    auto* pack = new UDataPackage;
+    for (CmObject* o : c.items) pack->add(o);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), c.accepted) << c.what;
+    pack->dropReference();
+  }
+  auto* orphan = new GSelectionList(nullptr);
+  orphan->add(model);
+  auto* pack = new UDataPackage;
+  pack->add(orphan);
+  EXPECT_FALSE(target.acceptsDragPack(UPoint(10, 10), pack)) << "a selection of no viewer";
+  pack->dropReference();
+  orphan->dropReference();
+
+  SourceViewer source;
+  auto* list = new GSelectionList(&source);
+  list->add(plain);
+  for (CmObject* standIn : {static_cast<CmObject*>(model), static_cast<CmObject*>(plain)}) {
+    SCOPED_TRACE(standIn->getClassName());
+    standIn->addReference();
+    source.dragObject = standIn;
+    pack = new UDataPackage;
+    pack->add(list);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), standIn == model);
+    ASSERT_EQ(pack->count(), 1);
+    EXPECT_EQ(pack->getItem(0), standIn) << "the drag object alone is carried on";
+    pack->dropReference();
+    source.dragObject->dropReference();
+    source.dragObject = nullptr;
+  }
+  list->dropReference();
+  plain->dropReference();
+  model->dropReference();
+}
+
 TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   SourceViewer source;
   GViewer target(URect(0, 0, 200, 100), nullptr);
