@@ -979,9 +979,13 @@ TEST_F(GraphicEditorTest, TheCrossHairOfOneViewerIsEchoedInTheOthersOfItsUnit) {
     int32 x, y;
     DrawingViewer* found;
   };
-  const Case cases[] = {{viewer, 10, 10, viewer},   {viewer, 179, 279, viewer},
+  // The window's client area may cut the viewers off at its bottom.
+  URect shown;
+  viewer->getVisibleRect(shown);
+  ASSERT_EQ(shown.right, 180);
+  const Case cases[] = {{viewer, 10, 10, viewer},   {viewer, 179, shown.bottom - 1, viewer},
                         {viewer, 180, 10, right},   {right, 0, 0, right},
-                        {right, 180, 100, nullptr}, {viewer, 100, 280, nullptr}};
+                        {right, 180, 100, nullptr}, {viewer, 100, shown.bottom, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << (c.in == viewer ? "left" : "right") << " " << c.x << "," << c.y);
