@@ -169,6 +169,14 @@ protected:
     content = window->getSubview(0);
     ASSERT_NE(content, nullptr);
   }
+  // The menu bar context menus read: the application's in the multiple-document mode, else
+  // the window's.
+  void useMenuBar(UMenuBar* bar) {
+    if (IViewServices::get().getMode() == IViewServices::kModeMDI)
+      EXPECT_TRUE(UController::get().setMenuBar(bar));
+    else
+      window->setMenuBar(bar);
+  }
   void showWindow() {
     window->show();
     ASSERT_TRUE(windowtest::runLoopUntil(
@@ -548,11 +556,7 @@ TEST_F(EditControllerTest, ContextMenusGetTheEnabledCommandsOfTheMenuBarButNoFil
   bar->addMenu(file);
   bar->addMenu(edit);
   bar->addMenu(view);
-  const bool mdi = IViewServices::get().getMode() == IViewServices::kModeMDI;
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(bar));
-  else
-    window->setMenuBar(bar);
+  useMenuBar(bar);
 
   struct Case {
     const char* before; // an item already in the menu, or null
@@ -583,10 +587,7 @@ TEST_F(EditControllerTest, ContextMenusGetTheEnabledCommandsOfTheMenuBarButNoFil
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(zoom->getTarget(), GCommandManager::get().findCommand("View", "Zoom In"));
   menu->dropReference();
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(nullptr));
-  else
-    window->setMenuBar(nullptr);
+  useMenuBar(nullptr);
   bar->dropReference();
 }
 
@@ -621,11 +622,7 @@ TEST_F(EditControllerTest, ContextMenusFollowTheMenuBarsSubmenusAndLeaveOutHidde
   object->addItem(empty);
   bar->addMenu(edit);
   bar->addMenu(object);
-  const bool mdi = IViewServices::get().getMode() == IViewServices::kModeMDI;
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(bar));
-  else
-    window->setMenuBar(bar);
+  useMenuBar(bar);
 
   auto* menu = new UContextMenu("Popup Menu", window);
   FMessage collect(UContextMenu::kCollectMessage);
@@ -634,10 +631,7 @@ TEST_F(EditControllerTest, ContextMenusFollowTheMenuBarsSubmenusAndLeaveOutHidde
   EXPECT_EQ(describe(menu->getMenu()),
             "Edit - Cut, Arrange[Front, Back], Shape[Align[Left, Right], Order - Up]");
   menu->dropReference();
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(nullptr));
-  else
-    window->setMenuBar(nullptr);
+  useMenuBar(nullptr);
   bar->dropReference();
 }
 
