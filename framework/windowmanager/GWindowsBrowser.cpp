@@ -26,6 +26,7 @@ constexpr const char* kGroup = "GWindowsBrowser";
 constexpr uint32 kTreeFlags = 1082;
 constexpr uint32 kTreeScrollStyle = 19;
 constexpr int32 kTreeHeaderHeight = 16;
+constexpr const char* kHelpTopic = "window/windows";
 
 CmObject* newInformer() { return new (std::nothrow) GWindowsInformer; }
 CmObject* newBrowserView() { return new (std::nothrow) GWindowsBrowserView; }
@@ -205,6 +206,13 @@ GWindowsBrowserView::GWindowsBrowserView(const URect& rect) : UView(rect, "") {
     top += m0;
     addButton(URect(left, top, left + w, top + m1), translateText(b.caption), b.tag);
     top += m1;
+  }
+  // The help topic at the column's foot while an online help system exists; it keeps to the
+  // column's corner when the view is resized.
+  const URect helpRect(left, bounds.bottom - m0 - m1, left + w, bounds.bottom - m0);
+  if (UView* help = UModalDialog::makeHelpButton(scheme, helpRect, kHelpTopic)) {
+    help->setAttachment(kAttachRight | kAttachBottom);
+    if (!addView(help)) help->dropReference();
   }
   (void)sizeToFit(m0, m0);
 }

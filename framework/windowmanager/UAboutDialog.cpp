@@ -139,9 +139,16 @@ bool UAboutDialog::onMouseDown(const UPoint& p) {
   if (hit && hit != this && hit != picture_ && !hit->isTypeOf("ULabel") &&
       UModalDialog::onMouseDown(p))
     return true;
-  // Pressed and moved: the mover moves the box.
+  // Pressed and moved: the mover moves the box. It grabs the box where it was pressed: the
+  // drag test has read the later mouse positions meanwhile.
   IWindowMover* mover = IWindowMover::get();
-  if (mover && IViewServices::get().detectMouseDrag() && mover->mouseDown(this)) return true;
+  IViewServices& services = IViewServices::get();
+  UPoint pressed;
+  services.getMousePosition(pressed);
+  if (mover && services.detectMouseDrag()) {
+    services.setMousePosition(pressed);
+    if (mover->mouseDown(this)) return true;
+  }
   close();
   return true;
 }

@@ -8,12 +8,15 @@
 #include "UDesktop.h"
 #include "UDialog.h"
 #include "UDocWindow.h"
+#include "UIDescription.h"
+#include "UIViewNodes.h"
 #include "UIWizard.h"
 #include "UMenu.h"
 #include "UPanel.h"
 #include "UPopupWindow.h"
 #include "UTranslatedFormat.h"
 #include "UWindow.h"
+#include "UWindowShape.h"
 #include <cstring>
 #include <new>
 
@@ -333,9 +336,24 @@ bool UBaseView::setSubviewFrame(UView* view, const URect& frame, bool attached) 
 }
 
 bool UBaseView::onAttached(UView* parent) {
-  if (UWindow* w = getWindow())
+  if (UWindow* w = getWindow()) {
     if (!stateName_.isEmpty()) w->setStateName(stateName_.text());
+    if (IWindowShape* shape = getShape()) w->setShape(shape);
+  }
   return UView::onAttached(parent);
+}
+
+IWindowShape* UBaseView::getShape() const {
+  if (shapeName_.isEmpty()) return nullptr;
+  UIWizard* wizard = UIWizard::getCurrent() ? UIWizard::getCurrent() : UIWizard::peekInstance();
+  UIDescription* description = wizard ? wizard->peekDescription() : nullptr;
+  FTemplateNode* node = description ? description->findTemplate(shapeName_.text()) : nullptr;
+  if (!node) return nullptr;
+  // A template not built yet has not looked its shape up.
+  if (!node->getWindowShape() && !node->getShapeName().isEmpty())
+    if (UComplexWindowShape* shape = description->getWindowShape(node->getShapeName().text()))
+      node->setWindowShape(shape);
+  return node->getWindowShape();
 }
 
 void UBaseView::bringWindowToFront() {

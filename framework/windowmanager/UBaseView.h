@@ -13,7 +13,7 @@
 class IController;
 class UScheme;
 class UWindow;
-class UWindowShape;
+class IWindowShape;
 
 class UBaseView : public UView {
 public:
@@ -61,6 +61,9 @@ public:
   const FString& getStateName() const { return stateName_; }
   const FString& getShapeName() const { return shapeName_; }
   void setShapeName(const char* name) { shapeName_ = name ? name : ""; }
+  // The window shape of the loaded description's template named by the shape name (no
+  // reference for the caller), or null without a description, template or shape.
+  IWindowShape* getShape() const;
   void setScheme(UScheme* scheme) { scheme_ = scheme; }
   // The window when this view is its only view, else null.
   UWindow* getOwnWindow() const;

@@ -302,12 +302,16 @@ void UWindowManagerPanel::update(CmObject* changedObject, int32 message) {
                         tag == kOk || tag == kAutoInstantiate;
   if (!isSwitch && value->getValue() != value->getMax()) return;
   const bool on = value->getValue() > 0;
+  // The first selected row is activated (which closes the panel unless kept open); without
+  // one the panel still closes unless kept open.
   auto activateFirst = [this](UMatrixView* table) {
     if (!table) return;
     const int32 row = table->getFirstSelected();
     auto* def = static_cast<UWindowManagerDef*>(table->getMatrixDef());
-    if (row < 0 || !def) return;
-    def->activateRow(row);
+    if (row >= 0 && def)
+      def->activateRow(row);
+    else if (getValueOf(kKeepOpen) == 0)
+      postCloseMessage();
   };
   auto convert = [](UMatrixView* table, bool toWorkspace) {
     UWindowManager* wm = panelManager();

@@ -168,7 +168,7 @@ GActionStackView::GActionStackView(GActionProcessor* processor, CmStack* undoSta
   const int32 w = getWidth();
   auto* columns = new (std::nothrow) UColumnList(3);
   if (columns) {
-    columns->addColumn(w / 3, "Action", 10, 0);
+    columns->addColumn(w / 3, translateText("Action"), 10, 0);
     columns->addColumn(2 * w, "", 10, 0);
   }
   stackDef_ = new (std::nothrow) GActionStackDef(processor, undoStack, redoStack);

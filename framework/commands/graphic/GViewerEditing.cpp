@@ -51,7 +51,9 @@ GViewer::~GViewer() {
 }
 
 GViewer* GViewer::findParentViewer() const {
-  return static_cast<GViewer*>(getParent() ? getParent()->findAncestorOfClass("GViewer") : nullptr);
+  // The walk starts at the parent itself: a viewer placed straight into another has it as
+  // its outer viewer.
+  return static_cast<GViewer*>(findAncestorOfClass("GViewer"));
 }
 
 void GViewer::setEditUnit(GEditUnitController* unit) {

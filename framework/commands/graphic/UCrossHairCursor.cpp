@@ -1,6 +1,7 @@
 #include "UCrossHairCursor.h"
 #include "UDrawPort.h"
 #include "UView.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -122,8 +123,10 @@ void CCursorWidthValue::toString(FString& text) const { text.printf("%d", 2 * ge
 void CCursorWidthValue::setTextNotifying(const char* text) {
   if (!text) return;
   char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
+  long n = std::strtol(text, &end, 10);
   if (end == text) return;
+  // Far beyond the range either way is the range's end (and no overflow below).
+  n = std::clamp(n, -100L, 100L);
   setValueNotifying(static_cast<int32>((n - 1) / 2 + 1));
 }
 

@@ -205,15 +205,21 @@ void UModalDialog::fitToSubviews(int32 rightMargin, int32 bottomMargin) {
   setFlag20(fixed);
 }
 
+bool UModalDialog::isHelpAvailable() { return gHelpAvailable; }
+
+UView* UModalDialog::makeHelpButton(UScheme* scheme, const URect& frame, const char* topic) {
+  if (!gHelpAvailable || !scheme) return nullptr;
+  // The scheme's help button with its default caption, for the topic.
+  UView* help = scheme->createControl(1, frame, 1, nullptr, nullptr);
+  if (help && help->isTypeOf("UHelpButton")) static_cast<UHelpButton*>(help)->setLocator(topic);
+  return help;
+}
+
 void UModalDialog::addHelpButton(const char* topic) {
-  if (!gHelpAvailable) return;
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight),
               bw = metric(kMetricButtonWidth);
   const URect r(m, getHeight() - m - bh, m + bw, getHeight() - m);
-  // The scheme's help button with its default caption, for the topic.
-  UView* help = getScheme()->createControl(1, r, 1, nullptr, nullptr);
-  if (help && help->isTypeOf("UHelpButton")) static_cast<UHelpButton*>(help)->setLocator(topic);
-  if (help) {
+  if (UView* help = makeHelpButton(getScheme(), r, topic)) {
     help->setAttachment(kAttachBottom);
     addView(help);
   }

@@ -68,6 +68,10 @@ public:
   static void setDialogScheme(UScheme* scheme);
   // Whether an online help system exists (set by the help layer).
   static void setHelpAvailable(bool available);
+  static bool isHelpAvailable();
+  // The scheme's help button in the rectangle for the topic, while an online help system
+  // exists; else null.
+  static UView* makeHelpButton(UScheme* scheme, const URect& frame, const char* topic);
 
   static bool registerClass();
 

@@ -12,7 +12,9 @@
 #include "GCommandManager.h"
 #include "Gesture.h"
 #include "IViewServices.h"
+#include "UColumnList.h"
 #include "UMatrixClient.h"
+#include "UTranslator.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
@@ -203,5 +205,27 @@ TEST_F(EditHistoryTest, TheOpenHistoryTakesEventsWhileAllWindowsAreBlocked) {
   EXPECT_TRUE(overrideWhileOpen);
   EXPECT_FALSE(c.isBlockOverride()) << "the override ends with the dialog";
   EXPECT_FALSE(GActionStackDialog::isHistoryOpen());
+}
+} // namespace historytest
+
+namespace historytest {
+// The dialog's title and the first column's title are shown in the current language.
+TEST_F(EditHistoryTest, TheTitlesAreShownTranslated) {
+  UTranslator& t = UTranslator::global();
+  t.reset();
+  t.addLanguage("de", "Deutsch");
+  t.setCurrentLanguage("de");
+  t.addEntry("Edit History", "de", "Bearbeitungsverlauf");
+  t.addEntry("Action", "de", "Aktion");
+  auto* dialog =
+      new GActionStackDialog(&processor, &processor.getUndoStack(), &processor.getRedoStack());
+  EXPECT_TRUE(dialog->hasTitleText("Bearbeitungsverlauf"));
+  UColumnList* columns = dialog->getStackView()->getTable()->getColumnList();
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->getCount(), 2);
+  EXPECT_STREQ(columns->columnAt(0)->getDisplayTitle().text(), "Aktion");
+  EXPECT_STREQ(columns->columnAt(1)->getDisplayTitle().text(), "");
+  dialog->dropReference();
+  t.reset();
 }
 } // namespace historytest

@@ -278,4 +278,27 @@ TEST(ExecutorTest, PerformRunsTheWorkAndRecordOnlyFilesWorkAlreadyDone) {
   performed->dropReference();
   recorded->dropReference();
 }
+// A clone of a macro executor copies its state, its flags and clones of its members; the
+// description message without a string answers -1.
+TEST(MacroExecutorTest, ACloneCopiesStateFlagsAndMembers) {
+  std::vector<std::string> log;
+  GMacroExecutor* macro = macroOf(&log, {new Step(&log, "a"), new Step(&log, "b")});
+  macro->execute();
+  macro->setState(GExecutor::kDone);
+  ASSERT_TRUE(macro->isUndoable());
+  auto* copy = static_cast<GMacroExecutor*>(macro->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getState(), GExecutor::kDone);
+  EXPECT_TRUE(copy->isUndoable());
+  ASSERT_EQ(copy->countMembers(), 2);
+  for (int32 i = 0; i < 2; ++i) {
+    EXPECT_NE(copy->getMember(i), macro->getMember(i));
+    EXPECT_EQ(copy->getMember(i)->getState(), GExecutor::kDone);
+  }
+  FMessage describe(GAction::kGetDescription);
+  EXPECT_EQ(copy->handleMessage(describe), -1);
+  copy->dropReference();
+  macro->dropReference();
+}
+
 } // namespace executortest

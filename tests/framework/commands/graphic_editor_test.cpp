@@ -811,6 +811,189 @@ TEST_F(GraphicEditorTest, TheDragFrameIsADottedOutlineOfTheBlockWhereTheDropWill
   pack->dropReference();
 }
 
+// A tool that counts the moves it is told of over its view.
+class CountingTool : public GTool {
+public:
+  void onMouseOver(const UPoint& p, bool inside) override {
+    if (inside) ++overs;
+    last = p;
+  }
+  int32 overs = 0;
+  UPoint last;
+};
+
+TEST_F(GraphicEditorTest, TheModifierKeysReachTheViewersOwnToolAndItsCursorAtOnce) {
+  auto* tool = new CountingTool;
+  viewer->setTool(tool);
+  tool->dropReference();
+  // The mouse rests over the viewer.
+  UController::get().setMousePosition(screenOf(viewer, 60, 70));
+  windowtest::runLoopFor(50);
+  struct Case {
+    int32 key, bit;
+  };
+  for (const Case& c : {Case{54, 1}, Case{55, 4}, Case{56, 2}, Case{53, 0}, Case{14, 0}}) {
+    SCOPED_TRACE(c.key);
+    tool->setModifierState(0);
+    tool->overs = 0;
+    viewer->onKeyDown(UView::makeKey(c.key));
+    EXPECT_EQ(tool->getModifierState(), c.bit);
+    // A change runs the viewer's mouse move where the mouse is, so the cursor follows.
+    EXPECT_EQ(tool->overs, c.bit ? 1 : 0);
+    if (c.bit) {
+      EXPECT_EQ(tool->last, UPoint(60, 70));
+    }
+    viewer->onKeyDown(UView::makeKey(c.key));
+    EXPECT_EQ(tool->overs, c.bit ? 1 : 0) << "no change, no move";
+    tool->setModifierState(7);
+    viewer->onKeyUp(UView::makeKey(c.key));
+    EXPECT_EQ(tool->getModifierState(), 7 & ~c.bit);
+  }
+  // The mouse outside the viewer: the state changes, no move is run.
+  UController::get().setMousePosition(screenOf(viewer, 400, 70));
+  tool->setModifierState(0);
+  tool->overs = 0;
+  viewer->onKeyDown(UView::makeKey(54));
+  EXPECT_EQ(tool->getModifierState(), 1);
+  EXPECT_EQ(tool->overs, 0);
+  // Leaving the viewer forgets the keys.
+  viewer->onMouseLeave(UPoint(400, 70));
+  EXPECT_EQ(tool->getModifierState(), 0);
+
+  // A viewer inside another uses the outer tool but leaves its keys alone.
+  auto* inner = new DrawingViewer(URect(10, 10, 100, 100), drawing);
+  viewer->addView(inner);
+  ASSERT_EQ(inner->getTool(), tool);
+  inner->onKeyDown(UView::makeKey(55));
+  EXPECT_EQ(tool->getModifierState(), 0);
+  // Nor does it make a cross-hair of its own: the outermost viewer shows it.
+  EXPECT_NE(inner->showCrossHair(UPoint(20, 20), nullptr), 0);
+  EXPECT_EQ(inner->getCrossHair(), nullptr);
+}
+
+// A viewer of rows 50 high that moves blocks only sideways (no free two-dimensional
+// moves): points snap to the nearest row; left of x 200 it names the drop.
+class RowViewer : public DrawingViewer {
+public:
+  RowViewer(const URect& frame, Drawing* drawing) : DrawingViewer(frame, drawing) {
+    setViewerFlags(kCopyUnitTool);
+  }
+  bool snapPoint(UPoint& p, CmObject*) override {
+    p.v = (p.v + 25) / 50 * 50;
+    return true;
+  }
+  bool queryDropText(const UPoint& p, CmObject*, FString& text) override {
+    if (p.h >= 200) return false;
+    text = "drop here";
+    return true;
+  }
+};
+
+TEST_F(GraphicEditorTest, WithoutFreeMovesTheDragFrameKeepsItsRowAndTheTextBoxGoesWithIt) {
+  // The row viewer lies over the fixture's viewer, at the same place.
+  auto* rows = new RowViewer(URect(0, 0, 360, 280), drawing);
+  frame->addView(rows);
+  GSelection* selection = rows->getSelection();
+  selection->add(a);
+  windowtest::runLoopFor(50);
+  // The drag starts at (50, 40) in A (20, 20, 80, 60): the start snaps to row 50.
+  UController::get().setMousePosition(screenOf(rows, 50, 40));
+  auto* pack = new UDragPack(selection, rows, 0);
+  GDragFeedback feedback(rows, pack);
+  feedback.setFlags(GDragFeedback::kShowCrossHair);
+  EXPECT_EQ(feedback.getPosition(), UPoint(20, 50));
+  EXPECT_EQ(feedback.getGrabOffset(), UPoint(30, -10));
+  feedback.show(pack, rows);
+  windowtest::runLoopFor(50);
+  UPoint cross;
+  ASSERT_TRUE(rows->getCrossHairPosition(cross)) << "the cross-hair shows while dragging";
+  EXPECT_EQ(cross, UPoint(20, 50));
+
+  // The mouse 100 right and 12 down: the frame moves sideways only, the cross-hair with it.
+  const URect block(120, 20, 180, 60);
+  feedback.move(pack, rows, screenOf(rows, 150, 52));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(feedback.getPosition(), UPoint(120, 50));
+  ASSERT_TRUE(rows->getCrossHairPosition(cross));
+  EXPECT_EQ(cross, UPoint(120, 50));
+  // The text box lies right of and above the mouse, 5 and 3 pixels away, and is part of
+  // the area the next step paints again.
+  const URect shown = feedback.getFrame();
+  EXPECT_EQ(shown.left, block.left);
+  EXPECT_EQ(shown.bottom, block.bottom);
+  EXPECT_GT(shown.right, block.right) << "the text's width and 5 on either side";
+  EXPECT_LT(shown.top, 52 - 3);
+  EXPECT_EQ(pixel(shown.right - 1, 52 - 4), kInk) << "the box's right edge ends the area";
+  EXPECT_EQ(pixel(155, 52 - 6), kInk) << "the box's left edge 5 right of the mouse";
+  EXPECT_EQ(pixel(157, 52 - 4), kInk) << "the box's bottom edge, 3 above the mouse";
+  EXPECT_EQ(pixel(157, 52 - 3), kPaper);
+  EXPECT_EQ(pixel(153, 52 - 10), kPaper) << "nothing between the mouse and the box";
+  windowtest::screenshot(window, "graphic_drag_row_text");
+
+  // Right of x 200 the viewer names no drop: no box, and the old one goes.
+  feedback.move(pack, rows, screenOf(rows, 250, 40));
+  windowtest::runLoopFor(50);
+  EXPECT_EQ(feedback.getFrame(), URect(220, 20, 280, 60)) << "the frame alone";
+  EXPECT_EQ(pixel(157, 52 - 4), kPaper) << "the old box is taken away";
+
+  // The mouse itself picks the row: up to 24 below a row's line it stays, at 25 the frame
+  // takes the next row.
+  feedback.move(pack, rows, screenOf(rows, 250, 74));
+  EXPECT_EQ(feedback.getFrame(), URect(220, 20, 280, 60));
+  feedback.move(pack, rows, screenOf(rows, 250, 75));
+  EXPECT_EQ(feedback.getFrame(), URect(220, 70, 280, 110));
+  feedback.hide(pack, rows);
+  windowtest::runLoopFor(50);
+  EXPECT_FALSE(rows->getCrossHairPosition(cross)) << "the cross-hair goes with the feedback";
+  EXPECT_EQ(pixel(220, 90), kPaper);
+  pack->dropReference();
+}
+
+TEST_F(GraphicEditorTest, TheCrossHairOfOneViewerIsEchoedInTheOthersOfItsUnit) {
+  // Two viewers side by side in the unit's frame.
+  viewer->setFrame(URect(0, 0, 180, 280), true);
+  auto* right = new DrawingViewer(URect(180, 0, 360, 280), drawing);
+  frame->addView(right);
+  ASSERT_EQ(right->getEditUnit(), unit) << "it joins the frame's unit";
+  windowtest::runLoopFor(50);
+  UPoint at;
+  viewer->showCrossHair(UPoint(100, 50), nullptr);
+  ASSERT_TRUE(right->getCrossHairPosition(at)) << "shown in the other viewer too";
+  EXPECT_EQ(at, UPoint(-80, 50)) << "in the other viewer's own coordinates";
+  right->moveCrossHair(UPoint(20, 70), nullptr);
+  ASSERT_TRUE(viewer->getCrossHairPosition(at));
+  EXPECT_EQ(at, UPoint(200, 70));
+  ASSERT_TRUE(right->getCrossHairPosition(at));
+  EXPECT_EQ(at, UPoint(20, 70));
+  right->hideCrossHair();
+  EXPECT_FALSE(viewer->getCrossHairPosition(at));
+  EXPECT_FALSE(right->getCrossHairPosition(at));
+  // A quiet cross-hair stays in its own viewer.
+  viewer->showCrossHair(UPoint(100, 50), nullptr, false, true);
+  EXPECT_FALSE(right->getCrossHairPosition(at));
+  viewer->hideCrossHair();
+
+  // The viewer under the mouse: left and top edges inside, right and bottom outside.
+  struct Case {
+    DrawingViewer* in;
+    int32 x, y;
+    DrawingViewer* found;
+  };
+  // The window's client area may cut the viewers off at its bottom.
+  URect shown;
+  viewer->getVisibleRect(shown);
+  ASSERT_EQ(shown.right, 180);
+  const Case cases[] = {{viewer, 10, 10, viewer},   {viewer, 179, shown.bottom - 1, viewer},
+                        {viewer, 180, 10, right},   {right, 0, 0, right},
+                        {right, 180, 100, nullptr}, {viewer, 100, shown.bottom, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.in == viewer ? "left" : "right") << " " << c.x << "," << c.y);
+    UController::get().setMousePosition(screenOf(c.in, c.x, c.y));
+    EXPECT_EQ(frame->findViewUnderMouse(), c.found);
+  }
+}
+
 TEST_F(GraphicEditorTest, TheRubberBandShowsItsFrameAndDrawingItTwiceRemovesIt) {
   URubberBand band(viewer, URect(200, 150, 260, 200), UPoint(200, 150), URubberBand::kRight);
   band.draw();

@@ -538,3 +538,46 @@ TEST_F(KeyCommandEditorTest, AKeyTypedIsAssignedShownInTheMenuFoundBySearchAndRe
   EXPECT_EQ(GCommandEditor::lastCommand().getName(), "Copy");
 }
 } // namespace editortest
+
+namespace editortest {
+// The macro pane's delete and remove buttons act on the selected macro and the selected
+// step; without a selected macro they do nothing.
+TEST_F(KeyCommandEditorTest, TheMacroPaneRemovesTheSelectedStepAndDeletesTheSelectedMacro) {
+  GMacroCommand* tidy = manager().findOrAddMacro("Tidy", nullptr);
+  ASSERT_NE(tidy, nullptr);
+  GCommand* copy = manager().findCommand("Edit", "Copy");
+  GCommand* paste = manager().findCommand("Edit", "Paste");
+  ASSERT_TRUE(copy && paste);
+  tidy->insertStep(copy, 0);
+  tidy->insertStep(paste, 1);
+  auto* editorView = new GCommandEditorView(URect(0, 0, 500, 220), &manager());
+  auto* pane = new GMacroCommandView(URect(0, 0, 500, 120), editorView);
+  // The pane goes first when the window closes: it leaves the editor view's manager.
+  window->addView(pane);
+  window->addView(editorView);
+  GMacroCommandListDef* macros = pane->getListDef();
+  GMacroCommandDef* steps = pane->getCommandDef();
+  macros->updateRowCount();
+  ASSERT_EQ(pane->getMacroTable()->getRowCount(), 1);
+
+  // Nothing selected: neither button changes anything.
+  pane->getMacroTable()->deselectAll();
+  steps->removeCommand();
+  macros->deleteMacro();
+  EXPECT_EQ(tidy->countSteps(), 2);
+  ASSERT_NE(manager().findCommand("Macro", "Tidy"), nullptr);
+
+  pane->getMacroTable()->selectRow(0);
+  ASSERT_EQ(pane->getCommandTable()->getRowCount(), 2) << "the table follows the macro";
+  pane->getCommandTable()->deselectAll();
+  pane->getCommandTable()->selectRow(1);
+  steps->removeCommand();
+  ASSERT_EQ(tidy->countSteps(), 1);
+  EXPECT_EQ(tidy->getStep(0), copy);
+  EXPECT_EQ(pane->getCommandTable()->getRowCount(), 1);
+
+  macros->deleteMacro();
+  EXPECT_EQ(manager().findCommand("Macro", "Tidy"), nullptr);
+  EXPECT_EQ(pane->getMacroTable()->getRowCount(), 0);
+}
+} // namespace editortest

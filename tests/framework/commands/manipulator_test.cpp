@@ -332,7 +332,14 @@ TEST(CCursorWidthValue, ShowsTheFullBandWidthAndTakesATypedOne) {
     const char* shown;
   };
   // "4" stores 2 (shown as 3); beyond the range the value is clamped.
-  const Case cases[] = {{"5", 3, "5"}, {"4", 2, "3"}, {"1", 1, "1"}, {"9", 3, "5"}, {"x", 3, "5"}};
+  const Case cases[] = {{"5", 3, "5"},
+                        {"4", 2, "3"},
+                        {"1", 1, "1"},
+                        {"9", 3, "5"},
+                        {"x", 3, "5"},
+                        {"8589934593", 3, "5"},
+                        {"-9223372036854775808", 1, "1"},
+                        {"9223372036854775807", 3, "5"}};
   for (const Case& c : cases) {
     v.setTextNotifying(c.typed);
     FString text;
@@ -554,6 +561,58 @@ TEST(GViewer, AnAreaFromAnotherViewerIsAcceptedByTheObjectsInsideIt) {
   model->dropReference();
 }
 
+// Packs without a selection are taken by their items, from the last one; a selection of
+// no viewer is refused; a source's drag object stands for its whole selection.
+TEST(GViewer, AForeignPackIsTakenByItsItemsOrByTheSourcesDragObject) {
+  ModelTarget target;
+  auto* model = new GModel("shape");
+  auto* plain = new CmString("text");
+  struct Case {
+    std::vector<CmObject*> items;
+    bool accepted;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{}, true, "an empty pack"},
+      {{plain}, false, "text only"},
+      {{plain, model}, true, "a model last"},
+      {{model, plain}, true, "a model first"},
+  };
+  for (const Case& c : cases) {
+    auto* pack = new UDataPackage;
+    for (CmObject* o : c.items) pack->add(o);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), c.accepted) << c.what;
+    pack->dropReference();
+  }
+  auto* orphan = new GSelectionList(nullptr);
+  orphan->add(model);
+  auto* pack = new UDataPackage;
+  pack->add(orphan);
+  EXPECT_FALSE(target.acceptsDragPack(UPoint(10, 10), pack)) << "a selection of no viewer";
+  pack->dropReference();
+  orphan->dropReference();
+
+  SourceViewer source;
+  auto* list = new GSelectionList(&source);
+  list->add(plain);
+  for (CmObject* standIn : {static_cast<CmObject*>(model), static_cast<CmObject*>(plain)}) {
+    SCOPED_TRACE(standIn->getClassName());
+    standIn->addReference();
+    source.dragObject = standIn;
+    pack = new UDataPackage;
+    pack->add(list);
+    EXPECT_EQ(target.acceptsDragPack(UPoint(10, 10), pack), standIn == model);
+    ASSERT_EQ(pack->count(), 1);
+    EXPECT_EQ(pack->getItem(0), standIn) << "the drag object alone is carried on";
+    pack->dropReference();
+    source.dragObject->dropReference();
+    source.dragObject = nullptr;
+  }
+  list->dropReference();
+  plain->dropReference();
+  model->dropReference();
+}
+
 TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   SourceViewer source;
   GViewer target(URect(0, 0, 200, 100), nullptr);
@@ -581,3 +640,102 @@ TEST(GViewer, APackFromAnotherViewersSelectionCarriesItsModelObjects) {
   plain->dropReference();
   model->dropReference();
 }
+
+namespace {
+// The arrow commands' names and the key numbers and extend flags they stand for; only the
+// four directions have "Add" forms.
+TEST(GEditUnitController, ArrowCommandNamesGiveTheirKeysAndTheExtendFlag) {
+  struct Case {
+    const char* name;
+    bool known;
+    int32 key;
+    bool extend;
+  };
+  const Case cases[] = {{"Left", true, 11, false},     {"Add Left", true, 11, true},
+                        {"Right", true, 13, false},    {"Add Right", true, 13, true},
+                        {"Up", true, 12, false},       {"Add Up", true, 12, true},
+                        {"Down", true, 14, false},     {"Add Down", true, 14, true},
+                        {"Top", true, 10, false},      {"Bottom", true, 9, false},
+                        {"Add Top", false, -7, false}, {"Add Bottom", false, -7, false},
+                        {"Sideways", false, -7, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32 key = -7;
+    bool extend = true;
+    EXPECT_EQ(GEditUnitController::parseArrowCommand(c.name, key, extend), c.known);
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(extend, c.extend);
+  }
+  int32 key = 0;
+  bool extend = true;
+  EXPECT_FALSE(GEditUnitController::parseArrowCommand(nullptr, key, extend));
+  EXPECT_FALSE(extend);
+}
+
+// A viewer brought to the front is asked first; a viewer added twice is listed once, and
+// removing one that is not listed changes nothing. Context-menu queries are not the unit's;
+// message 1000 is handled by the unit itself.
+TEST(GEditUnitController, TheViewListKeepsItsOrderAndTheUnitAnswersItsOwnMessages) {
+  GEditUnitController unit;
+  auto* first = new AnsweringViewer(0);
+  auto* second = new AnsweringViewer(1);
+  unit.addView(first);
+  unit.addView(second);
+  unit.addView(first);
+  EXPECT_EQ(unit.countViews(), 2);
+  auto* stranger = new AnsweringViewer(0);
+  unit.removeView(stranger);
+  EXPECT_EQ(unit.countViews(), 2);
+  unit.bringViewToFront(second);
+  EXPECT_EQ(unit.getView(0), second);
+  EXPECT_EQ(unit.getView(1), first);
+  FMessage any("Anything");
+  EXPECT_EQ(unit.handleMessage(any), 1);
+  EXPECT_EQ(second->asked, 1);
+  EXPECT_EQ(first->asked, 0) << "the front viewer's 1 ends the routing";
+  FMessage contextMenu(static_cast<uint32>(2005));
+  FMessage own(static_cast<uint32>(1000));
+  EXPECT_EQ(unit.handleMessage(contextMenu), 0);
+  EXPECT_EQ(unit.handleMessage(own), 1);
+  EXPECT_EQ(second->asked + first->asked, 1) << "neither reached the viewers";
+  for (AnsweringViewer* v : {first, second}) {
+    unit.removeView(v);
+    v->dropReference();
+  }
+  stranger->dropReference();
+}
+} // namespace
+
+namespace {
+// The viewer answers only the enable query of the standard edit actions: "Select All"
+// always, the actions on the selection only while it holds an object.
+TEST(GViewer, TheEditQueryFollowsTheSelection) {
+  GViewer viewer(URect(0, 0, 50, 50), nullptr);
+  struct Case {
+    const char* category;
+    const char* name;
+    int32 empty;
+    int32 withObject;
+  };
+  const Case cases[] = {{"Edit", "Select All", 1, 1},  {"Edit", "Delete", 0, 1},
+                        {"Edit", "Cut", 0, 1},         {"Edit", "Copy", 0, 1},
+                        {"Edit", "Select None", 0, 1}, {"Edit", "Undo", 0, 0},
+                        {"File", "Copy", 0, 0}};
+  auto ask = [&viewer](const Case& c, uint32 id) {
+    GAction action(c.category, c.name);
+    FMessage m(id);
+    m.setObject("Action", &action, false);
+    return viewer.handleMessage(m);
+  };
+  for (const Case& c : cases) EXPECT_EQ(ask(c, 2001), c.empty) << c.category << "/" << c.name;
+  CmObject object;
+  ASSERT_TRUE(viewer.getSelection()->add(&object));
+  for (const Case& c : cases) {
+    EXPECT_EQ(ask(c, 2001), c.withObject) << c.category << "/" << c.name;
+    EXPECT_EQ(ask(c, 2000), 0) << "performing is the concrete viewer's";
+  }
+  FMessage noAction(static_cast<uint32>(2001));
+  EXPECT_EQ(viewer.handleMessage(noAction), -1);
+  viewer.getSelection()->removeAll();
+}
+} // namespace

@@ -181,6 +181,27 @@ TEST_F(WindowProcTest, ASideBarPanelDrawsItsBarsBesideTheClientArea) {
   plain->close();
 }
 
+// A panel is never maximised, not even through the maximise command of its system menu.
+TEST_F(WindowProcTest, APanelRefusesTheMaximiseCommand) {
+  auto* panel = new UPanel(URect(80, 80, 280, 200),
+                           UWindow::kCaptionMenu | UWindow::kMayMaximize | UWindow::kResizable,
+                           "no maximise");
+  HWND h = static_cast<HWND>(panel->getNativeHandle());
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(GetWindowLongA(h, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+  panel->show();
+  windowtest::runLoopFor(100);
+  RECT before, after;
+  GetWindowRect(h, &before);
+  EXPECT_EQ(SendMessageA(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0), -1);
+  windowtest::runLoopFor(100);
+  GetWindowRect(h, &after);
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_FALSE(panel->isMaximized());
+  EXPECT_TRUE(EqualRect(&before, &after));
+  panel->close();
+}
+
 // Beside a running modal dialog (plane 1): a click on another window is eaten before it
 // activates it, that window's activation goes to the modal window, and a release over it
 // is not its own; the modal window itself takes all three. Before, the procedure let all of

@@ -4,6 +4,7 @@
 // for, and its closing when the start-up finishes.
 #include "ScreenshotSupport.h"
 #include "FMessage.h"
+#include "MoverDisplayTest.h"
 #include "UAboutDialog.h"
 #include "UApplication.h"
 #include "UBitmap.h"
@@ -201,5 +202,35 @@ TEST_F(AboutDialogTest, TheSplashWaitEndsAfterItsTimeOrWhenAModifierIsHeld) {
   EXPECT_GE(IViewServices::getMilliseconds() - start, 300u);
   UApplication::setSplashWaitTime(savedWait);
   app.closeSplash();
+}
+} // namespace
+
+namespace {
+using AboutMoveTest = MoverDisplayTest;
+
+// Pressed and moved, the picture takes the box along through the window mover and the box
+// stays open; a label inset from the box's edges starts where the flags move them in.
+TEST_F(AboutMoveTest, PressingAndMovingMovesTheBoxInsteadOfClosingIt) {
+  auto* picture = new UBitmap(240, 160);
+  picture->fill(UColor(0x2060A0));
+  auto* about = new UAboutDialog(true, "About", picture, false);
+  picture->dropReference();
+  UView* inset = about->addLabelInset("Version", nullptr, 0x11, 10, 20);
+  ASSERT_NE(inset, nullptr);
+  EXPECT_EQ(inset->getFrame().left, 10);
+  EXPECT_EQ(inset->getFrame().top, 20);
+  // Aligned to the bottom, the label keeps to the bottom edge moved in.
+  UView* bottom = about->addLabelInset("Build", nullptr, 0x20, 10, 20);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(bottom->getFrame().bottom, 140);
+  about->present();
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return about->isVisible() && (about->getStateFlags() & UWindow::kPainted); }));
+  about->syncFrameFromNative();
+  const UPoint start = about->getPosition();
+  EXPECT_TRUE(dragBy(about, UPoint(start.h + 120, start.v + 100), UPoint(60, 40)));
+  EXPECT_TRUE(UDesktop::get().findPlaneOf(about) >= 0 && about->isVisible());
+  about->close();
+  about->dropReference();
 }
 } // namespace

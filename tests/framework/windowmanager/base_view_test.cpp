@@ -11,6 +11,10 @@
 #include "UDesktop.h"
 #include "UMenu.h"
 #include "UDocWindow.h"
+#include "UIDescription.h"
+#include "UIViewNodes.h"
+#include "UIWizard.h"
+#include "UWindowShape.h"
 #include "UStringValue.h"
 #include "UValue.h"
 #include "UWindowController.h"
@@ -223,5 +227,41 @@ TEST_F(BaseViewTest, TheWindowControllersValuesActOnItsWindow) {
   close->setValue(0);
   deliver();
   EXPECT_TRUE(windowtest::runLoopUntil([&] { return UDesktop::get().countWindows() == 0; }));
+}
+} // namespace
+
+namespace {
+// A base view whose shape name names a template of the loaded description that carries a
+// window shape gives that shape to every window it is put into; without a template or
+// with another name its windows stay rectangular.
+TEST_F(BaseViewTest, TheTemplateNamedByTheShapeNameShapesTheWindow) {
+  UIWizard* wizard = UIWizard::instance();
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_TRUE(
+      wizard->addDescriptionText("<template name=\"ShapedBaseView\" size=\"0,0,120,80\"/>"
+                                 "<template name=\"PlainBaseView\" size=\"0,0,120,80\"/>"));
+  FTemplateNode* node = wizard->getDescription()->findTemplate("ShapedBaseView");
+  ASSERT_NE(node, nullptr);
+  auto* shape = new UComplexWindowShape;
+  node->setWindowShape(shape);
+  shape->release();
+  struct Case {
+    const char* shapeName;
+    bool shaped;
+  } const cases[] = {
+      {"ShapedBaseView", true}, {"PlainBaseView", false}, {"Missing", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shapeName);
+    auto* view = new KeyedView;
+    view->setShapeName(c.shapeName);
+    EXPECT_EQ(view->getShape() != nullptr, c.shaped);
+    ASSERT_TRUE(view->setWindowMode(1, false));
+    UWindow* w = view->getOwnWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getShape(), c.shaped ? static_cast<IWindowShape*>(shape) : nullptr);
+    ASSERT_TRUE(view->setWindowMode(0, false));
+    view->dropReference();
+  }
+  node->setWindowShape(nullptr);
 }
 } // namespace

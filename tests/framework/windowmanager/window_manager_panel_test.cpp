@@ -3,6 +3,7 @@
 // with the panel kept open or closed, the lock boxes of every selected row, Return and Esc,
 // and the name dialog of a new workspace.
 #include "ScreenshotSupport.h"
+#include "AlertInput.h"
 #include "FDefaultPool.h"
 #include "UColumnList.h"
 #include "UControl.h"
@@ -352,5 +353,116 @@ TEST_F(PanelTest, TheNameDialogRenamesANewWorkspaceOnOkAndCancelAddsNothing) {
   EXPECT_EQ(manager->countWorkspaces(), 1);
   UController::get().removeTimer(timer);
   EXPECT_LT(typer.ticks, 100) << "the keys or the click did not reach the dialog";
+}
+} // namespace
+
+namespace {
+// The switches and buttons through their values: IDs, opening missing windows, presets
+// turned into workspaces, an ID typed in place, and "Activate" without a selection.
+TEST_F(PanelTest, TheValuesSetTheOptionsConvertRowsAndTakeTypedIDs) {
+  addWorkspaces(3);
+  ASSERT_GE(manager->newLayout(false), 0);
+  ASSERT_GE(manager->newLayout(false), 0);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  UMatrixView* workspaces = panel->getWorkspaceTable();
+  UMatrixView* layouts = panel->getLayoutTable();
+  ASSERT_NE(workspaces, nullptr);
+  ASSERT_NE(layouts, nullptr);
+  auto flagSet = [&](uint16 flag) { return (manager->getFlags() & flag) != 0; };
+  panel->getValue("useIDs")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return flagSet(UWindowManager::kUseLayoutIDs); }));
+  panel->getValue("autoInstantiateLayouts")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return flagSet(UWindowManager::kAutoInstantiate); }));
+  panel->getValue("autoInstantiateLayouts")->setValueNotifying(0);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return !flagSet(UWindowManager::kAutoInstantiate); }));
+
+  // Both presets become workspaces, in order, after the three there were.
+  layouts->deselectAll();
+  layouts->selectRow(0);
+  layouts->selectRow(1);
+  const std::string first = manager->getLayoutName(0), second = manager->getLayoutName(1);
+  panel->getValue("layout2workspace")->setValueNotifying(1);
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return manager->countWorkspaces() == 5; }));
+  EXPECT_EQ(manager->getWorkspaceName(3), first);
+  EXPECT_EQ(manager->getWorkspaceName(4), second);
+
+  // An ID typed in place: a number sets it, anything else leaves the row undefined.
+  auto* def = static_cast<UWindowManagerDef*>(workspaces->getMatrixDef());
+  URect cell;
+  ASSERT_TRUE(workspaces->getCellRect(3, 1, cell));
+  struct Typed {
+    const char* text;
+    int32 id;
+  };
+  for (const Typed& t : {Typed{"7", 7}, Typed{"x7", -1}, Typed{"12", 12}, Typed{"", -1}}) {
+    SCOPED_TRACE(t.text);
+    def->beginEditID(cell, 1);
+    auto* edit = static_cast<UControl*>(CmObjectCast("UControl", workspaces->getEditView()));
+    ASSERT_NE(edit, nullptr);
+    edit->getValue()->setTextNotifying(t.text);
+    EXPECT_TRUE(windowtest::runLoopUntil([&] { return manager->getWorkspaceID(1) == t.id; }));
+    workspaces->setEditView(nullptr, true);
+  }
+
+  // "Activate" with nothing selected activates nothing and, not kept open, closes the panel.
+  panel->getValue("keepOpen")->setValueNotifying(0);
+  workspaces->deselectAll();
+  const int32 active = manager->getActiveWorkspaceIndex();
+  panel->getValue("activateWorkspace")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return findPanel() == nullptr; }));
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), active);
+}
+} // namespace
+
+namespace {
+// Answers every alert that comes up with its first button, counting each one once.
+class AlertAnswerer : public CmObject {
+public:
+  int32 handleMessage(FMessage&) override {
+    controltest::ShownAlert alert;
+    if (!controltest::shownAlert(&alert)) {
+      answered = false;
+      return 1;
+    }
+    if (answered) return 1;
+    ++count;
+    text = alert.text;
+    const URect& f = alert.frames[0];
+    windowtest::click((f.left + f.right) / 2, (f.top + f.bottom) / 2);
+    answered = true;
+    return 1;
+  }
+  int32 count = 0;
+  bool answered = false;
+  std::string text;
+};
+
+// Removing the first and the third of four workspaces while the third is active removes
+// the first only, after one alert about the active one.
+TEST_F(PanelTest, RemovingTheActiveWorkspaceIsRefusedWithOneAlertAndTheOthersGo) {
+  addWorkspaces(4);
+  ASSERT_TRUE(manager->activateWorkspace(2));
+  const std::string active = manager->getWorkspaceName(2);
+  UWindowManagerPanel* panel = shownPanel();
+  ASSERT_NE(panel, nullptr);
+  UMatrixView* table = panel->getWorkspaceTable();
+  ASSERT_NE(table, nullptr);
+  table->deselectAll();
+  table->selectRow(0);
+  table->selectRow(2);
+  AlertAnswerer answerer;
+  UTimer* timer = UController::get().addTimer(&answerer, 0, 50);
+  panel->getValue("removeWorkspace")->setValueNotifying(1);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return manager->countWorkspaces() == 3; }));
+  windowtest::runLoopFor(500);
+  UController::get().removeTimer(timer);
+  EXPECT_EQ(answerer.count, 1);
+  EXPECT_NE(answerer.text.find("The active workspace cannot be removed!"), std::string::npos)
+      << answerer.text;
+  EXPECT_EQ(manager->countWorkspaces(), 3);
+  EXPECT_EQ(manager->getActiveWorkspaceIndex(), 1);
+  EXPECT_EQ(manager->getWorkspaceName(1), active);
+  EXPECT_EQ(table->getRowCount(), 3);
 }
 } // namespace

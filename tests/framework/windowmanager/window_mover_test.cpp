@@ -149,26 +149,67 @@ TEST_F(MoverDisplayTest, ARealDragInsideAWindowThatDragsToMoveMovesIt) {
   w->syncFrameFromNative();
   const UPoint start = w->getPosition();
   const UPoint size = w->getSize();
-  const UPoint from(start.h + size.h / 2, start.v + size.v / 2);
   const UPoint delta(60, 40);
-  controltest::Gesture g;
-  g.move(from.h, from.v).pause(150).press().pause(150);
-  for (int32 step = 1; step <= 4; ++step)
-    g.move(from.h + delta.h * step / 4, from.v + delta.v * step / 4).pause(80);
-  g.pause(150).release().pause(150);
-  g.start();
+  ASSERT_TRUE(dragBy(w, UPoint(start.h + size.h / 2, start.v + size.v / 2), delta));
   const UPoint expected(start.h + delta.h, start.v + delta.v);
-  ASSERT_TRUE(windowtest::runLoopUntil(
-      [&] {
-        w->syncFrameFromNative();
-        return g.finished() && w->getPosition() == expected;
-      },
-      8000))
-      << "at " << w->getPosition().h << ", " << w->getPosition().v;
   EXPECT_FALSE(mover.isDragging()) << "the release ends the move";
   EXPECT_EQ(w->getSize(), size);
   windowtest::screenshotScreen(
       URect(start.h - 20, start.v - 20, expected.h + size.h + 20, expected.v + size.v + 20),
       "mover_moved_window");
+}
+
+// A mover that counts the moves and sizings it starts.
+class CountingMover : public UWindowMover {
+public:
+  void beginMove(UWindow* window) override {
+    ++moves;
+    UWindowMover::beginMove(window);
+  }
+  bool trackSize(UWindow* window, int32 horizontal, int32 vertical) override {
+    if (horizontal != 0 || vertical != 0) ++sizings;
+    return UWindowMover::trackSize(window, horizontal, vertical);
+  }
+  int32 moves = 0;
+  int32 sizings = 0;
+};
+
+// Only a left press starts a sizing or a move, and a maximised window takes neither.
+TEST_F(MoverDisplayTest, ARightPressOrAMaximisedWindowStartsNeitherSizingNorMoving) {
+  CountingMover counting;
+  IWindowMover::set(&counting);
+  auto* w = new UDocWindow(URect(200, 150, 500, 350),
+                           UWindow::kResizable | UWindowMover::kBorderless | UWindow::kToolActions |
+                               UWindow::kMayMaximize,
+                           "Counted");
+  w->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (w->getStateFlags() & UWindow::kPainted) != 0; }));
+  auto clickAt = [&](int32 h, int32 v, int32 button) {
+    w->syncFrameFromNative();
+    UPoint p(h, v);
+    w->localToScreen(p);
+    windowtest::click(p.h, p.v, button);
+    windowtest::runLoopFor(300);
+  };
+  clickAt(2, 2, 3);
+  clickAt(150, 100, 3);
+  EXPECT_EQ(counting.sizings, 0);
+  EXPECT_EQ(counting.moves, 0);
+  // The left button: the corner sizes, the middle moves.
+  clickAt(2, 2, 1);
+  EXPECT_EQ(counting.sizings, 1);
+  clickAt(150, 100, 1);
+  EXPECT_EQ(counting.moves, 1);
+  ASSERT_TRUE(w->setMaximized(true));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return w->isMaximized(); }));
+  clickAt(2, 2, 1);
+  clickAt(150, 100, 1);
+  EXPECT_EQ(counting.sizings, 1);
+  EXPECT_EQ(counting.moves, 1);
+  EXPECT_FALSE(counting.isDragging());
+  w->close();
+  windowtest::runLoopFor(100);
+  IWindowMover::set(&mover);
 }
 } // namespace

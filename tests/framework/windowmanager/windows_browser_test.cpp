@@ -7,6 +7,7 @@
 #include "ScreenshotSupport.h"
 #include "TimerSteps.h"
 #include "UFont.h"
+#include "UHelpButton.h"
 #include "UScheme.h"
 #include "WindowsBrowserTestSupport.h"
 
@@ -212,6 +213,49 @@ TEST_F(BrowserTest, MinimizeInModeCascadedTakesTheOwnedWindowsAlong) {
   EXPECT_FALSE(other->isMinimized());
   // The follow flag has its old value again.
   EXPECT_FALSE(UWindow::setFollowMinimize(follow));
+  b->close();
+}
+} // namespace
+
+namespace {
+using namespace browsertest;
+
+UHelpButton* helpButtonIn(UView* root) {
+  for (int32 i = 0; i < root->countSubviews(); ++i)
+    if (auto* help = static_cast<UHelpButton*>(CmObjectCast("UHelpButton", root->getSubview(i))))
+      return help;
+  return nullptr;
+}
+
+// While an online help exists the column ends in a help button for the browser's topic, at
+// the column's foot; it keeps to the column's corner when the window grows.
+TEST_F(BrowserTest, TheHelpButtonStandsAtTheColumnsFootOnlyWhileAHelpExists) {
+  GWindowsBrowserWindow* plain = browser();
+  EXPECT_EQ(helpButtonIn(plain->getContent()), nullptr);
+  plain->close();
+  UModalDialog::setHelpAvailable(true);
+  GWindowsBrowserWindow* b = browser();
+  UModalDialog::setHelpAvailable(false);
+  GWindowsBrowserView* content = b->getContent();
+  UHelpButton* help = helpButtonIn(content);
+  ASSERT_NE(help, nullptr);
+  EXPECT_STREQ(help->getLocator().text(), "window/windows");
+  UScheme* scheme = content->getScheme();
+  const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1);
+  UControl* ok = buttonWithTag(content, GWindowsBrowserView::kOk);
+  ASSERT_NE(ok, nullptr);
+  auto check = [&] {
+    const URect f = help->getFrame();
+    EXPECT_EQ(f.bottom, content->getHeight() - m0);
+    EXPECT_EQ(f.getHeight(), m1);
+    EXPECT_EQ(f.left, ok->getFrame().left);
+    EXPECT_EQ(f.right, ok->getFrame().right);
+  };
+  check();
+  wmshots::settledScreenshot(b, "windows_browser_help");
+  ASSERT_TRUE(b->setSize(UPoint(500, 420)));
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return content->getWidth() > 450; }));
+  check();
   b->close();
 }
 } // namespace

@@ -169,6 +169,14 @@ protected:
     content = window->getSubview(0);
     ASSERT_NE(content, nullptr);
   }
+  // The menu bar context menus read: the application's in the multiple-document mode, else
+  // the window's.
+  void useMenuBar(UMenuBar* bar) {
+    if (IViewServices::get().getMode() == IViewServices::kModeMDI)
+      EXPECT_TRUE(UController::get().setMenuBar(bar));
+    else
+      window->setMenuBar(bar);
+  }
   void showWindow() {
     window->show();
     ASSERT_TRUE(windowtest::runLoopUntil(
@@ -548,11 +556,7 @@ TEST_F(EditControllerTest, ContextMenusGetTheEnabledCommandsOfTheMenuBarButNoFil
   bar->addMenu(file);
   bar->addMenu(edit);
   bar->addMenu(view);
-  const bool mdi = IViewServices::get().getMode() == IViewServices::kModeMDI;
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(bar));
-  else
-    window->setMenuBar(bar);
+  useMenuBar(bar);
 
   struct Case {
     const char* before; // an item already in the menu, or null
@@ -583,10 +587,51 @@ TEST_F(EditControllerTest, ContextMenusGetTheEnabledCommandsOfTheMenuBarButNoFil
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(zoom->getTarget(), GCommandManager::get().findCommand("View", "Zoom In"));
   menu->dropReference();
-  if (mdi)
-    ASSERT_TRUE(UController::get().setMenuBar(nullptr));
-  else
-    window->setMenuBar(nullptr);
+  useMenuBar(nullptr);
+  bar->dropReference();
+}
+
+TEST_F(EditControllerTest, ContextMenusFollowTheMenuBarsSubmenusAndLeaveOutHiddenEntries) {
+  openWindow();
+  unit->answered = {{"Edit", "Cut"},     {"Edit", "Copy"},  {"Arrange", "Front"},
+                    {"Arrange", "Back"}, {"Align", "Left"}, {"Align", "Right"},
+                    {"Order", "Up"}};
+  // A menu of the given commands (all of category `category`), each titled by its name.
+  const auto menuOf = [](const char* title, const char* category,
+                         std::initializer_list<const char*> names) {
+    auto* menu = new UMenu(title);
+    int32 i = 0;
+    for (const char* name : names) menu->insertCommand(category, name, name, i++, 0, nullptr);
+    return menu;
+  };
+  auto* bar = new UMenuBar;
+  // Edit: Cut, a hidden Copy and the submenu Arrange, which holds no submenus itself.
+  UMenu* edit = menuOf("Edit", "Edit", {"Cut", "Copy"});
+  edit->findItemByTitle("Copy")->setFlags(UMenuItem::kHidden, true);
+  edit->addItem(menuOf("Arrange", "Arrange", {"Front", "Back"}));
+  // Object: the submenu Shape holds two submenus, so it keeps its own level; Empty holds
+  // two submenus of commands nobody enables and is dropped.
+  auto* object = new UMenu("Object");
+  auto* shape = new UMenu("Shape");
+  shape->addItem(menuOf("Align", "Align", {"Left", "Right"}));
+  shape->addItem(menuOf("Order", "Order", {"Up", "Down"}));
+  object->addItem(shape);
+  auto* empty = new UMenu("Empty");
+  empty->addItem(menuOf("A", "Nobody", {"One"}));
+  empty->addItem(menuOf("B", "Nobody", {"Two"}));
+  object->addItem(empty);
+  bar->addMenu(edit);
+  bar->addMenu(object);
+  useMenuBar(bar);
+
+  auto* menu = new UContextMenu("Popup Menu", window);
+  FMessage collect(UContextMenu::kCollectMessage);
+  collect.setObject("ContextMenu", menu, false);
+  EXPECT_EQ(controller->handleMessage(collect), 1);
+  EXPECT_EQ(describe(menu->getMenu()),
+            "Edit - Cut, Arrange[Front, Back], Shape[Align[Left, Right], Order - Up]");
+  menu->dropReference();
+  useMenuBar(nullptr);
   bar->dropReference();
 }
 

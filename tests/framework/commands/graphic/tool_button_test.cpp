@@ -372,6 +372,36 @@ TEST_F(ToolButtonTest, WithPickOnReleaseTheReleaseOverAButtonPicksIt) {
   EXPECT_EQ(controller->getToolIndex()->getValue(), 1);
 }
 
+TEST_F(ToolButtonTest, ThePopupLightsTheButtonTheMouseEntersOnAndHandsAToolsChangeOn) {
+  showGroup();
+  controller->selectToolIndex(1);
+  windowtest::runLoopFor(50);
+  ASSERT_STREQ(viewer->getTool()->getClassName(), "GSizeTool");
+  GToolPopup* popup = controller->openToolPopup(false);
+  ASSERT_NE(popup, nullptr);
+  const auto lit = [&] {
+    std::string out;
+    for (int32 i = 0; i < popup->countButtons(); ++i)
+      out += (popup->buttonAt(i)->getFlags() & UView::kActiveLook) ? '1' : '0';
+    return out;
+  };
+  // The mouse coming in over the third button lights that one; leaving puts all out.
+  const URect third = popup->buttonAt(2)->getFrame();
+  popup->onMouseEnter(UPoint(third.left + 2, third.top + 2));
+  EXPECT_EQ(lit(), "001");
+  popup->onMouseLeave(UPoint(-5, -5));
+  EXPECT_EQ(lit(), "000");
+
+  // A tool's change goes to the controller at once: the viewer's copy takes the option.
+  sizeTool->setOption(2);
+  EXPECT_EQ(viewer->getTool()->getOptionTag(), 1);
+  popup->update(sizeTool, 2);
+  EXPECT_EQ(viewer->getTool()->getOptionTag(), 1) << "only the change message counts";
+  popup->update(sizeTool, 1);
+  EXPECT_EQ(viewer->getTool()->getOptionTag(), 2);
+  popup->close();
+}
+
 TEST_F(ToolButtonTest, WithoutItsBackgroundBitmapThePopupStaysEmptyAndOpensNothing) {
   FBitmapNode* node = wizard->getDescription()->findBitmapNode("bmOnOffButtonToolBox");
   node->setBitmapObject(nullptr);

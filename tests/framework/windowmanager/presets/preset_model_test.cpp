@@ -272,3 +272,46 @@ TEST(MultiPresets, AssignFromRecallsOnlyAMatchingCopy) {
   live1->dropReference();
   live2->dropReference();
 }
+
+// A live multi-preset hears of changes to its objects: it gathers the changed ones, once
+// each, until its own deferred change is delivered; an object set at an index replaces the
+// pointer's object and is a change of the multi-preset at once.
+TEST(MultiPresets, ChangedObjectsAreGatheredUntilTheDeferredChangeIsDelivered) {
+  auto* live1 = valueSet(1);
+  auto* live2 = valueSet(2);
+  auto* multi = static_cast<FMultiPreset*>(FMultiPreset::create());
+  live1->addReference();
+  multi->addObject(live1);
+  live2->addReference();
+  multi->addObject(live2);
+  Owner listener;
+  multi->addDependent(&listener);
+  CmLinkedList changed;
+  EXPECT_FALSE(multi->collectChangedObjects(changed));
+
+  live2->changed(1);
+  live1->changed(1);
+  live2->changed(1);
+  ASSERT_TRUE(multi->collectChangedObjects(changed));
+  ASSERT_EQ(changed.count(), 2);
+  EXPECT_EQ(changed.at(0), live2);
+  EXPECT_EQ(changed.at(1), live1);
+  EXPECT_TRUE(listener.updates.empty()) << "the multi-preset's change waits";
+  gDependencies->flushDeferred(multi);
+  ASSERT_EQ(listener.updates.size(), 1u);
+  EXPECT_EQ(listener.updates[0], std::make_pair(static_cast<CmObject*>(multi), 1));
+  CmLinkedList after;
+  EXPECT_FALSE(multi->collectChangedObjects(after));
+
+  auto* replacement = valueSet(3);
+  multi->setObjectAt(1, replacement);
+  EXPECT_EQ(multi->getObjectAt(1), replacement);
+  EXPECT_EQ(listener.updates.size(), 2u);
+  EXPECT_EQ(listener.updates.back(), std::make_pair(static_cast<CmObject*>(multi), 1));
+
+  multi->removeDependent(&listener);
+  changed.removeAll();
+  multi->dropReference();
+  live1->dropReference();
+  live2->dropReference();
+}

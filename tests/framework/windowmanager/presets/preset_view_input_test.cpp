@@ -274,3 +274,38 @@ TEST_F(PresetViewTest, TheMenuOfAListWithSubListsChoosesFromItsSubMenus) {
   }
   windowtest::screenshot(window, "preset_view_sub_list_chosen");
 }
+
+namespace {
+// Renaming asks for the new name; a name that is taken shows the read-only question even
+// for a modifiable preset, and "OK" there asks again. A fixed preset is not renamed.
+TEST_F(PresetViewTest, RenamingToATakenNameShowsTheReadOnlyQuestionAndAsksAgain) {
+  list->addPreset(new Dial(2), "warm", true, -1);
+  list->addPreset(new Dial(3), "cool", true, -1);
+  value->setValue(1);
+  ASSERT_EQ(shown(value), "warm");
+  std::string question;
+  std::vector<DialogDriver::Step> steps = typeName("cool");
+  steps.push_back([&question] {
+    controltest::ShownAlert alert;
+    if (!controltest::shownAlert(&alert)) return false;
+    question = alert.text;
+    return true;
+  });
+  steps = join(join(steps, alertButton(0)), typeName("mild"));
+  DialogDriver driver(std::move(steps));
+  driver.start();
+  EXPECT_TRUE(value->renameSelectedPreset());
+  driver.stop();
+  EXPECT_TRUE(driver.finished());
+  EXPECT_NE(question.find("\"cool\"!"), std::string::npos) << question;
+  EXPECT_NE(question.find("It is read only. You can not overwrite it!"), std::string::npos)
+      << question;
+  EXPECT_STREQ(list->getPresetName(1), "mild");
+  EXPECT_STREQ(list->getPresetName(2), "cool");
+  EXPECT_TRUE(list->isPresetRenamed(1));
+  EXPECT_EQ(shown(value), "mild");
+  value->setValue(0);
+  EXPECT_FALSE(value->renameSelectedPreset());
+  EXPECT_STREQ(list->getPresetName(0), "factory");
+}
+} // namespace
