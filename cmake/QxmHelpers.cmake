@@ -140,10 +140,10 @@ endfunction()
 # whose file-local names cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
 option(QXM_UNITY "Compile the large libraries as unity builds" ON)
 set(QXM_UNITY_LIB_BATCH 12 CACHE STRING "Files per batch of a large library's unity build")
-# Test programs take larger batches: at -O0 most of a test file's compile time goes on the
-# GoogleTest and framework templates it instantiates, which a batch compiles once.
+# Larger batches did not compile faster on a loaded machine (codegen, not parsing, is most
+# of a batch's time), and each file more in a batch is one more chance of a clash;
 # docs/conventions.md says how to mend two files that clash in a batch.
-set(QXM_UNITY_TEST_BATCH 24 CACHE STRING "Files per batch of a test program's unity build")
+set(QXM_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program's unity build")
 function(qxm_large_library target)
   qxm_sanitized_unoptimised(${target})
   foreach(header string vector algorithm cstring cstdint cstdlib new memory map)
