@@ -134,18 +134,23 @@ function(qxm_shared_test_pch)
   target_precompile_headers(qxm_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
-# The large libraries (the framework, the editor toolkit, the Mac stand-ins) compile the
+# The large libraries (the framework and the editor toolkit) compile the
 # standard headers their files share once per target, and compile their sources in
 # batches (unity builds: each header a batch includes is read once for the batch). A file
 # whose file-local names cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
 option(QXM_UNITY "Compile the large libraries as unity builds" ON)
+set(QXM_UNITY_LIB_BATCH 12 CACHE STRING "Files per batch of a large library's unity build")
+# Larger batches did not compile faster on a loaded machine (codegen, not parsing, is most
+# of a batch's time), and each file more in a batch is one more chance of a clash;
+# docs/conventions.md says how to mend two files that clash in a batch.
+set(QXM_UNITY_TEST_BATCH 8 CACHE STRING "Files per batch of a test program's unity build")
 function(qxm_large_library target)
   qxm_sanitized_unoptimised(${target})
   foreach(header string vector algorithm cstring cstdint cstdlib new memory map)
     target_precompile_headers(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
   endforeach()
   if(QXM_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QXM_UNITY_LIB_BATCH})
   endif()
 endfunction()
 
@@ -306,7 +311,7 @@ function(qxm_test name)
   # platform headers would change the files after it is marked SKIP_UNITY_BUILD_INCLUSION, as
   # is one whose tests must run before the program's others (a file compiled alone links first).
   if(QXM_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QXM_UNITY_TEST_BATCH})
     # In a batch every file but the first is an included file, where GCC reports file-local
     # base classes as if a header declared them; each file is still compiled once.
     target_compile_options(${name} PRIVATE
