@@ -471,7 +471,8 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
     windowtest::screenshot(app.getMainWindow(), "plexcart_renamed");
     return true;
   });
-  run(app, steps);
+  // The editor is a program of its own, started twice: a loaded machine needs longer.
+  run(app, steps, 3000);
   EXPECT_EQ(dialogTitle.rfind("Select XML Editor...", 0), 0u) << dialogTitle;
   EXPECT_TRUE(editAnswered);
   EXPECT_FALSE(editedWithoutDocument);
