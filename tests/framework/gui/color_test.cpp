@@ -154,6 +154,10 @@ TEST(ColorTest, HsvAndHlsAgainstColorsys) {
   UColor sector7(1, 1, 1);
   sector7.setHSV(300, 255, 255);
   expect8(sector7, 0, 0, 0);
+  // Hues from 256 on fall in sector 6, which has no colour either.
+  UColor sector6(1, 1, 1);
+  sector6.setHSV(260, 255, 255);
+  expect8(sector6, 0, 0, 0);
 }
 
 TEST(ColorTest, StreamAndAttributeForms) {

@@ -115,6 +115,44 @@ TEST_F(LayoutTest, FlowRowWrapsAtTheWidth) {
   flow->dropReference();
 }
 
+// Flows keep their margins, put the spacing between items and move to the next row (column)
+// by the first item's height (width) and the spacing.
+TEST_F(LayoutTest, FlowsKeepMarginsAndSpacing) {
+  struct Case {
+    const char* name;
+    int32 flags;
+    URect frame;
+    UPoint size;
+    UPoint places[4];
+  };
+  const Case cases[] = {
+      {"row flow",
+       UViewLayouter::kWordWrap,
+       URect(0, 0, 100, 200),
+       UPoint(30, 10),
+       {UPoint(2, 3), UPoint(36, 3), UPoint(2, 18), UPoint(36, 18)}},
+      {"column flow",
+       UViewLayouter::kWordWrap | UViewLayouter::kHorizontal,
+       URect(0, 0, 200, 100),
+       UPoint(20, 30),
+       {UPoint(2, 3), UPoint(2, 38), UPoint(26, 3), UPoint(26, 38)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    URowColumn* flow = new URowColumn(c.frame, c.flags);
+    ++flow->suspended;
+    UView* items[4];
+    for (UView*& v : items) {
+      v = item(c.size.h, c.size.v);
+      flow->addView(v);
+    }
+    --flow->suspended;
+    flow->setLayout(2, 3, 4, 5);
+    for (int32 i = 0; i < 4; ++i) EXPECT_EQ(items[i]->getFrame().getTopLeft(), c.places[i]) << i;
+    flow->dropReference();
+  }
+}
+
 TEST_F(LayoutTest, ClipHidesWhatDoesNotFit) {
   URowColumn* row =
       new URowColumn(URect(0, 0, 100, 20), UViewLayouter::kHorizontal | UViewLayouter::kClip);
