@@ -203,6 +203,9 @@ TEST(PaletteTest, AllocationAndRelease) {
   const int32 before = full.getUseCount(3);
   EXPECT_EQ(full.allocate(0x10F010), 3); // nearest used entry, no use taken
   EXPECT_EQ(full.getUseCount(3), before);
+  // Two used entries as near as each other: the lower index wins.
+  full.setEntryWithCount(0x20FF00, 250, 1);
+  EXPECT_EQ(full.allocate(0x10FF00), 3);
 }
 
 TEST(PaletteTest, RgbAndDibPalettes) {

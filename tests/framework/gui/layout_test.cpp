@@ -272,6 +272,14 @@ TEST_F(WindowLayoutTest, ScrollRectVisible) {
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 0, 10, 5)));
   deliverChanges();
   EXPECT_EQ(scroll->getVerticalPosition(), 0);
+  // Taller than the visible part and sticking out below: its top comes to the top.
+  EXPECT_TRUE(content->scrollRectVisible(URect(0, 20, 10, 450)));
+  deliverChanges();
+  EXPECT_EQ(scroll->getVerticalPosition(), 20);
+  EXPECT_FALSE(content->scrollRectVisible(URect(0, 20, 10, 450))) << "starts at the top, taller";
+  EXPECT_TRUE(content->scrollRectVisible(URect(0, 0, 10, 5)));
+  deliverChanges();
+  EXPECT_EQ(scroll->getVerticalPosition(), 0);
   scroll->setScrollSteps(0, 16);
   deliverChanges();
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 230, 10, 240)));
