@@ -216,6 +216,19 @@ TEST(FNFileSystem, CopyFile) {
   EXPECT_EQ(progress.ends, 1);
   EXPECT_EQ(progress.cancel, nullptr);
 
+  // The progress text is shown in the user's language.
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("Copying File: ", "de", "Kopiere Datei: ");
+  CountingProgress german;
+  FNPath dstDe(t.text("dst-de.bin").c_str(), FPath::kFile);
+  EXPECT_EQ(fileSystem().copyFile(&src, &dstDe, &german, nullptr), &dstDe);
+  EXPECT_EQ(german.text, "Kopiere Datei: src.bin");
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+
   // An empty file copies without using the progress object.
   CountingProgress unused;
   FNPath empty(t.text("empty.bin").c_str(), FPath::kFile);
@@ -456,6 +469,19 @@ TEST(FNFileSystem, MakeUnique) {
   untitled.setFolder((t.text() + FNPath::nativeSeparator()).c_str());
   EXPECT_TRUE(untitled.makeUnique());
   EXPECT_STREQ(untitled.name().text(), "Untitled");
+
+  // The name given to a path without one is shown in the user's language.
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("Untitled", "de", "Unbenannt");
+  FNPath unbenannt(FPath::kFile);
+  unbenannt.setFolder((t.text() + FNPath::nativeSeparator()).c_str());
+  EXPECT_TRUE(unbenannt.makeUnique());
+  EXPECT_STREQ(unbenannt.name().text(), "Unbenannt");
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
 
   writeFile(t.path() / "Untitled.qxmxml", "");
   FNPath taken(t.text("Untitled.qxmxml").c_str(), FPath::kFile);
