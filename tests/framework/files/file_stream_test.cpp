@@ -2,7 +2,7 @@
 #include "FString.h"
 #include "FilesPlatform.h"
 #include "TempFolder.h"
-#include "UTranslator.h"
+#include "TranslationScope.h"
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -144,17 +144,12 @@ TEST(FFileStream, MissingFileFailsWithTheNotFoundCode) {
 
 // The text for "no error" is shown in the user's language.
 TEST(FFileStream, NoErrorTextIsTranslated) {
-  UTranslator& translator = UTranslator::global();
-  const std::string language =
-      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
-  translator.setCurrentLanguage("de");
-  translator.addEntry("No error occurred.", "de", "Kein Fehler.");
+  TranslationScope german("de");
+  german.add("No error occurred.", "Kein Fehler.");
   FFileStream s(0);
   FString text;
   s.getErrorText(text);
   EXPECT_STREQ(text.text(), "Kein Fehler.");
-  translator.reset();
-  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
 }
 
 #ifdef _WIN32
