@@ -10,6 +10,7 @@
 #include "URowColumn.h"
 #include "UScrollValue.h"
 #include "UScrollView.h"
+#include "UBitmap.h"
 #include "UCursor.h"
 #include "USeparatorView.h"
 #include "UValue.h"
@@ -321,6 +322,86 @@ TEST_F(LayoutTest, SeparatorConstructionSplitsTheOverlap) {
   EXPECT_EQ(a->getAttachment(), 0x700u);
   EXPECT_EQ(b->getAttachment(), 0xF00u);
   EXPECT_TRUE(bar->getFlags() & UView::kStorable);
+  parent->dropReference();
+}
+
+// The construction rules for each style: which pane keeps its edge, how an image's extent or
+// the thickness sets the gap, the cross-axis overlap and the attachments of each side.
+TEST_F(LayoutTest, SeparatorConstructionFollowsItsStyle) {
+  using S = USeparatorView;
+  struct Case {
+    const char* what;
+    uint32 style;
+    URect a, b;
+    int32 imageExtent; // 0: no image
+    URect wantA, wantB, wantBar;
+    uint32 attachA, attachB, attachBar;
+  };
+  const URect top(0, 0, 200, 106), bottom(0, 100, 200, 300);
+  const URect left(0, 0, 100, 200), right(102, 0, 200, 200);
+  const Case cases[] = {
+      {"keep-tl", S::kHorizontalBar | S::kKeepTopLeft, top, bottom, 0, top, URect(0, 111, 200, 300),
+       URect(0, 106, 200, 111), 0x700, 0xF00, 0x700},
+      {"keep-br", S::kHorizontalBar | S::kKeepBottomRight, top, bottom, 0, URect(0, 0, 200, 95),
+       bottom, URect(0, 95, 200, 100), 0x700, 0xF00, 0x700},
+      {"attach-tl", S::kHorizontalBar | S::kAttachTopLeft, top, bottom, 0, URect(0, 0, 200, 101),
+       URect(0, 105, 200, 300), URect(0, 101, 200, 105), 0xF00, 0xD00, 0xD00},
+      {"image", S::kHorizontalBar, top, bottom, 8, URect(0, 0, 200, 99), URect(0, 107, 200, 300),
+       URect(0, 99, 200, 107), 0x700, 0xF00, 0x700},
+      {"image keep-tl", S::kHorizontalBar | S::kKeepTopLeft, top, bottom, 8, top,
+       URect(0, 114, 200, 300), URect(0, 106, 200, 114), 0x700, 0xF00, 0x700},
+      {"wide gap", S::kHorizontalBar, URect(10, 0, 200, 100), URect(0, 110, 180, 300), 0,
+       URect(10, 0, 200, 100), URect(0, 110, 180, 300), URect(10, 100, 180, 110), 0x700, 0xF00,
+       0x700},
+      {"vertical", 0, left, right, 0, URect(0, 0, 99, 200), URect(103, 0, 200, 200),
+       URect(99, 0, 103, 200), 0xB00, 0xF00, 0xB00},
+      {"vertical attach-tl", S::kAttachTopLeft, left, right, 0, URect(0, 0, 99, 200),
+       URect(103, 0, 200, 200), URect(99, 0, 103, 200), 0xF00, 0xE00, 0xE00},
+      {"simple", S::kSimple, left, right, 0, left, right, URect(100, 0, 102, 200), 0xB00, 0xF00,
+       0xB00},
+  };
+  for (const Case& c : cases) {
+    UView* parent = new UView(URect(0, 0, 300, 300), nullptr);
+    UView* a = new UView(c.a, nullptr);
+    UView* b = new UView(c.b, nullptr);
+    parent->addView(a);
+    parent->addView(b);
+    UBitmap* image = c.imageExtent ? new UBitmap(200, c.imageExtent) : nullptr;
+    auto* bar = new USeparatorView(a, b, c.style, image);
+    if (image) image->dropReference();
+    parent->addView(bar);
+    EXPECT_EQ(a->getFrame(), c.wantA) << c.what;
+    EXPECT_EQ(b->getFrame(), c.wantB) << c.what;
+    EXPECT_EQ(bar->getFrame(), c.wantBar) << c.what;
+    EXPECT_EQ(a->getAttachment(), c.attachA) << c.what;
+    EXPECT_EQ(b->getAttachment(), c.attachB) << c.what;
+    EXPECT_EQ(bar->getAttachment(), c.attachBar) << c.what;
+    parent->dropReference();
+  }
+}
+
+// "tl-max" takes the first pane's width as the second minimum and "br-max" the second
+// pane's as the first; the minimum each holds cannot be set afterwards.
+TEST_F(LayoutTest, SeparatorMaxStylesTakeAPanesWidthAsTheirRoom) {
+  UView* parent = new UView(URect(0, 0, 300, 300), nullptr);
+  UView* a = new UView(URect(0, 0, 80, 200), nullptr);
+  UView* b = new UView(URect(85, 0, 300, 200), nullptr);
+  parent->addView(a);
+  parent->addView(b);
+  auto* tl = new USeparatorView(a, b, USeparatorView::kTopLeftMax, nullptr);
+  EXPECT_EQ(tl->getMinimumAfter(), 80);
+  tl->setMinimumAfter(10);
+  tl->setMinimumBefore(12);
+  EXPECT_EQ(tl->getMinimumAfter(), 80);
+  EXPECT_EQ(tl->getMinimumBefore(), 12);
+  auto* br = new USeparatorView(a, b, USeparatorView::kBottomRightMax, nullptr);
+  EXPECT_EQ(br->getMinimumBefore(), 215);
+  br->setMinimumBefore(10);
+  br->setMinimumAfter(12);
+  EXPECT_EQ(br->getMinimumBefore(), 215);
+  EXPECT_EQ(br->getMinimumAfter(), 12);
+  tl->dropReference();
+  br->dropReference();
   parent->dropReference();
 }
 
