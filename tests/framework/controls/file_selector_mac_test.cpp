@@ -498,6 +498,33 @@ TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUs
   EXPECT_EQ(folder, real("sub"));
 }
 
+// Saving without a start path starts in the folder remembered for the type as well, and
+// the folder the file is saved into becomes the remembered one.
+TEST_F(MacFileSelectorTest, SavingWithoutAStartPathRemembersTheFolderOfTheType) {
+  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+  FNPath inFolder(real("a.txt").c_str(), FPath::kFile);
+  UFileSelector::rememberFolder(text, inFolder);
+  UFileSelector selector(UFileSelector::kSaveFile, "Save", &text, nullptr);
+  QxmNavDialogState seen;
+  int32 count = -1;
+  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                       seen = s;
+                       return true;
+                     }),
+                     clickEntry("sub", nullptr, 2), whenShown([this](const QxmNavDialogState& s) {
+                       return s.folder == real("sub");
+                     }),
+                     typeText("fresh"), key("Return")},
+                    [&] { count = selector.run(); }));
+  EXPECT_EQ(seen.folder, real());
+  ASSERT_EQ(count, 1);
+  FNPath remembered(FPath::kFolder);
+  ASSERT_TRUE(UFileSelector::getRememberedFolder(text, remembered));
+  std::string folder = remembered.getNativePath().text();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  EXPECT_EQ(folder, real("sub"));
+}
+
 // The file system's component face offers the dialogs: one file of the record's type,
 // starting in the folder remembered for it, and a folder from the given start; a cancelled
 // dialog answers false with no path.
