@@ -8,6 +8,7 @@
 #include "UExpandView.h"
 #include "UMultiPane.h"
 #include "URowColumn.h"
+#include "UScheme.h"
 #include "UScrollValue.h"
 #include "UScrollView.h"
 #include "UBitmap.h"
@@ -676,6 +677,55 @@ TEST_F(LayoutTest, MultiPaneSwitchesPanes) {
   panes[1]->dropReference();
   selection->dropReference();
   tabs->dropReference();
+}
+
+// A pane that records the activations it is told of.
+class ActivatedPane : public UView {
+public:
+  using UView::UView;
+  int32 handleMessage(FMessage& message) override {
+    if (message.isMessage("SetActivePane") && message.getObject("View") == this)
+      indexes.push_back(static_cast<int32>(message.getInt("Index")));
+    return UView::handleMessage(message);
+  }
+  std::vector<int32> indexes;
+};
+
+class MultiPaneWindowTest : public WindowTest {};
+
+// In a window the tabs are as wide as the longest title in the bold tab font plus 18, laid
+// out from 6 pixels in; a click on a tab activates its pane, which is told its index, and a
+// disabled selection value swallows the click.
+TEST_F(MultiPaneWindowTest, TabsFitTheBoldTitlesAndClicksActivateTheirPanes) {
+  auto* tabs = new UMultiPane(URect(0, 0, 280, 200), UMultiPane::kTabsAbove);
+  ActivatedPane* panes[3];
+  const char* titles[] = {"A", "BB", "CCC"};
+  for (int32 i = 0; i < 3; ++i) {
+    panes[i] = new ActivatedPane(URect(0, 0, 100, 100), titles[i]);
+    tabs->addView(panes[i]);
+  }
+  window->addView(tabs);
+  UFont bold = tabs->getScheme()->getFont(UScheme::kTabFont);
+  bold.setStyle(static_cast<int16>(bold.getStyle() | UFont::kBold));
+  int32 widest = 0;
+  for (const char* t : titles) widest = std::max(widest, UFont::getStringWidth(bold, t));
+  ASSERT_GT(widest, 0);
+  EXPECT_EQ(tabs->getTabWidth(), widest + 18);
+  const int32 th = tabs->getScheme()->getMetric(UScheme::kTabHeight);
+  EXPECT_EQ(tabs->getTabRect(2), URect(6 + 2 * (widest + 18), 0, 6 + 3 * (widest + 18), th));
+  const URect second = tabs->getTabRect(1);
+  EXPECT_TRUE(tabs->onFrameMouseDown(UPoint(second.left + 1, second.top + 1)));
+  EXPECT_EQ(tabs->getActivePane(), 1);
+  EXPECT_EQ(panes[1]->indexes.back(), 1);
+  EXPECT_FALSE(tabs->onFrameMouseDown(UPoint(279, th / 2))) << "beside the tabs";
+  UIntValue* selection = new UIntValue(0, 2);
+  tabs->setSelectionValue(selection);
+  selection->setEnabled(false);
+  const URect third = tabs->getTabRect(2);
+  EXPECT_TRUE(tabs->onFrameMouseDown(UPoint(third.left + 1, third.top + 1)));
+  EXPECT_EQ(tabs->getActivePane(), 1) << "a disabled selection keeps the pane";
+  tabs->setSelectionValue(nullptr);
+  selection->dropReference();
 }
 
 class Slots : public USlotProvider {
