@@ -242,6 +242,42 @@ TEST_F(ViewTest, InsertPushingMovesAColumnByHeightAndDistance) {
   parent->dropReference();
 }
 
+// A view attached on both sides along the axis gives way by moving only the edge that faces
+// the inserted view; the views beyond its far edge stay. Closing the gap grows it back.
+TEST_F(ViewTest, PushingShrinksAViewAttachedOnBothSidesAndLeavesWhatLiesBeyond) {
+  struct Case {
+    const char* name;
+    int32 direction;
+    URect inserted;
+    URect squeezed;
+  };
+  const Case cases[] = {
+      {"down", UView::kPushDown, URect(0, 20, 100, 30), URect(0, 30, 100, 200)},
+      {"up", UView::kPushUp, URect(0, 190, 100, 200), URect(0, 20, 100, 190)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UView* parent = new UView(URect(0, 0, 100, 300), nullptr);
+    UView* above = new UView(URect(0, 0, 100, 20), nullptr);
+    UView* middle = new UView(URect(0, 20, 100, 200), nullptr);
+    middle->setAttachment(UView::kAttachTop | UView::kAttachBottom);
+    UView* below = new UView(URect(0, 200, 100, 220), nullptr);
+    for (UView* v : {above, middle, below}) parent->addView(v);
+    UView* v = new UView(c.inserted, nullptr);
+    EXPECT_TRUE(parent->insertViewPushing(v, 0, c.direction));
+    EXPECT_EQ(middle->getFrame(), c.squeezed) << rectText(middle->getFrame());
+    EXPECT_EQ(above->getFrame(), URect(0, 0, 100, 20));
+    EXPECT_EQ(below->getFrame(), URect(0, 200, 100, 220));
+    EXPECT_TRUE(parent->removeViewClosingGap(v, 0, c.direction));
+    EXPECT_EQ(middle->getFrame(), URect(0, 20, 100, 200)) << rectText(middle->getFrame());
+    EXPECT_EQ(above->getFrame(), URect(0, 0, 100, 20));
+    EXPECT_EQ(below->getFrame(), URect(0, 200, 100, 220));
+    EXPECT_EQ(v->getParent(), nullptr);
+    v->dropReference();
+    parent->dropReference();
+  }
+}
+
 TEST_F(ViewTest, SearchOrders) {
   UView* root = new UView(URect(0, 0, 100, 100), "root");
   UView* a = new UView(URect(0, 0, 10, 10), "a");
