@@ -278,6 +278,61 @@ TEST_F(ViewTest, PushingShrinksAViewAttachedOnBothSidesAndLeavesWhatLiesBeyond) 
   }
 }
 
+// Highlight and enabled state repaint the view's frame through the parent, the active look
+// the whole view itself; each only when the state changes.
+TEST_F(ViewTest, StateChangesInvalidateOnlyWhenTheStateChanges) {
+  struct Case {
+    const char* name;
+    bool (*set)(UView&, bool);
+    bool from;
+    uint32 flag;
+    bool throughParent;
+  };
+  const Case cases[] = {
+      {"hilite", [](UView& v, bool on) { return v.setHilite(on); }, false, UView::kHilite, true},
+      {"enabled", [](UView& v, bool on) { return v.setEnabled(on); }, true, UView::kDisabled, true},
+      {"active look", [](UView& v, bool on) { return v.setActiveState(on); }, false,
+       UView::kActiveLook, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingView* parent = new RecordingView(URect(0, 0, 200, 200));
+    RecordingView* v = new RecordingView(URect(10, 20, 60, 50));
+    parent->addView(v);
+    parent->invalidated.clear();
+    const uint32 before = v->getFlags() & c.flag;
+    EXPECT_TRUE(c.set(*v, c.from));
+    EXPECT_TRUE(parent->invalidated.empty() && v->invalidated.empty()) << "no change";
+    EXPECT_TRUE(c.set(*v, !c.from));
+    EXPECT_NE(v->getFlags() & c.flag, before);
+    const std::vector<URect>& seen = c.throughParent ? parent->invalidated : v->invalidated;
+    const URect expected = c.throughParent ? URect(10, 20, 60, 50) : URect(0, 0, 50, 30);
+    EXPECT_EQ(seen, std::vector<URect>{expected});
+    EXPECT_TRUE(c.set(*v, !c.from));
+    EXPECT_EQ(seen.size(), 1u) << "the same state again";
+    parent->dropReference();
+  }
+}
+
+// Removing all subviews lets go of the list's reference and the adopted one.
+TEST_F(ViewTest, RemoveAllViewsDropsBothReferences) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* a = new UView(URect(0, 0, 10, 10), nullptr);
+  UView* b = new UView(URect(0, 10, 10, 20), nullptr);
+  parent->addView(a);
+  parent->addView(b);
+  a->addReference();
+  b->addReference();
+  EXPECT_TRUE(parent->removeAllViews());
+  EXPECT_EQ(parent->getFirstSubview(), nullptr);
+  for (UView* v : {a, b}) {
+    EXPECT_EQ(v->getRefCount(), 1);
+    EXPECT_EQ(v->getParent(), nullptr);
+    v->dropReference();
+  }
+  parent->dropReference();
+}
+
 TEST_F(ViewTest, SearchOrders) {
   UView* root = new UView(URect(0, 0, 100, 100), "root");
   UView* a = new UView(URect(0, 0, 10, 10), "a");
