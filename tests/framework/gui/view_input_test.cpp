@@ -294,6 +294,35 @@ TEST_F(InputTest, FocusSearchesFindTheFirstAndLastViewThatCanTakeFocus) {
   EXPECT_EQ(order, "hidden first panel ") << "only what comes after the start view";
 }
 
+// A scroll view that keeps the focus looks it is asked for.
+class FocusLookScroll : public UScrollView {
+public:
+  using UScrollView::UScrollView;
+  void setFocusLook(bool on) override { looks.push_back(on); }
+  std::vector<bool> looks;
+};
+
+// After a view that wants focus is drawn, whether it holds focus is shown by the nearest
+// scroll view around it.
+TEST_F(InputTest, ADrawnFocusViewHandsItsFocusLookToTheScrollViewAroundIt) {
+  UView* content = new UView(URect(0, 0, 100, 400), "content");
+  FocusLookScroll* scroll = new FocusLookScroll(URect(0, 0, 100, 200), 0, content, 0);
+  window->addView(scroll);
+  ProbeView* field = add(content, URect(0, 0, 50, 20), "field");
+  field->setWantsFocus(true);
+  ProbeView* plain = add(content, URect(0, 30, 50, 50), "plain");
+  scroll->looks.clear();
+  field->drawWithSubviews(URect(0, 0, 50, 20));
+  plain->drawWithSubviews(URect(0, 0, 50, 20));
+  EXPECT_EQ(scroll->looks, std::vector<bool>{false}) << "only a view that wants focus";
+  UController::get().setFocusView(field);
+  scroll->looks.clear();
+  field->drawWithSubviews(URect(0, 0, 50, 20));
+  EXPECT_EQ(scroll->looks, std::vector<bool>{true});
+  ProbeView* outside = add(window, URect(150, 0, 200, 20), "outside");
+  outside->setFocusLook(true); // no scroll view around it: nothing happens
+}
+
 TEST_F(InputTest, KeysPageTheNearestScrollView) {
   UView* content = new UView(URect(0, 0, 100, 1000), "content");
   UScrollView* scroll = new UScrollView(URect(0, 0, 100, 200), 0, content, 0);
