@@ -1,5 +1,6 @@
 // The view tree: ownership, frames and strips, the attachment layout, coordinates, push
 // insertion and the searches.
+#include "FClassRegistry.h"
 #include "ViewTestSupport.h"
 
 namespace {
@@ -331,6 +332,59 @@ TEST_F(ViewTest, RemoveAllViewsDropsBothReferences) {
     v->dropReference();
   }
   parent->dropReference();
+}
+
+// Views and sub-view records are made by name; a copy of a view keeps its state but no
+// place in a tree.
+TEST_F(ViewTest, MadeByNameAndCopiedWithoutAPlaceInATree) {
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  CmObject* made = registry->createObject("UView");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->isA("UView"));
+  UView* empty = static_cast<UView*>(made);
+  EXPECT_EQ(empty->getFlags(), UView::kVisible);
+  EXPECT_EQ(empty->getFrame(), URect());
+  EXPECT_EQ(empty->getBounds(), URect());
+  EXPECT_TRUE(empty->titleString().isEmpty());
+  EXPECT_FALSE(empty->hasTooltip());
+  empty->dropReference();
+
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* v = new UView(URect(5, 6, 45, 36), "title");
+  parent->addView(v);
+  v->addView(new UView(URect(0, 0, 5, 5), nullptr));
+  v->setTooltip("tip");
+  v->setWantsFocus(true);
+  v->setAttachment(UView::kAttachRight);
+  CmObject* copied = v->clone();
+  ASSERT_NE(copied, nullptr);
+  UView* copy = static_cast<UView*>(copied);
+  EXPECT_EQ(copy->getFlags(), v->getFlags());
+  EXPECT_EQ(copy->getFrame(), URect(5, 6, 45, 36));
+  EXPECT_EQ(copy->getBounds(), URect(0, 0, 40, 30));
+  EXPECT_STREQ(copy->titleString().text(), "title");
+  FString tip;
+  copy->getTooltip(tip, UPoint());
+  EXPECT_STREQ(tip.text(), "tip");
+  EXPECT_EQ(copy->getParent(), nullptr);
+  EXPECT_EQ(copy->getFirstSubview(), nullptr);
+  UPoint offset;
+  EXPECT_EQ(copy->getDrawDevice(offset), nullptr);
+  copy->dropReference();
+  parent->dropReference();
+
+  CmObject* record = registry->createObject("USubView");
+  ASSERT_NE(record, nullptr);
+  USubView* sub = static_cast<USubView*>(record);
+  sub->setRect(URect(1, 2, 3, 4));
+  sub->setValue(-7);
+  CmObject* again = sub->clone();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(static_cast<USubView*>(again)->getRect(), URect(1, 2, 3, 4));
+  EXPECT_EQ(static_cast<USubView*>(again)->getValue(), -7);
+  again->dropReference();
+  sub->dropReference();
 }
 
 TEST_F(ViewTest, SearchOrders) {
