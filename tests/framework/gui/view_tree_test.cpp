@@ -1,6 +1,7 @@
 // The view tree: ownership, frames and strips, the attachment layout, coordinates, push
 // insertion and the searches.
 #include "FClassRegistry.h"
+#include "UScrollView.h"
 #include "ViewTestSupport.h"
 
 namespace {
@@ -202,6 +203,27 @@ TEST_F(ViewTest, VisibleRectIsClippedByEveryAncestor) {
   URect visible;
   EXPECT_TRUE(v->getVisibleRect(visible));
   EXPECT_EQ(visible, URect(10, 0, 40, 30)) << rectText(visible);
+  window->setDrawDevice(nullptr);
+  window->dropReference();
+}
+
+// A bordered view pushed past the window's corner: the visible rectangle is given in local
+// coordinates (inside the border), the visible frame in frame-relative ones.
+TEST_F(ViewTest, VisibleRectAndFrameOfABorderedViewPartlyOutside) {
+  TestCanvas canvas(100, 100, "visible frame");
+  UWindow* window = newShownWindow(canvas, 100, 100);
+  UScrollView* bordered =
+      new UScrollView(URect(-10, -10, 50, 50), UScrollView::kThickBorder, nullptr, 0);
+  window->addView(bordered);
+  ASSERT_EQ(bordered->getBounds(), URect(2, 2, 58, 58));
+  URect visible;
+  EXPECT_TRUE(bordered->getVisibleRect(visible));
+  EXPECT_EQ(visible, URect(8, 8, 56, 56)) << rectText(visible);
+  EXPECT_TRUE(bordered->getVisibleFrame(visible));
+  EXPECT_EQ(visible, URect(10, 10, 60, 60)) << rectText(visible);
+  bordered->setFrame(URect(-70, 0, -10, 60), false);
+  EXPECT_FALSE(bordered->getVisibleRect(visible)) << "wholly outside";
+  EXPECT_FALSE(bordered->getVisibleFrame(visible));
   window->setDrawDevice(nullptr);
   window->dropReference();
 }
