@@ -4,6 +4,7 @@
 #include "FPath.h"
 #include "FStream.h"
 #include "IProgress.h"
+#include "UTranslator.h"
 #include <vector>
 
 FFileSystem* gFileSystem = nullptr;
@@ -58,7 +59,7 @@ bool copyStreams(FFileSystem& sourceSystem, FPath* source, FFileSystem& destinat
     progress->setMinimum(0);
     progress->setMaximum(static_cast<int32>(size / divisor));
     progress->setValue(0);
-    FString text("Copying File: ");
+    FString text(UTranslator::global().translate("Copying File: "));
     text += source->name();
     progress->setText(text.text());
   }

@@ -7,6 +7,7 @@
 #include "FNFileIterator.h"
 #include "FNFileSystem.h"
 #include "MultiByteText.h"
+#include "UTranslator.h"
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -164,7 +165,7 @@ bool FNPath::normalize(char replacement) {
 }
 
 bool FNPath::makeUnique() {
-  if (name().isEmpty()) setName("Untitled");
+  if (name().isEmpty()) setName(UTranslator::global().translate("Untitled"));
   FNFileSystem& fs = FNFileSystem::global();
   FNPath probe(*this);
   if (nothingUnder(fs, probe)) return true;

@@ -155,6 +155,19 @@ namespace {
 constexpr int32 kFirstViewType = 45;
 constexpr int32 kViewTypeCount = 87 - kFirstViewType;
 UINodeViewMaker gNodeViewMakers[kViewTypeCount] = {};
+
+// An expand view with a template builds its expansion view on each expand from the current
+// wizard's template, for the controller it was given.
+UView* buildExpansionFromTemplate(const char* name, CmObject* object) {
+  auto* controller = dynamic_cast<IController*>(object);
+  UIWizard* wizard = UIWizard::getCurrent();
+  if (!wizard) wizard = UIWizard::instance();
+  return controller && wizard ? wizard->createViewFromTemplate(name, controller) : nullptr;
+}
+
+struct ExpansionTemplateHook {
+  ExpansionTemplateHook() { UExpandView::setTemplateBuilder(&buildExpansionFromTemplate); }
+} gExpansionTemplateHook;
 } // namespace
 
 void UIWizard::setNodeViewMaker(int32 type, UINodeViewMaker maker) {
@@ -507,6 +520,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
       auto* expand =
           new (std::nothrow) UExpandView(rect, static_cast<uint32>(e->getStyle()), title);
       if (expand) {
+        // The title label of the "title" style, made here as the views know no controls.
+        if (expand->getStyle() & UExpandView::kTitle) {
+          if (auto* label = new (std::nothrow) ULabel(URect(5, 0, 40, 20), title, 0, 0))
+            (void)expand->addView(label);
+        }
         if (!e->getExpandTemplate().isEmpty())
           (void)expand->setExpansionTemplate(e->getExpandTemplate().text(),
                                              controller->getObject());

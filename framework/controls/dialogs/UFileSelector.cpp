@@ -173,8 +173,8 @@ int32 UFileSelector::run() {
     runFolderDialog();
   controller.suspendMouseTracking(wasSuspended);
   if (startPath_ == &remembered) startPath_ = nullptr;
-  if (keyType && (mode_ == kOpenFile || mode_ == kOpenFiles) && results_.count() > 0)
-    rememberFolder(*keyType, *getSelectedPath(0));
+  // Saving remembers the folder of the type as opening does.
+  if (keyType && results_.count() > 0) rememberFolder(*keyType, *getSelectedPath(0));
   UWindow* focus = parentWindow_ ? parentWindow_ : controller.getActiveWindow();
   if (focus) controller.activateWindowFocus(focus);
   return results_.count();

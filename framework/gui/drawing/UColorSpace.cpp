@@ -41,7 +41,13 @@ int32 UColorSpace::nearestIndex(uint32 rgb) const {
 // The pixel count and table size come from the header: both are checked against the
 // input's length before any byte is read or written.
 uint8* UColorSpace::convertDIB(const uint8* packed, int64 size, int64* outSize) const {
-  if (!packed || size < 40 || !palette_ || colorCount_ <= 0 || colorCount_ > 256) return nullptr;
+  if (!palette_) return nullptr;
+  return convertDIB(*palette_, colorCount_, packed, size, outSize);
+}
+
+uint8* UColorSpace::convertDIB(UPalette& palette, int32 colorCount, const uint8* packed, int64 size,
+                               int64* outSize) {
+  if (!packed || size < 40 || colorCount <= 0 || colorCount > 256) return nullptr;
   const uint32 headerSize = littleendian::get32(packed);
   const int32 width = static_cast<int32>(littleendian::get32(packed + 4));
   const int32 height = static_cast<int32>(littleendian::get32(packed + 8));
@@ -55,30 +61,32 @@ uint8* UColorSpace::convertDIB(const uint8* packed, int64 size, int64* outSize) 
   const int64 pixelOffset = tableOffset + static_cast<int64>(n) * 4;
   if (pixelOffset + rowBytes * rows > size) return nullptr;
 
+  // Only the pixels count: the padding at the end of each row is no colour.
   bool occurs[256] = {};
   const uint8* pixels = packed + pixelOffset;
-  for (int64 i = 0; i < rowBytes * rows; ++i) occurs[pixels[i]] = true;
+  for (int64 y = 0; y < rows; ++y)
+    for (int32 x = 0; x < width; ++x) occurs[pixels[y * rowBytes + x]] = true;
   uint16 mapped[256] = {};
   for (uint32 i = 0; i < n; ++i) {
     if (!occurs[i]) continue;
     const uint8* entry = packed + tableOffset + 4 * i;
     const uint32 rgb = static_cast<uint32>(entry[2]) << 16 | entry[1] << 8 | entry[0];
-    int32 index = palette_->findEntry(rgb);
+    int32 index = palette.findEntry(rgb);
     if (index >= 0)
-      palette_->addUse(index);
+      palette.addUse(index);
     else
-      index = palette_->nearestIndex(rgb);
+      index = palette.nearestIndex(rgb);
     mapped[i] = static_cast<uint16>(index < 0 ? 0 : index);
   }
-  const int64 outTable = static_cast<int64>(colorCount_) * 4;
+  const int64 outTable = static_cast<int64>(colorCount) * 4;
   const int64 total = headerSize + outTable + rowBytes * rows;
   uint8* out = new (std::nothrow) uint8[static_cast<size_t>(total)];
   if (!out) return nullptr;
   std::memcpy(out, packed, headerSize);
-  const uint32 count = static_cast<uint32>(colorCount_);
+  const uint32 count = static_cast<uint32>(colorCount);
   std::memcpy(out + 32, &count, 4);
   std::memset(out + headerSize, 0, static_cast<size_t>(outTable));
-  for (int32 i = 0; i < colorCount_; ++i) {
+  for (int32 i = 0; i < colorCount; ++i) {
     out[headerSize + 2 * i] = static_cast<uint8>(i);
     out[headerSize + 2 * i + 1] = static_cast<uint8>(i >> 8);
   }

@@ -27,6 +27,9 @@ public:
   // form; the caller frees it with delete[]; null when the input is not such a bitmap, there
   // is no palette or no memory for the result. size is the byte length of the input.
   uint8* convertDIB(const uint8* packed, int64 size, int64* outSize = nullptr) const;
+  // The same conversion onto a given palette of colorCount colours (1 to 256).
+  static uint8* convertDIB(UPalette& palette, int32 colorCount, const uint8* packed, int64 size,
+                           int64* outSize = nullptr);
   // Mac: the bitmaps' colours and a display change need nothing there.
   void releaseColors(UPalette*) {}
   void refresh() {}

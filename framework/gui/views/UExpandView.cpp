@@ -6,7 +6,12 @@
 
 namespace {
 CmObject* newExpandView() { return new (std::nothrow) UExpandView; }
+UExpandView::TemplateBuilder gExpansionTemplateBuilder = nullptr;
 } // namespace
+
+void UExpandView::setTemplateBuilder(TemplateBuilder builder) {
+  gExpansionTemplateBuilder = builder;
+}
 
 CM_DEFINE_CLASS(UExpandView, UView, newExpandView, 0)
 
@@ -68,7 +73,9 @@ bool UExpandView::setExpanded(bool expanded) {
     f.bottom = f.top + collapsedHeight_;
     setFrameThroughParent(f, true);
   } else {
-    // Templates are built by the description builder; without one nothing can be shown.
+    // Without a view of its own the template is built again for the controller.
+    if (!expansionView_ && templateController_ && gExpansionTemplateBuilder)
+      expansionView_ = gExpansionTemplateBuilder(templateName_.text(), templateController_);
     if (!expansionView_) return false;
     int32 height = expansionView_->getFrame().getHeight();
     f.bottom = f.top + getHeight() + height;

@@ -30,8 +30,14 @@ public:
   // Takes the caller's reference; only when none is set yet.
   bool setExpansionView(UView* view);
   bool setExpansionTemplate(const char* name, CmObject* controller);
+  // Builds the view of a named template for a controller (one reference for the caller, or
+  // null). The description library above the views sets it; without it an expand view with
+  // a template has nothing to show.
+  using TemplateBuilder = UView* (*)(const char* name, CmObject* controller);
+  static void setTemplateBuilder(TemplateBuilder builder);
   bool setExpanded(bool expanded);
   bool isExpanded() const { return expanded_; }
+  uint32 getStyle() const { return style_; }
   UView* getExpansionView() const { return expansionView_; }
   int32 getCollapsedHeight() const { return collapsedHeight_; }
   void setName(const char* name) { name_ = name ? name : ""; }

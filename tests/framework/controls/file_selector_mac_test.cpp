@@ -181,6 +181,33 @@ protected:
   std::string real(const std::string& relative = "") const {
     return std::filesystem::canonical(folder_.at(relative)).string();
   }
+  // A selector of the kind without a start path, with the text type's folder remembered
+  // as the temporary folder: it starts there, enters "sub", chooses with the step, and
+  // "sub" is remembered afterwards.
+  void expectTheRememberedFolderFollows(int32 kind, Step choose) {
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath inFolder(real("a.txt").c_str(), FPath::kFile);
+    UFileSelector::rememberFolder(text, inFolder);
+    UFileSelector selector(kind, "Choose", &text, nullptr);
+    QxmNavDialogState seen;
+    int32 count = -1;
+    EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
+                         seen = s;
+                         return true;
+                       }),
+                       clickEntry("sub", nullptr, 2), whenShown([this](const QxmNavDialogState& s) {
+                         return s.folder == real("sub");
+                       }),
+                       choose, key("Return")},
+                      [&] { count = selector.run(); }));
+    EXPECT_EQ(seen.folder, real());
+    ASSERT_EQ(count, 1);
+    FNPath remembered(FPath::kFolder);
+    ASSERT_TRUE(UFileSelector::getRememberedFolder(text, remembered));
+    std::string folder = remembered.getNativePath().text();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    EXPECT_EQ(folder, real("sub"));
+  }
   testsupport::TempFolder folder_{"navdialog"};
 };
 
@@ -486,28 +513,13 @@ TEST_F(MacFileSelectorTest, TheFolderDialogListsFoldersAndChoosesOne) {
 }
 
 TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUsed) {
-  const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
-  FNPath inFolder(real("a.txt").c_str(), FPath::kFile);
-  UFileSelector::rememberFolder(text, inFolder);
-  UFileSelector selector(UFileSelector::kOpenFile, "Open", &text, nullptr);
-  QxmNavDialogState seen;
-  int32 count = -1;
-  EXPECT_TRUE(drive({whenShown([&seen](const QxmNavDialogState& s) {
-                       seen = s;
-                       return true;
-                     }),
-                     clickEntry("sub", nullptr, 2), whenShown([this](const QxmNavDialogState& s) {
-                       return s.folder == real("sub");
-                     }),
-                     clickEntry("e.txt"), key("Return")},
-                    [&] { count = selector.run(); }));
-  EXPECT_EQ(seen.folder, real());
-  ASSERT_EQ(count, 1);
-  FNPath remembered(FPath::kFolder);
-  ASSERT_TRUE(UFileSelector::getRememberedFolder(text, remembered));
-  std::string folder = remembered.getNativePath().text();
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  EXPECT_EQ(folder, real("sub"));
+  expectTheRememberedFolderFollows(UFileSelector::kOpenFile, clickEntry("e.txt"));
+}
+
+// Saving without a start path starts in the folder remembered for the type as well, and
+// the folder the file is saved into becomes the remembered one.
+TEST_F(MacFileSelectorTest, SavingWithoutAStartPathRemembersTheFolderOfTheType) {
+  expectTheRememberedFolderFollows(UFileSelector::kSaveFile, typeText("fresh"));
 }
 
 // A package (a bundle, such as an application) is one item: chosen as a file where the

@@ -2,12 +2,16 @@
 #include "FString.h"
 #include "FilesPlatform.h"
 #include "TempFolder.h"
+#include "TranslationScope.h"
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -137,6 +141,45 @@ TEST(FFileStream, MissingFileFailsWithTheNotFoundCode) {
   EXPECT_STREQ(text.text(), "No error occurred.");
   s->release();
 }
+
+// The text for "no error" is shown in the user's language.
+TEST(FFileStream, NoErrorTextIsTranslated) {
+  TranslationScope german("de");
+  german.add("No error occurred.", "Kein Fehler.");
+  FFileStream s(0);
+  FString text;
+  s.getErrorText(text);
+  EXPECT_STREQ(text.text(), "Kein Fehler.");
+}
+
+#ifdef _WIN32
+// Reading unbuffered takes the bytes per sector of the file's root volume; writing
+// unbuffered is write-through and keeps no sector size.
+TEST(FFileStream, UnbufferedReadingKeepsTheVolumesSectorSize) {
+  TempFolder folder;
+  const std::string path = folder.file("sectors.bin");
+  FFileStream* w = openStream(path, FFileStream::kWrite | FFileStream::kUnbuffered, true);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getSectorSize(), 0);
+  w->release();
+  w = openStream(path, FFileStream::kWrite | FFileStream::kUnbuffered, false);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getSectorSize(), 0);
+  w->release();
+  char root[4] = {path[0], ':', '\\', 0};
+  DWORD perCluster = 0, perSector = 0, free = 0, total = 0;
+  ASSERT_TRUE(GetDiskFreeSpaceA(root, &perCluster, &perSector, &free, &total));
+  FFileStream* r = openStream(path, FFileStream::kRead | FFileStream::kUnbuffered, false);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->getSectorSize(), static_cast<int32>(perSector));
+  EXPECT_GT(r->getSectorSize(), 0);
+  r->release();
+  FFileStream* buffered = openStream(path, FFileStream::kRead, false);
+  ASSERT_NE(buffered, nullptr);
+  EXPECT_EQ(buffered->getSectorSize(), 0);
+  buffered->release();
+}
+#endif
 
 TEST(FFileStream, FirstErrorIsKept) {
   FFileStream s(0);

@@ -9,7 +9,7 @@
 #include "FNPath.h"
 #include "FStreamPtr.h"
 #include "IProgress.h"
-#include "UTranslator.h"
+#include "TranslationScope.h"
 #include "archive_test_support.h"
 #include <algorithm>
 #include <atomic>
@@ -215,6 +215,16 @@ TEST(FNFileSystem, CopyFile) {
   EXPECT_EQ(progress.begins, 1);
   EXPECT_EQ(progress.ends, 1);
   EXPECT_EQ(progress.cancel, nullptr);
+
+  // The progress text is shown in the user's language.
+  {
+    TranslationScope german("de");
+    german.add("Copying File: ", "Kopiere Datei: ");
+    CountingProgress inGerman;
+    FNPath dstDe(t.text("dst-de.bin").c_str(), FPath::kFile);
+    EXPECT_EQ(fileSystem().copyFile(&src, &dstDe, &inGerman, nullptr), &dstDe);
+    EXPECT_EQ(inGerman.text, "Kopiere Datei: src.bin");
+  }
 
   // An empty file copies without using the progress object.
   CountingProgress unused;
@@ -457,6 +467,16 @@ TEST(FNFileSystem, MakeUnique) {
   EXPECT_TRUE(untitled.makeUnique());
   EXPECT_STREQ(untitled.name().text(), "Untitled");
 
+  // The name given to a path without one is shown in the user's language.
+  {
+    TranslationScope german("de");
+    german.add("Untitled", "Unbenannt");
+    FNPath unbenannt(FPath::kFile);
+    unbenannt.setFolder((t.text() + FNPath::nativeSeparator()).c_str());
+    EXPECT_TRUE(unbenannt.makeUnique());
+    EXPECT_STREQ(unbenannt.name().text(), "Unbenannt");
+  }
+
   writeFile(t.path() / "Untitled.qxmxml", "");
   FNPath taken(t.text("Untitled.qxmxml").c_str(), FPath::kFile);
   EXPECT_TRUE(taken.makeUnique());
@@ -514,16 +534,13 @@ TEST(FNFileSystem, FormatSize) {
 
 // The size units and the drive kinds' names are shown in the user's language.
 TEST(FNFileSystem, SizeUnitsAndDriveKindNamesAreTranslated) {
-  UTranslator& translator = UTranslator::global();
-  const std::string language =
-      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
-  translator.setCurrentLanguage("de");
-  translator.addEntry("KB", "de", "KByte");
-  translator.addEntry("Bytes", "de", "Byte");
-  translator.addEntry("Harddisk", "de", "Festplatte");
-  translator.addEntry("Network Drive", "de", "Netzlaufwerk");
-  translator.addEntry("Removable Drive", "de", "Wechseldatentr\xe4ger");
-  translator.addEntry("Compact Disc", "de", "CD");
+  TranslationScope german("de");
+  german.add("KB", "KByte");
+  german.add("Bytes", "Byte");
+  german.add("Harddisk", "Festplatte");
+  german.add("Network Drive", "Netzlaufwerk");
+  german.add("Removable Drive", "Wechseldatentr\xe4ger");
+  german.add("Compact Disc", "CD");
   TempFolder t;
   writeFile(t.path() / "k", std::string(2048, 'k'));
   FNPath k(t.text("k").c_str(), FPath::kFile);
@@ -536,8 +553,6 @@ TEST(FNFileSystem, SizeUnitsAndDriveKindNamesAreTranslated) {
   EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kNetwork), "Netzlaufwerk");
   EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kRemovable), "Wechseldatentr\xe4ger");
   EXPECT_STREQ(fileSystem().driveKindName(FNFileSystem::kCompactDisc), "CD");
-  translator.reset();
-  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
 }
 
 TEST(FNFileSystem, UnicodeNamesRoundTripThroughTheDisk) {

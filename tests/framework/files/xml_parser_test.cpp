@@ -181,6 +181,33 @@ TEST(FXmlParser, LongTextArrivesWholeInPieces) {
   }
 }
 
+// Text that fills a whole token reads on under a simpler rule: it ends at a "<" followed by
+// "/", "?", "!", "_" or a letter, while a "<" before anything else stays text.
+TEST(FXmlParser, TextPastOneTokenEndsBeforeMarkup) {
+  struct Case {
+    const char* name;
+    const char* after; // what follows the first 4096 bytes of text
+    Events rest;       // the events after the text
+    std::string more;  // the text delivered after the first token
+  };
+  const std::string head(4096, 'x');
+  const Case cases[] = {
+      {"a letter starts an element", "ab<c/></a>", {"<c/>", "</a>"}, "ab"},
+      {"an underscore starts an element", "ab<_c/></a>", {"<_c/>", "</a>"}, "ab"},
+      {"a comment ends the text", "ab<!-- n --></a>", {"</a>"}, "ab"},
+      {"a digit stays text", "a<1b</a>", {"</a>"}, "a<1b"},
+      {"a blank stays text", "a< b</a>", {"</a>"}, "a< b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlParseResult r = ParseXmlBytes("<a>" + head + c.after);
+    EXPECT_TRUE(r.ok) << r.error;
+    Events expected{"<a>", "T:" + head + c.more};
+    expected.insert(expected.end(), c.rest.begin(), c.rest.end());
+    EXPECT_EQ(r.events, expected);
+  }
+}
+
 TEST(FXmlParser, UnbufferedReaderStopsAtTheEndOfTheDocument) {
   FMemoryStream stream;
   const char xml[] = "<a><b/></a>REST";

@@ -100,6 +100,17 @@ TEST(BitmapDrawTest, DisabledWhiteIsGrey23AtAlpha80) {
   EXPECT_EQ(canvas.pixel(1, 1), static_cast<uint32>(g * 0x010101));
 }
 
+TEST(BitmapDrawTest, DisabledWhiteOverWhiteShowsItsAlpha) {
+  // Over white the alpha shows: the grey plus white weakened to (255 - 80) / 255.
+  TestCanvas canvas(4, 4, "disabled white over white");
+  UBitmap* b = makePicture(24, 255);
+  EXPECT_TRUE(
+      canvas.device().drawImage(b, URect(0, 0, 1, 1), URect(1, 1, 2, 2), UBitmap::kModeDisabled));
+  b->dropReference();
+  canvas.finish();
+  EXPECT_NEAR(channel(canvas.pixel(1, 1), 0), 23 * 80 / 255 + 255 - 80, 2);
+}
+
 TEST(BitmapDrawTest, ClearTransparencyKeepsThePictureAndSubBitmapsKeepTheKey) {
   UBitmap* b = makePicture(24, 255);
   b->setTransparentColor(UColor(static_cast<int32>(kMagenta)));

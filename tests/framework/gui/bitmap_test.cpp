@@ -324,6 +324,49 @@ TEST(ColorSpaceTest, CountsAndPaletteConversion) {
   space->dropReference();
   EXPECT_EQ(UColorSpace::get(), nullptr);
 }
+
+// An 8-bit bitmap three pixels wide (one padding byte per row) whose pixels use only
+// colours 5 and 7: only those two table entries are looked up, an exact match is counted as
+// a use of its palette entry, and the result carries the palette-index table.
+TEST(ColorSpaceTest, ConvertsOnlyTheColoursThePixelsUse) {
+  UPalette palette(256);
+  palette.setColor(0x0000FF, 3);
+  palette.setColor(0xFF0000, 4);
+  palette.setColor(0x00FF00, 9);
+  uint8 packed[40 + 8 * 4 + 4] = {};
+  packed[0] = 40;
+  packed[4] = 3;  // width
+  packed[8] = 1;  // height
+  packed[12] = 1; // planes
+  packed[14] = 8; // bits per pixel
+  packed[32] = 8; // colours used
+  auto setTable = [&](int i, uint32 rgb) {
+    packed[40 + 4 * i] = static_cast<uint8>(rgb);
+    packed[40 + 4 * i + 1] = static_cast<uint8>(rgb >> 8);
+    packed[40 + 4 * i + 2] = static_cast<uint8>(rgb >> 16);
+  };
+  setTable(0, 0xFF0000); // exact at 4, but no pixel uses it (the padding byte is 0)
+  setTable(5, 0x0000FF); // exact at 3
+  setTable(7, 0x00FE00); // nearest: 9
+  uint8* pixels = packed + 40 + 8 * 4;
+  pixels[0] = 5;
+  pixels[1] = 7;
+  pixels[2] = 5;
+  int64 outSize = 0;
+  uint8* out = UColorSpace::convertDIB(palette, 256, packed, sizeof packed, &outSize);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(outSize, 40 + 256 * 4 + 4);
+  EXPECT_EQ(out[32] | out[33] << 8, 256); // colours used: the palette's count
+  for (int i : {0, 1, 2, 255}) EXPECT_EQ(out[40 + 2 * i] | out[41 + 2 * i] << 8, i) << i;
+  const uint8* outPixels = out + 40 + 256 * 4;
+  EXPECT_EQ(outPixels[0], 3);
+  EXPECT_EQ(outPixels[1], 9);
+  EXPECT_EQ(outPixels[2], 3);
+  EXPECT_EQ(palette.getUseCount(3), 1);
+  EXPECT_EQ(palette.getUseCount(4), 0);
+  EXPECT_EQ(palette.getUseCount(9), 0);
+  delete[] out;
+}
 } // namespace
 
 namespace {

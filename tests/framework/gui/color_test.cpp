@@ -154,6 +154,10 @@ TEST(ColorTest, HsvAndHlsAgainstColorsys) {
   UColor sector7(1, 1, 1);
   sector7.setHSV(300, 255, 255);
   expect8(sector7, 0, 0, 0);
+  // Hues from 256 on fall in sector 6, which has no colour either.
+  UColor sector6(1, 1, 1);
+  sector6.setHSV(260, 255, 255);
+  expect8(sector6, 0, 0, 0);
 }
 
 TEST(ColorTest, StreamAndAttributeForms) {
@@ -199,6 +203,9 @@ TEST(PaletteTest, AllocationAndRelease) {
   const int32 before = full.getUseCount(3);
   EXPECT_EQ(full.allocate(0x10F010), 3); // nearest used entry, no use taken
   EXPECT_EQ(full.getUseCount(3), before);
+  // Two used entries as near as each other: the lower index wins.
+  full.setEntryWithCount(0x20FF00, 250, 1);
+  EXPECT_EQ(full.allocate(0x10FF00), 3);
 }
 
 TEST(PaletteTest, RgbAndDibPalettes) {

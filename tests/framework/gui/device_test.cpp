@@ -230,6 +230,42 @@ TEST(DeviceTest, StateAndCoordinateLimits) {
   bitmap->dropReference();
 }
 
+// Resetting puts the styles back to a white plain brush, a thin black solid pen and the
+// wide default clip, whatever was set before, and drawing reaches the context again.
+TEST(DeviceTest, ResetStateRestoresTheDefaultStyles) {
+  TestCanvas canvas(20, 20, "reset state");
+  UOffscreen& d = canvas.device();
+  UBrush patterned(12);
+  UBitmap* tile = new UBitmap(2, 2);
+  patterned.setPattern(tile);
+  tile->dropReference();
+  patterned.mode = 2;
+  d.setBrush(patterned);
+  UPen pen(12);
+  pen.width = 4;
+  pen.dotted = 1;
+  pen.mode = 2;
+  d.setPen(pen);
+  d.setClipRect(URect(0, 0, 2, 2));
+  d.resetState();
+  EXPECT_EQ(d.getBrush().color, UColor::standard(1));
+  EXPECT_EQ(d.getBrush().mode, 0);
+  EXPECT_EQ(d.getBrush().pattern, 0);
+  EXPECT_EQ(d.getBrush().getPattern(), nullptr);
+  EXPECT_EQ(d.getPen().color, UColor::standard(0));
+  EXPECT_EQ(d.getPen().width, 1);
+  EXPECT_EQ(d.getPen().dotted, 0);
+  EXPECT_EQ(d.getPen().mode, 0);
+  URect clip;
+  d.getClipRect(clip);
+  EXPECT_EQ(clip, URect(-30000, -30000, 30000, 30000));
+  d.moveTo(UPoint(0, 10));
+  EXPECT_TRUE(d.lineTo(UPoint(19, 10)));
+  canvas.finish();
+  EXPECT_EQ(canvas.row(10, 0, 18), std::string(19, '#')) << "solid, black and not clipped";
+  EXPECT_EQ(canvas.pixel(15, 10), 0x000000u);
+}
+
 TEST(DeviceTest, BlendedDIBLeavesTransparentPixelsExactly) {
   TestCanvas canvas(8, 8, "blend");
   UDIBitmap* dib = new UDIBitmap(UPoint(4, 4), 32, nullptr);

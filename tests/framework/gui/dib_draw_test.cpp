@@ -187,6 +187,8 @@ TEST(DIBitmapDrawTest, OddWidthsDrawAndCopyBackPixelForPixel) {
       {"a part of 17 wide, 24 bits, plain, stretched", 17, 24, -1, 2, URect(3, 1, 16, 4)},
       {"a part of 17 wide, 32 bits, alpha path", 17, 32, 255, 1, URect(5, 2, 17, 5)},
       {"a part of 10 wide, 24 bits, plain", 10, 24, -1, 1, URect(1, 1, 9, 4)},
+      {"the top rows of 10 wide, 24 bits, plain", 10, 24, -1, 1, URect(0, 0, 10, 2)},
+      {"the top left of 17 wide, 32 bits, plain, stretched", 17, 32, -1, 2, URect(0, 0, 6, 3)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

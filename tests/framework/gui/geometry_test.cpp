@@ -81,6 +81,10 @@ TEST(RectTest, CentringAndFitting) {
   twelve.centerH(URect(0, 0, 10, 10));
   EXPECT_EQ(twelve.left, -1);
   EXPECT_EQ(twelve.right, 11);
+  // The half of an odd overhang is truncated toward zero: -3 / 2 is -1.
+  URect thirteen(0, 0, 13, 13);
+  thirteen.center(URect(0, 0, 10, 10));
+  EXPECT_EQ(thirteen, URect(-1, -1, 12, 12));
   URect wide(0, 0, 20, 5);
   EXPECT_FALSE(wide.moveInside(URect(0, 0, 10, 10)));
   expectRect(wide, 0, 0, 20, 5);

@@ -8,8 +8,10 @@
 #include "UExpandView.h"
 #include "UMultiPane.h"
 #include "URowColumn.h"
+#include "UScheme.h"
 #include "UScrollValue.h"
 #include "UScrollView.h"
+#include "UBitmap.h"
 #include "UCursor.h"
 #include "USeparatorView.h"
 #include "UValue.h"
@@ -113,6 +115,44 @@ TEST_F(LayoutTest, FlowRowWrapsAtTheWidth) {
   flow->setFrame(URect(0, 0, 130, 100), false);
   EXPECT_EQ(items[2]->getFrame().getTopLeft(), UPoint(80, 0));
   flow->dropReference();
+}
+
+// Flows keep their margins, put the spacing between items and move to the next row (column)
+// by the first item's height (width) and the spacing.
+TEST_F(LayoutTest, FlowsKeepMarginsAndSpacing) {
+  struct Case {
+    const char* name;
+    int32 flags;
+    URect frame;
+    UPoint size;
+    UPoint places[4];
+  };
+  const Case cases[] = {
+      {"row flow",
+       UViewLayouter::kWordWrap,
+       URect(0, 0, 100, 200),
+       UPoint(30, 10),
+       {UPoint(2, 3), UPoint(36, 3), UPoint(2, 18), UPoint(36, 18)}},
+      {"column flow",
+       UViewLayouter::kWordWrap | UViewLayouter::kHorizontal,
+       URect(0, 0, 200, 100),
+       UPoint(20, 30),
+       {UPoint(2, 3), UPoint(2, 38), UPoint(26, 3), UPoint(26, 38)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    URowColumn* flow = new URowColumn(c.frame, c.flags);
+    ++flow->suspended;
+    UView* items[4];
+    for (UView*& v : items) {
+      v = item(c.size.h, c.size.v);
+      flow->addView(v);
+    }
+    --flow->suspended;
+    flow->setLayout(2, 3, 4, 5);
+    for (int32 i = 0; i < 4; ++i) EXPECT_EQ(items[i]->getFrame().getTopLeft(), c.places[i]) << i;
+    flow->dropReference();
+  }
 }
 
 TEST_F(LayoutTest, ClipHidesWhatDoesNotFit) {
@@ -234,6 +274,14 @@ TEST_F(WindowLayoutTest, ScrollRectVisible) {
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 0, 10, 5)));
   deliverChanges();
   EXPECT_EQ(scroll->getVerticalPosition(), 0);
+  // Taller than the visible part and sticking out below: its top comes to the top.
+  EXPECT_TRUE(content->scrollRectVisible(URect(0, 20, 10, 450)));
+  deliverChanges();
+  EXPECT_EQ(scroll->getVerticalPosition(), 20);
+  EXPECT_FALSE(content->scrollRectVisible(URect(0, 20, 10, 450))) << "starts at the top, taller";
+  EXPECT_TRUE(content->scrollRectVisible(URect(0, 0, 10, 5)));
+  deliverChanges();
+  EXPECT_EQ(scroll->getVerticalPosition(), 0);
   scroll->setScrollSteps(0, 16);
   deliverChanges();
   EXPECT_TRUE(content->scrollRectVisible(URect(0, 230, 10, 240)));
@@ -275,6 +323,86 @@ TEST_F(LayoutTest, SeparatorConstructionSplitsTheOverlap) {
   EXPECT_EQ(a->getAttachment(), 0x700u);
   EXPECT_EQ(b->getAttachment(), 0xF00u);
   EXPECT_TRUE(bar->getFlags() & UView::kStorable);
+  parent->dropReference();
+}
+
+// The construction rules for each style: which pane keeps its edge, how an image's extent or
+// the thickness sets the gap, the cross-axis overlap and the attachments of each side.
+TEST_F(LayoutTest, SeparatorConstructionFollowsItsStyle) {
+  using S = USeparatorView;
+  struct Case {
+    const char* what;
+    uint32 style;
+    URect a, b;
+    int32 imageExtent; // 0: no image
+    URect wantA, wantB, wantBar;
+    uint32 attachA, attachB, attachBar;
+  };
+  const URect top(0, 0, 200, 106), bottom(0, 100, 200, 300);
+  const URect left(0, 0, 100, 200), right(102, 0, 200, 200);
+  const Case cases[] = {
+      {"keep-tl", S::kHorizontalBar | S::kKeepTopLeft, top, bottom, 0, top, URect(0, 111, 200, 300),
+       URect(0, 106, 200, 111), 0x700, 0xF00, 0x700},
+      {"keep-br", S::kHorizontalBar | S::kKeepBottomRight, top, bottom, 0, URect(0, 0, 200, 95),
+       bottom, URect(0, 95, 200, 100), 0x700, 0xF00, 0x700},
+      {"attach-tl", S::kHorizontalBar | S::kAttachTopLeft, top, bottom, 0, URect(0, 0, 200, 101),
+       URect(0, 105, 200, 300), URect(0, 101, 200, 105), 0xF00, 0xD00, 0xD00},
+      {"image", S::kHorizontalBar, top, bottom, 8, URect(0, 0, 200, 99), URect(0, 107, 200, 300),
+       URect(0, 99, 200, 107), 0x700, 0xF00, 0x700},
+      {"image keep-tl", S::kHorizontalBar | S::kKeepTopLeft, top, bottom, 8, top,
+       URect(0, 114, 200, 300), URect(0, 106, 200, 114), 0x700, 0xF00, 0x700},
+      {"wide gap", S::kHorizontalBar, URect(10, 0, 200, 100), URect(0, 110, 180, 300), 0,
+       URect(10, 0, 200, 100), URect(0, 110, 180, 300), URect(10, 100, 180, 110), 0x700, 0xF00,
+       0x700},
+      {"vertical", 0, left, right, 0, URect(0, 0, 99, 200), URect(103, 0, 200, 200),
+       URect(99, 0, 103, 200), 0xB00, 0xF00, 0xB00},
+      {"vertical attach-tl", S::kAttachTopLeft, left, right, 0, URect(0, 0, 99, 200),
+       URect(103, 0, 200, 200), URect(99, 0, 103, 200), 0xF00, 0xE00, 0xE00},
+      {"simple", S::kSimple, left, right, 0, left, right, URect(100, 0, 102, 200), 0xB00, 0xF00,
+       0xB00},
+  };
+  for (const Case& c : cases) {
+    UView* parent = new UView(URect(0, 0, 300, 300), nullptr);
+    UView* a = new UView(c.a, nullptr);
+    UView* b = new UView(c.b, nullptr);
+    parent->addView(a);
+    parent->addView(b);
+    UBitmap* image = c.imageExtent ? new UBitmap(200, c.imageExtent) : nullptr;
+    auto* bar = new USeparatorView(a, b, c.style, image);
+    if (image) image->dropReference();
+    parent->addView(bar);
+    EXPECT_EQ(a->getFrame(), c.wantA) << c.what;
+    EXPECT_EQ(b->getFrame(), c.wantB) << c.what;
+    EXPECT_EQ(bar->getFrame(), c.wantBar) << c.what;
+    EXPECT_EQ(a->getAttachment(), c.attachA) << c.what;
+    EXPECT_EQ(b->getAttachment(), c.attachB) << c.what;
+    EXPECT_EQ(bar->getAttachment(), c.attachBar) << c.what;
+    parent->dropReference();
+  }
+}
+
+// "tl-max" takes the first pane's width as the second minimum and "br-max" the second
+// pane's as the first; the minimum each holds cannot be set afterwards.
+TEST_F(LayoutTest, SeparatorMaxStylesTakeAPanesWidthAsTheirRoom) {
+  UView* parent = new UView(URect(0, 0, 300, 300), nullptr);
+  UView* a = new UView(URect(0, 0, 80, 200), nullptr);
+  UView* b = new UView(URect(85, 0, 300, 200), nullptr);
+  parent->addView(a);
+  parent->addView(b);
+  auto* tl = new USeparatorView(a, b, USeparatorView::kTopLeftMax, nullptr);
+  EXPECT_EQ(tl->getMinimumAfter(), 80);
+  tl->setMinimumAfter(10);
+  tl->setMinimumBefore(12);
+  EXPECT_EQ(tl->getMinimumAfter(), 80);
+  EXPECT_EQ(tl->getMinimumBefore(), 12);
+  auto* br = new USeparatorView(a, b, USeparatorView::kBottomRightMax, nullptr);
+  EXPECT_EQ(br->getMinimumBefore(), 215);
+  br->setMinimumBefore(10);
+  br->setMinimumAfter(12);
+  EXPECT_EQ(br->getMinimumBefore(), 215);
+  EXPECT_EQ(br->getMinimumAfter(), 12);
+  tl->dropReference();
+  br->dropReference();
   parent->dropReference();
 }
 
@@ -549,6 +677,55 @@ TEST_F(LayoutTest, MultiPaneSwitchesPanes) {
   panes[1]->dropReference();
   selection->dropReference();
   tabs->dropReference();
+}
+
+// A pane that records the activations it is told of.
+class ActivatedPane : public UView {
+public:
+  using UView::UView;
+  int32 handleMessage(FMessage& message) override {
+    if (message.isMessage("SetActivePane") && message.getObject("View") == this)
+      indexes.push_back(static_cast<int32>(message.getInt("Index")));
+    return UView::handleMessage(message);
+  }
+  std::vector<int32> indexes;
+};
+
+class MultiPaneWindowTest : public WindowTest {};
+
+// In a window the tabs are as wide as the longest title in the bold tab font plus 18, laid
+// out from 6 pixels in; a click on a tab activates its pane, which is told its index, and a
+// disabled selection value swallows the click.
+TEST_F(MultiPaneWindowTest, TabsFitTheBoldTitlesAndClicksActivateTheirPanes) {
+  auto* tabs = new UMultiPane(URect(0, 0, 280, 200), UMultiPane::kTabsAbove);
+  ActivatedPane* panes[3];
+  const char* titles[] = {"A", "BB", "CCC"};
+  for (int32 i = 0; i < 3; ++i) {
+    panes[i] = new ActivatedPane(URect(0, 0, 100, 100), titles[i]);
+    tabs->addView(panes[i]);
+  }
+  window->addView(tabs);
+  UFont bold = tabs->getScheme()->getFont(UScheme::kTabFont);
+  bold.setStyle(static_cast<int16>(bold.getStyle() | UFont::kBold));
+  int32 widest = 0;
+  for (const char* t : titles) widest = std::max(widest, UFont::getStringWidth(bold, t));
+  ASSERT_GT(widest, 0);
+  EXPECT_EQ(tabs->getTabWidth(), widest + 18);
+  const int32 th = tabs->getScheme()->getMetric(UScheme::kTabHeight);
+  EXPECT_EQ(tabs->getTabRect(2), URect(6 + 2 * (widest + 18), 0, 6 + 3 * (widest + 18), th));
+  const URect second = tabs->getTabRect(1);
+  EXPECT_TRUE(tabs->onFrameMouseDown(UPoint(second.left + 1, second.top + 1)));
+  EXPECT_EQ(tabs->getActivePane(), 1);
+  EXPECT_EQ(panes[1]->indexes.back(), 1);
+  EXPECT_FALSE(tabs->onFrameMouseDown(UPoint(279, th / 2))) << "beside the tabs";
+  UIntValue* selection = new UIntValue(0, 2);
+  tabs->setSelectionValue(selection);
+  selection->setEnabled(false);
+  const URect third = tabs->getTabRect(2);
+  EXPECT_TRUE(tabs->onFrameMouseDown(UPoint(third.left + 1, third.top + 1)));
+  EXPECT_EQ(tabs->getActivePane(), 1) << "a disabled selection keeps the pane";
+  tabs->setSelectionValue(nullptr);
+  selection->dropReference();
 }
 
 class Slots : public USlotProvider {

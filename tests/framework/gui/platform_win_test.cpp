@@ -2,10 +2,31 @@
 // only when the wanted state changes, and the exclusive-nor copy of an offscreen.
 #include "DrawTestSupport.h"
 #include "UFont.h"
+#include "UScreen.h"
 #include <windows.h>
 #include <gtest/gtest.h>
 
 namespace {
+// Moving a window's pixels leaves what the move uncovered to be painted again, without
+// erasing it first.
+TEST(WinScreenTest, ScrollingInvalidatesWhatTheMoveUncovers) {
+  HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(h, nullptr);
+  UpdateWindow(h);
+  ValidateRect(h, nullptr);
+  UScreen* screen = new UScreen(h, nullptr);
+  EXPECT_TRUE(screen->scrollRect(URect(0, 0, 100, 100), UPoint(0, -10)));
+  screen->dropReference();
+  RECT update = {};
+  EXPECT_TRUE(GetUpdateRect(h, &update, FALSE));
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.top, 90);
+  EXPECT_EQ(update.right, 100);
+  EXPECT_EQ(update.bottom, 100);
+  DestroyWindow(h);
+}
+
 TEST(WinFontTest, NativeDescription) {
   struct Case {
     const char* name;

@@ -181,6 +181,10 @@ TEST(FontTest, FamiliesAndFontTable) {
   FString styled(first->getFaceName());
   styled += " Nonexistent";
   EXPECT_NE(table.findFont(styled.text()), nullptr);
+  // A face inside a longer name is found whatever the letter case.
+  FString shoutedStyled(shouted);
+  shoutedStyled += " NONEXISTENT";
+  EXPECT_NE(table.findFont(shoutedStyled.text()), nullptr);
   EXPECT_EQ(table.findFont("no such face anywhere"), nullptr);
   EXPECT_EQ(table.fontForSetting("Text Font", first->getFaceName()), first);
   EXPECT_EQ(table.fontForSetting("Other", first->getFaceName()), nullptr);

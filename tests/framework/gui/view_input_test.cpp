@@ -244,6 +244,85 @@ TEST_F(InputTest, APressWhileTheTrackingIsOffIsIgnored) {
   EXPECT_FALSE(c.isMouseTrackingSuspended()) << "on again after the release";
 }
 
+// Records the activation each view is given, in the shared log.
+class ActivationProbe : public ProbeView {
+public:
+  using ProbeView::ProbeView;
+  bool onActivate(bool on) override {
+    note(on ? "activate" : "deactivate");
+    return ProbeView::onActivate(on);
+  }
+};
+
+TEST_F(InputTest, ActivationReachesTheSubviewsFromTheTopOneDown) {
+  ActivationProbe* lower = new ActivationProbe(URect(0, 0, 50, 50), "lower", &log);
+  ActivationProbe* upper = new ActivationProbe(URect(0, 0, 50, 50), "upper", &log);
+  ActivationProbe* inner = new ActivationProbe(URect(0, 0, 10, 10), "inner", &log);
+  window->addView(lower);
+  window->addView(upper);
+  lower->addView(inner);
+  EXPECT_TRUE(window->onActivate(true));
+  EXPECT_EQ(log, (EventLog{"upper:activate", "lower:activate", "inner:activate"}));
+  log.clear();
+  lower->setEnabled(false);
+  EXPECT_FALSE(lower->onActivate(false)) << "a disabled view passes nothing on";
+  EXPECT_EQ(log, (EventLog{"lower:deactivate"}));
+  EXPECT_FALSE(inner->UView::onActivate(true)) << "no subviews";
+}
+
+// Focus searches take the views that can hold focus: wanting it, attached, enabled and
+// with something visible; the last one is found from the end of the tree.
+TEST_F(InputTest, FocusSearchesFindTheFirstAndLastViewThatCanTakeFocus) {
+  ProbeView* panel = add(window, URect(0, 0, 100, 100), "panel");
+  ProbeView* first = add(panel, URect(0, 0, 10, 10), "first");
+  ProbeView* hidden = add(panel, URect(10, 0, 20, 10), "hidden");
+  ProbeView* last = add(window, URect(50, 50, 60, 60), "last");
+  ProbeView* disabled = add(window, URect(60, 60, 70, 70), "disabled");
+  ProbeView* outside = add(window, URect(400, 400, 410, 410), "outside");
+  for (ProbeView* v : {first, hidden, outside, last, disabled}) v->setWantsFocus(true);
+  hidden->hide();
+  disabled->setEnabled(false);
+  EXPECT_EQ(window->findFocusView(), first);
+  EXPECT_EQ(window->findLastFocusView(), last);
+  std::string order;
+  auto record = [](UView* v, const void* data) {
+    *static_cast<std::string*>(const_cast<void*>(data)) += v->titleString().text();
+    *static_cast<std::string*>(const_cast<void*>(data)) += " ";
+    return false;
+  };
+  window->findSubviewBefore(record, &order, last);
+  EXPECT_EQ(order, "hidden first panel ") << "only what comes after the start view";
+}
+
+// A scroll view that keeps the focus looks it is asked for.
+class FocusLookScroll : public UScrollView {
+public:
+  using UScrollView::UScrollView;
+  void setFocusLook(bool on) override { looks.push_back(on); }
+  std::vector<bool> looks;
+};
+
+// After a view that wants focus is drawn, whether it holds focus is shown by the nearest
+// scroll view around it.
+TEST_F(InputTest, ADrawnFocusViewHandsItsFocusLookToTheScrollViewAroundIt) {
+  UView* content = new UView(URect(0, 0, 100, 400), "content");
+  FocusLookScroll* scroll = new FocusLookScroll(URect(0, 0, 100, 200), 0, content, 0);
+  window->addView(scroll);
+  ProbeView* field = add(content, URect(0, 0, 50, 20), "field");
+  field->setWantsFocus(true);
+  ProbeView* plain = add(content, URect(0, 30, 50, 50), "plain");
+  scroll->looks.clear();
+  field->drawWithSubviews(URect(0, 0, 50, 20));
+  plain->drawWithSubviews(URect(0, 0, 50, 20));
+  EXPECT_EQ(scroll->looks, std::vector<bool>{false}) << "only a view that wants focus";
+  UController::get().setFocusView(field);
+  scroll->looks.clear();
+  field->drawWithSubviews(URect(0, 0, 50, 20));
+  EXPECT_EQ(scroll->looks, std::vector<bool>{true});
+  ProbeView* outside = add(window, URect(150, 0, 200, 20), "outside");
+  outside->setFocusLook(true); // no scroll view around it: nothing happens
+}
+
 TEST_F(InputTest, KeysPageTheNearestScrollView) {
   UView* content = new UView(URect(0, 0, 100, 1000), "content");
   UScrollView* scroll = new UScrollView(URect(0, 0, 100, 200), 0, content, 0);

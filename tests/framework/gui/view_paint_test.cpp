@@ -99,6 +99,28 @@ TEST_F(PaintTest, PortClipsToTheVisiblePartAndMapsToTheDevice) {
   EXPECT_EQ(deviceClip, URect(60, 60, 110, 110));
 }
 
+// A scaled port scales points and the pen's moves (a move without the offset) and hands the
+// device a font of the scaled size; the caller's font stays as it was.
+TEST_F(PaintTest, AScaledPortScalesPointsMovesAndFonts) {
+  UDrawPort port(blue);
+  port.scaleBy(UPoint(2, 3));
+  UPoint scale;
+  port.getScale(scale);
+  EXPECT_EQ(scale, UPoint(2, 3));
+  port.moveTo(UPoint(5, 5));
+  EXPECT_EQ(canvas->device().getPenPosition(), UPoint(70, 75));
+  port.moveBy(UPoint(1, 1));
+  EXPECT_EQ(canvas->device().getPenPosition(), UPoint(72, 78));
+  const UFont font(1, 10, 0, 0);
+  port.setFont(font);
+  EXPECT_EQ(canvas->device().getFont().getSize(), 30);
+  EXPECT_EQ(font.getSize(), 10);
+  port.scaleBy(UPoint(1, 1));
+  UDrawPort plain(blue);
+  plain.setFont(font);
+  EXPECT_EQ(canvas->device().getFont().getSize(), 10) << "an unscaled port keeps the size";
+}
+
 TEST_F(PaintTest, OpenMovesTheOriginToTheFrameCorner) {
   class Bordered : public UView {
   public:

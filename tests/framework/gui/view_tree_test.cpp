@@ -1,5 +1,7 @@
 // The view tree: ownership, frames and strips, the attachment layout, coordinates, push
 // insertion and the searches.
+#include "FClassRegistry.h"
+#include "UScrollView.h"
 #include "ViewTestSupport.h"
 
 namespace {
@@ -205,6 +207,27 @@ TEST_F(ViewTest, VisibleRectIsClippedByEveryAncestor) {
   window->dropReference();
 }
 
+// A bordered view pushed past the window's corner: the visible rectangle is given in local
+// coordinates (inside the border), the visible frame in frame-relative ones.
+TEST_F(ViewTest, VisibleRectAndFrameOfABorderedViewPartlyOutside) {
+  TestCanvas canvas(100, 100, "visible frame");
+  UWindow* window = newShownWindow(canvas, 100, 100);
+  UScrollView* bordered =
+      new UScrollView(URect(-10, -10, 50, 50), UScrollView::kThickBorder, nullptr, 0);
+  window->addView(bordered);
+  ASSERT_EQ(bordered->getBounds(), URect(2, 2, 58, 58));
+  URect visible;
+  EXPECT_TRUE(bordered->getVisibleRect(visible));
+  EXPECT_EQ(visible, URect(8, 8, 56, 56)) << rectText(visible);
+  EXPECT_TRUE(bordered->getVisibleFrame(visible));
+  EXPECT_EQ(visible, URect(10, 10, 60, 60)) << rectText(visible);
+  bordered->setFrame(URect(-70, 0, -10, 60), false);
+  EXPECT_FALSE(bordered->getVisibleRect(visible)) << "wholly outside";
+  EXPECT_FALSE(bordered->getVisibleFrame(visible));
+  window->setDrawDevice(nullptr);
+  window->dropReference();
+}
+
 TEST_F(ViewTest, HiddenWindowAttachesOnShow) {
   UWindow* window = new UWindow(URect(0, 0, 100, 100), "w");
   ProbeView* v = new ProbeView(URect(0, 0, 10, 10), "v");
@@ -240,6 +263,150 @@ TEST_F(ViewTest, InsertPushingMovesAColumnByHeightAndDistance) {
   EXPECT_EQ(lone->getFrame().top, 250);
   v->dropReference();
   parent->dropReference();
+}
+
+// A view attached on both sides along the axis gives way by moving only the edge that faces
+// the inserted view; the views beyond its far edge stay. Closing the gap grows it back.
+TEST_F(ViewTest, PushingShrinksAViewAttachedOnBothSidesAndLeavesWhatLiesBeyond) {
+  struct Case {
+    const char* name;
+    int32 direction;
+    URect inserted;
+    URect squeezed;
+  };
+  const Case cases[] = {
+      {"down", UView::kPushDown, URect(0, 20, 100, 30), URect(0, 30, 100, 200)},
+      {"up", UView::kPushUp, URect(0, 190, 100, 200), URect(0, 20, 100, 190)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UView* parent = new UView(URect(0, 0, 100, 300), nullptr);
+    UView* above = new UView(URect(0, 0, 100, 20), nullptr);
+    UView* middle = new UView(URect(0, 20, 100, 200), nullptr);
+    middle->setAttachment(UView::kAttachTop | UView::kAttachBottom);
+    UView* below = new UView(URect(0, 200, 100, 220), nullptr);
+    for (UView* v : {above, middle, below}) parent->addView(v);
+    UView* v = new UView(c.inserted, nullptr);
+    EXPECT_TRUE(parent->insertViewPushing(v, 0, c.direction));
+    EXPECT_EQ(middle->getFrame(), c.squeezed) << rectText(middle->getFrame());
+    EXPECT_EQ(above->getFrame(), URect(0, 0, 100, 20));
+    EXPECT_EQ(below->getFrame(), URect(0, 200, 100, 220));
+    EXPECT_TRUE(parent->removeViewClosingGap(v, 0, c.direction));
+    EXPECT_EQ(middle->getFrame(), URect(0, 20, 100, 200)) << rectText(middle->getFrame());
+    EXPECT_EQ(above->getFrame(), URect(0, 0, 100, 20));
+    EXPECT_EQ(below->getFrame(), URect(0, 200, 100, 220));
+    EXPECT_EQ(v->getParent(), nullptr);
+    v->dropReference();
+    parent->dropReference();
+  }
+}
+
+// Highlight and enabled state repaint the view's frame through the parent, the active look
+// the whole view itself; each only when the state changes.
+TEST_F(ViewTest, StateChangesInvalidateOnlyWhenTheStateChanges) {
+  struct Case {
+    const char* name;
+    bool (*set)(UView&, bool);
+    bool from;
+    uint32 flag;
+    bool throughParent;
+  };
+  const Case cases[] = {
+      {"hilite", [](UView& v, bool on) { return v.setHilite(on); }, false, UView::kHilite, true},
+      {"enabled", [](UView& v, bool on) { return v.setEnabled(on); }, true, UView::kDisabled, true},
+      {"active look", [](UView& v, bool on) { return v.setActiveState(on); }, false,
+       UView::kActiveLook, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingView* parent = new RecordingView(URect(0, 0, 200, 200));
+    RecordingView* v = new RecordingView(URect(10, 20, 60, 50));
+    parent->addView(v);
+    parent->invalidated.clear();
+    const uint32 before = v->getFlags() & c.flag;
+    EXPECT_TRUE(c.set(*v, c.from));
+    EXPECT_TRUE(parent->invalidated.empty() && v->invalidated.empty()) << "no change";
+    EXPECT_TRUE(c.set(*v, !c.from));
+    EXPECT_NE(v->getFlags() & c.flag, before);
+    const std::vector<URect>& seen = c.throughParent ? parent->invalidated : v->invalidated;
+    const URect expected = c.throughParent ? URect(10, 20, 60, 50) : URect(0, 0, 50, 30);
+    EXPECT_EQ(seen, std::vector<URect>{expected});
+    EXPECT_TRUE(c.set(*v, !c.from));
+    EXPECT_EQ(seen.size(), 1u) << "the same state again";
+    parent->dropReference();
+  }
+}
+
+// Removing all subviews lets go of the list's reference and the adopted one.
+TEST_F(ViewTest, RemoveAllViewsDropsBothReferences) {
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* a = new UView(URect(0, 0, 10, 10), nullptr);
+  UView* b = new UView(URect(0, 10, 10, 20), nullptr);
+  parent->addView(a);
+  parent->addView(b);
+  a->addReference();
+  b->addReference();
+  EXPECT_TRUE(parent->removeAllViews());
+  EXPECT_EQ(parent->getFirstSubview(), nullptr);
+  for (UView* v : {a, b}) {
+    EXPECT_EQ(v->getRefCount(), 1);
+    EXPECT_EQ(v->getParent(), nullptr);
+    v->dropReference();
+  }
+  parent->dropReference();
+}
+
+// Views and sub-view records are made by name; a copy of a view keeps its state but no
+// place in a tree.
+TEST_F(ViewTest, MadeByNameAndCopiedWithoutAPlaceInATree) {
+  FClassRegistry* registry = FClassRegistry::instance(true);
+  ASSERT_NE(registry, nullptr);
+  CmObject* made = registry->createObject("UView");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->isA("UView"));
+  UView* empty = static_cast<UView*>(made);
+  EXPECT_EQ(empty->getFlags(), UView::kVisible);
+  EXPECT_EQ(empty->getFrame(), URect());
+  EXPECT_EQ(empty->getBounds(), URect());
+  EXPECT_TRUE(empty->titleString().isEmpty());
+  EXPECT_FALSE(empty->hasTooltip());
+  empty->dropReference();
+
+  UView* parent = new UView(URect(0, 0, 100, 100), nullptr);
+  UView* v = new UView(URect(5, 6, 45, 36), "title");
+  parent->addView(v);
+  v->addView(new UView(URect(0, 0, 5, 5), nullptr));
+  v->setTooltip("tip");
+  v->setWantsFocus(true);
+  v->setAttachment(UView::kAttachRight);
+  CmObject* copied = v->clone();
+  ASSERT_NE(copied, nullptr);
+  UView* copy = static_cast<UView*>(copied);
+  EXPECT_EQ(copy->getFlags(), v->getFlags());
+  EXPECT_EQ(copy->getFrame(), URect(5, 6, 45, 36));
+  EXPECT_EQ(copy->getBounds(), URect(0, 0, 40, 30));
+  EXPECT_STREQ(copy->titleString().text(), "title");
+  FString tip;
+  copy->getTooltip(tip, UPoint());
+  EXPECT_STREQ(tip.text(), "tip");
+  EXPECT_EQ(copy->getParent(), nullptr);
+  EXPECT_EQ(copy->getFirstSubview(), nullptr);
+  UPoint offset;
+  EXPECT_EQ(copy->getDrawDevice(offset), nullptr);
+  copy->dropReference();
+  parent->dropReference();
+
+  CmObject* record = registry->createObject("USubView");
+  ASSERT_NE(record, nullptr);
+  USubView* sub = static_cast<USubView*>(record);
+  sub->setRect(URect(1, 2, 3, 4));
+  sub->setValue(-7);
+  CmObject* again = sub->clone();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(static_cast<USubView*>(again)->getRect(), URect(1, 2, 3, 4));
+  EXPECT_EQ(static_cast<USubView*>(again)->getValue(), -7);
+  again->dropReference();
+  sub->dropReference();
 }
 
 TEST_F(ViewTest, SearchOrders) {

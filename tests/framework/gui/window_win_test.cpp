@@ -9,6 +9,7 @@
 #include "UScheme.h"
 #include "UTextButton.h"
 #include "UPhysicalDrawDevice.h"
+#include "UWindowDisabler.h"
 #include "UWindowProc_win.h"
 #include "UWindowShape.h"
 #include "ViewTestSupport.h"
@@ -308,6 +309,32 @@ TEST_F(WindowProcTest, AControlsColourIsItsWindowsBackground) {
                         reinterpret_cast<LPARAM>(hwnd)),
             -1);
   DeleteDC(dc);
+}
+
+// Disabling for a view inside a window disables that window's top-level native window, and
+// enabling gives it its input back.
+TEST_F(WindowProcTest, TheDisablerDisablesTheTopLevelNativeWindowOfAView) {
+  auto* button = new UTextButton(URect(20, 30, 120, 56), 0, nullptr, "Caption");
+  window->addView(button);
+  window->show();
+  windowtest::runLoopFor(30);
+  ASSERT_TRUE(IsWindowEnabled(hwnd));
+  {
+    UWindowDisabler disabler;
+    disabler.disable(button);
+    EXPECT_EQ(disabler.getWindow(), window);
+    EXPECT_EQ(disabler.getDisabledNative(), hwnd);
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+    disabler.enable();
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_EQ(disabler.getDisabledNative(), nullptr);
+    EXPECT_EQ(disabler.getWindow(), nullptr);
+    disabler.disable(button);
+    EXPECT_FALSE(IsWindowEnabled(hwnd));
+  }
+  // The destructor enabled it again.
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  EXPECT_EQ(UWindowDisabler::getActiveCount(), 0);
 }
 
 // The desktop's device is a context on the whole display: as large as the screen, and what

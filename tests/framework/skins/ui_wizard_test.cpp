@@ -22,6 +22,7 @@
 #include "UCursorView.h"
 #include "UDialogController.h"
 #include "UDocWindow.h"
+#include "UExpandView.h"
 #include "UFrame.h"
 #include "UDIBitmap.h"
 #include "UIDescription.h"
@@ -136,6 +137,51 @@ TEST_F(WizardTest, ATextMergesIntoTheDescriptionAndABrokenOneChangesNothing) {
   EXPECT_EQ(wizard.handleMessage(reload), 1);
   FMessage other("Other");
   EXPECT_EQ(wizard.handleMessage(other), 0);
+}
+
+// A controller that is an object too, as expand views keep their template's controller.
+class ObjectController : public CmObject, public TestController {
+public:
+  CmObject* getObject() override { return this; }
+  int32 handleMessage(FMessage& message) override {
+    if (message.isMessage("Reset State")) ++resets;
+    return 0;
+  }
+  int32 resets = 0;
+};
+
+// An "expandable" node with a template: its title label is made, the expansion view is
+// built from the template on each expand for the controller, and collapsing releases it
+// after telling the controller to reset.
+TEST_F(WizardTest, AnExpandViewBuildsItsTemplateOnEachExpand) {
+  auto* owner = new ObjectController;
+  ASSERT_TRUE(wizard.addDescriptionText(
+      "<templates><template name=\"body\" size=\"0,0,150,100\"><view size=\"0,0,40,40\"/>"
+      "</template><template name=\"t\" size=\"0,0,150,20\"><expandable title=\"Options\" "
+      "style=\"title\" expandtemplate=\"body\" size=\"0,0,150,20\"/></template></templates>"))
+      << wizard.getErrorMessage().text();
+  UView* root = wizard.createViewFromTemplate("t", owner);
+  ASSERT_NE(root, nullptr);
+  std::vector<UView*> found;
+  root->collectViews("UExpandView", found, true);
+  ASSERT_EQ(found.size(), 1u);
+  auto* e = static_cast<UExpandView*>(found[0]);
+  ASSERT_EQ(e->countSubviews(), 1);
+  EXPECT_TRUE(e->getSubview(0)->isA("ULabel"));
+  EXPECT_EQ(e->getSubview(0)->getFrame(), URect(5, 0, 40, 20));
+  EXPECT_EQ(e->getExpansionView(), nullptr);
+  ASSERT_TRUE(e->setExpanded(true));
+  ASSERT_NE(e->getExpansionView(), nullptr);
+  EXPECT_EQ(e->getFrame().getHeight(), 120);
+  EXPECT_EQ(e->getExpansionView()->getFrame(), URect(0, 20, 150, 120));
+  ASSERT_TRUE(e->setExpanded(false));
+  EXPECT_EQ(owner->resets, 1);
+  EXPECT_EQ(e->getExpansionView(), nullptr);
+  EXPECT_EQ(e->getFrame().getHeight(), 20);
+  EXPECT_TRUE(e->setExpanded(true)) << "built again";
+  EXPECT_NE(e->getExpansionView(), nullptr);
+  root->dropReference();
+  owner->dropReference();
 }
 
 TEST_F(WizardTest, ATemplateNotFoundBuildsNothing) {

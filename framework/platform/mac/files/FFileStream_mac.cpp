@@ -1,5 +1,6 @@
 #include "FFileStream.h"
 #include "FString.h"
+#include "UTranslator.h"
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -210,7 +211,7 @@ void FFileStream::clearError() {
 
 void FFileStream::getErrorText(FString& text) const {
   if (error_ == 0)
-    text = "No error occurred.";
+    text = UTranslator::global().translate("No error occurred.");
   else
     text.assign(std::strerror(error_), -1);
 }

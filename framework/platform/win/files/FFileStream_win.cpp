@@ -2,17 +2,26 @@
 #include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FString.h"
+#include "UTranslator.h"
 #include <cstring>
 #include <windows.h>
+#include <shlwapi.h>
 
 namespace {
 HANDLE asHandle(void* h) { return static_cast<HANDLE>(h); }
 bool usable(void* h) { return h && asHandle(h) != INVALID_HANDLE_VALUE; }
 
-// Bytes per sector of the volume that holds the path ("C:\" style roots only).
+// Bytes per sector of the volume that holds the path: the path's root (a drive or a network
+// share) asked for its geometry; 0 when the root or its size cannot be found.
 DWORD sectorSizeOf(const char* path) {
-  if (!path || std::strlen(path) < 3 || path[1] != ':') return 0;
-  char root[4] = {path[0], ':', '\\', 0};
+  if (!path || std::strlen(path) >= MAX_PATH) return 0;
+  char root[MAX_PATH];
+  std::strcpy(root, path);
+  if (!PathStripToRootA(root)) return 0;
+  // A share's root is asked for with its trailing backslash.
+  const size_t n = std::strlen(root);
+  if (n == 0 || n + 1 >= MAX_PATH) return 0;
+  if (root[n - 1] != '\\') std::strcat(root, "\\");
   DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
   if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
     return 0;
@@ -169,7 +178,7 @@ void FFileStream::clearError() { error_ = 0; }
 
 void FFileStream::getErrorText(FString& text) const {
   if (error_ == 0) {
-    text = "No error occurred.";
+    text = UTranslator::global().translate("No error occurred.");
     return;
   }
   char message[512] = {};

@@ -124,7 +124,9 @@ bool UDIBitmap::drawBlendedNative(UPhysicalDrawDevice& device, const URect& s, c
 bool UDIBitmap::drawPlainNative(UPhysicalDrawDevice& device, const URect& s, const URect& d) {
   HDC target = static_cast<HDC>(device.getContext());
   if (!target || !bits_ || !header_) return false;
-  const int32 sourceY = s.top <= 0 ? s.top : height_ - s.bottom;
+  // The rows are stored bottom-up, so the source's y counts from the bottom edge, also for a
+  // part that starts at the top row.
+  const int32 sourceY = height_ - s.bottom;
   return StretchDIBits(target, d.left, d.top, d.getWidth(), d.getHeight(), s.left, sourceY,
                        s.getWidth(), s.getHeight(), bits_,
                        reinterpret_cast<const BITMAPINFO*>(header_), DIB_RGB_COLORS, SRCCOPY) != 0;

@@ -14,7 +14,10 @@ void UColorSpace::probeDisplay() {
   if (static_cast<uint32>(colorCount_) <= 256) {
     // Without memory for the palette the space has none (each use checks).
     palette_ = new (std::nothrow) UPalette(256);
-    if (!palette_) return;
+    if (!palette_) {
+      ReleaseDC(nullptr, screen);
+      return;
+    }
     PALETTEENTRY entries[256] = {};
     GetSystemPaletteEntries(screen, 0, 256, entries);
     for (int32 i = 0; i < 256; ++i) {

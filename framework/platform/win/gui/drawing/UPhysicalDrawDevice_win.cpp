@@ -7,6 +7,7 @@
 #include "UColorSpace.h"
 #include "UPalette.h"
 #include "UPhysicalDrawDevice.h"
+#include "UScreen.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstring>
@@ -538,7 +539,16 @@ bool UPhysicalDrawDevice::scrollRect(const URect& r, const UPoint& delta) {
   HDC dc = dcOf(*this);
   if (!dc) return false;
   const RECT rect = {r.left, r.top, r.right, r.bottom};
-  return ScrollDC(dc, delta.h, delta.v, &rect, &rect, nullptr, nullptr) != 0;
+  // What the move uncovers, and what it brought in from covered parts of a window.
+  HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+  const bool moved = ScrollDC(dc, delta.h, delta.v, &rect, &rect, uncovered, nullptr) != 0;
+  // On a window that region is painted again; the views paint it whole, so no erase.
+  HWND window = isTypeOf("UScreen")
+                    ? static_cast<HWND>(static_cast<UScreen*>(this)->getNativeWindow())
+                    : nullptr;
+  if (moved && uncovered && window) InvalidateRgn(window, uncovered, FALSE);
+  if (uncovered) DeleteObject(uncovered);
+  return moved;
 }
 
 bool UPhysicalDrawDevice::strokePath(UDrawPath* path, bool replay) {
