@@ -581,6 +581,14 @@ TEST_F(StringListTest, TranslatedRowsStaySortedAndKeepTheirKeys) {
   EXPECT_EQ(l->getEntry(4, true), nullptr);
   EXPECT_TRUE(l->removeString(0));
   EXPECT_STREQ(l->getEntry(0, false)->text(), "k-banana") << "ids stay valid";
+  // A row added after a removal names its own key, not the key of a row still shown.
+  ASSERT_TRUE(l->addStringWithId("cherry", false, "k-cherry"));
+  const char* keys[] = {"k-banana", "k-cherry", "melon", "k-pear"};
+  ASSERT_EQ(l->getCount(), 4);
+  for (int32 i = 0; i < 4; ++i) {
+    SCOPED_TRACE(l->getEntry(i, true)->text());
+    EXPECT_STREQ(l->getEntry(i, false)->text(), keys[i]);
+  }
   EXPECT_TRUE(l->removeAll());
   EXPECT_EQ(l->getKeys().count(), 0);
 }

@@ -11,6 +11,7 @@
 #include "TreeDrawSupport.h"
 #include "UClipboard.h"
 #include "UColumnList.h"
+#include "UColumnView.h"
 #include "UFont.h"
 #include "UKeyCode.h"
 #include "UTextEdit.h"
@@ -590,4 +591,269 @@ TEST_F(TreeViewer, AViewerThatEndsCancelsOnlyItsOwnQueuedMessages) {
   gMessenger->flush();
   EXPECT_EQ(other->received, 1);
   other->dropReference();
+}
+
+namespace {
+// An informer that counts the selection changes its viewers report and hands out a
+// stand-in for one object.
+class SelectionInformer : public TestInformer {
+public:
+  SelectionInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  CmObject* selectionObject(CmObject* object) override {
+    return object == replaced ? standIn : nullptr;
+  }
+  void selectionChanged(GTreeViewerBase*) override { ++changes; }
+  CmObject* replaced = nullptr;
+  CmObject* standIn = nullptr;
+  int32 changes = 0;
+};
+
+// Root: "one" and "two" holding objects, "plain" holding none.
+struct ObjectTree {
+  ObjectTree() : tree(new GTree("Root", nullptr, GTree::kAddsReferences)) {
+    informer = new SelectionInformer(tree, 0);
+    one = tree->addEntry(nullptr, pool.make("one"), "one", -1);
+    two = tree->addEntry(nullptr, pool.make("two"), "two", -1);
+    plain = tree->addNamedEntry(nullptr, "plain", -1);
+    for (GTreeEntry* e : {one, two, plain}) e->setFlag(GTreeEntry::kMayHaveChildren, false);
+    tree->setExpanded(tree->getRoot(), true);
+  }
+  ~ObjectTree() {
+    informer->dropReference();
+    tree->dropReference();
+  }
+  ObjectTree(const ObjectTree&) = delete;
+  ObjectTree& operator=(const ObjectTree&) = delete;
+  ModelPool pool;
+  GTree* tree;
+  SelectionInformer* informer;
+  GTreeEntry *one, *two, *plain;
+};
+} // namespace
+
+TEST_F(TreeViewer, TheSelectionRefusesNullAndRepeatsAndFindsEntriesByTheirObjects) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "selection_members");
+  GTreeSelection* s = c.viewer()->getTreeSelection();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->add(nullptr));
+  EXPECT_TRUE(s->add(t.one));
+  EXPECT_EQ(t.informer->changes, 1);
+  EXPECT_FALSE(s->add(t.one)) << "already selected while notifying";
+  EXPECT_EQ(s->count(), 1);
+  EXPECT_EQ(t.informer->changes, 1) << "a refused add tells nobody";
+  EXPECT_TRUE(s->contains(t.one));
+  EXPECT_TRUE(s->contains(t.one->getDataObject())) << "by its data object";
+  EXPECT_FALSE(s->contains(t.two));
+  EXPECT_FALSE(s->contains(t.two->getDataObject()));
+  EXPECT_FALSE(s->remove(t.two));
+  EXPECT_EQ(t.informer->changes, 1);
+  // Without notifying the callers have emptied the selection first: no duplicate test.
+  s->setNotify(false);
+  EXPECT_TRUE(s->add(t.one));
+  EXPECT_EQ(s->count(), 2);
+  s->removeAll();
+  EXPECT_EQ(t.informer->changes, 1);
+  s->setNotify(true);
+  EXPECT_EQ(t.informer->changes, 2) << "switching notices on reports one change";
+  s->removeAll();
+  EXPECT_EQ(t.informer->changes, 2) << "emptying an empty selection tells nobody";
+}
+
+TEST_F(TreeViewer, IteratingTheSelectionHandsOutObjectsStandInsAndBareEntries) {
+  ObjectTree t;
+  GModel* standIn = t.pool.make("stand-in");
+  t.informer->replaced = t.two->getDataObject();
+  t.informer->standIn = standIn;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "selection_objects");
+  GTreeSelection* s = c.viewer()->getTreeSelection();
+  for (GTreeEntry* e : {t.plain, t.one, t.two}) ASSERT_TRUE(s->add(e));
+  const CmObject* expected[] = {t.plain, t.one->getDataObject(), standIn};
+  CmIterator* it = s->newIterator();
+  ASSERT_NE(it, nullptr);
+  for (const CmObject* e : expected) {
+    ASSERT_FALSE(it->done());
+    EXPECT_EQ(it->current(), e);
+    EXPECT_EQ(it->next(), e) << "next hands out the current element, then moves";
+  }
+  EXPECT_TRUE(it->done());
+  it->last();
+  EXPECT_EQ(it->previous(), standIn);
+  EXPECT_EQ(it->current(), t.one->getDataObject());
+  delete it;
+  EXPECT_EQ(s->at(1), t.one->getDataObject()) << "the container's own operations see the same";
+  EXPECT_FALSE(s->contains(standIn)) << "membership is by entry and data object";
+  CmIterator* entries = s->newSelectionIterator();
+  ASSERT_NE(entries, nullptr);
+  for (GTreeEntry* e : {t.plain, t.one, t.two}) EXPECT_EQ(entries->next(), e);
+  delete entries;
+  // A copy holds the same entries for the same viewer, with the same flags.
+  s->setNotify(false);
+  auto* copy = static_cast<GTreeSelection*>(s->clone());
+  s->setNotify(true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getViewer(), c.viewer());
+  EXPECT_FALSE(copy->isNotifying());
+  ASSERT_EQ(copy->countEntries(), 3);
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(copy->entryAt(i), s->entryAt(i));
+  copy->dropReference();
+}
+
+TEST_F(TreeViewer, SelectingTheOnlySelectedFocusEntryAgainChangesNothing) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_again");
+  GTreeViewer* v = c.viewer();
+  TreeRowRef row;
+  row.entry = t.one;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), true);
+  deliverChanges();
+  const int32 before = t.informer->changes;
+  EXPECT_EQ(before, 1);
+  v->selectRow(row, URect(), true);
+  deliverChanges();
+  EXPECT_EQ(t.informer->changes, before);
+  // With another entry selected as well, the focus entry is selected alone.
+  TreeRowRef other;
+  other.entry = t.two;
+  ASSERT_TRUE(v->findRow(other));
+  v->selectRow(other, URect(), false);
+  EXPECT_EQ(selected(v), "one two");
+  v->selectRow(row, URect(), true);
+  EXPECT_EQ(selected(v), "one");
+  EXPECT_EQ(v->getFocusEntry(), t.one);
+}
+
+// Adding a row under another parent than the focus entry's replaces the selection unless
+// the informer allows selections across parents.
+TEST_F(TreeViewer, AnAddedRowUnderAnotherParentReplacesTheSelection) {
+  struct Case {
+    const char* name;
+    bool acrossParents;
+    const char* expected;
+  };
+  const Case cases[] = {{"within one parent only", false, "Gamma"},
+                        {"across parents", true, "a1 Gamma"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SampleTree t;
+    t.informer->setFlag(GTreeInformer::kMixedParents, k.acrossParents);
+    TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "other_parent");
+    GTreeViewer* v = c.viewer();
+    v->setFocusEntry(t.a1, false, false);
+    ASSERT_TRUE(v->setRowSelected(v->rowOfEntry(t.gamma), true));
+    EXPECT_EQ(selected(v), k.expected);
+    EXPECT_FALSE(v->setRowSelected(v->countRows(), true)) << "no such row";
+  }
+}
+
+// The construction flags choose the header and the scroll styles.
+TEST_F(TreeViewer, TheTreeViewsFlagsChooseItsHeaderAndScrollStyles) {
+  struct Case {
+    const char* name;
+    uint32 flags;
+    bool header;
+    uint32 styleOn, styleOff;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, UScrollView::kOpaqueContent,
+       UScrollView::kHeader | UScrollView::kHeaderFollows | UScrollView::kInvalidateOnScroll},
+      {"with header", GTreeView::kColumnHeader, true,
+       UScrollView::kOpaqueContent | UScrollView::kHeader | UScrollView::kHeaderFollows,
+       UScrollView::kInvalidateOnScroll},
+      {"transparent", GTreeView::kTransparent, false,
+       UScrollView::kOpaqueContent | UScrollView::kInvalidateOnScroll, UScrollView::kHeader},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SampleTree t;
+    TreeCanvas c(t.informer, k.flags, 200, 200, "view_flags");
+    GTreeView* view = c.view();
+    EXPECT_EQ(view->getStyle() & k.styleOn, k.styleOn);
+    EXPECT_EQ(view->getStyle() & k.styleOff, 0u);
+    UColumnView* header = view->getColumnView();
+    EXPECT_EQ(header != nullptr, k.header);
+    EXPECT_EQ(c.viewer()->getColumnList() != nullptr, k.header) << "the informer gives none";
+    if (header) {
+      // A new empty list, movable and interactive, shared by the header and the viewer.
+      EXPECT_EQ(header->getColumnList(), c.viewer()->getColumnList());
+      EXPECT_EQ(header->getColumnList()->getCount(), 0);
+      EXPECT_EQ(header->getColumnList()->getFlags(), 3);
+      EXPECT_EQ(header->getHeight(), 16);
+    }
+    auto* list = new UColumnList;
+    list->addColumn(100, "Name");
+    EXPECT_TRUE(view->setColumnList(list));
+    EXPECT_EQ(c.viewer()->getColumnList(), list);
+    if (header) {
+      EXPECT_EQ(header->getColumnList(), list) << "the header takes it too";
+    }
+    EXPECT_EQ(view->getColumnView(), header) << "setting a list makes no header";
+    list->dropReference();
+  }
+}
+
+TEST_F(TreeViewer, TheTreeViewFindsEntriesAndExpandersOnlyInsideItsContent) {
+  SampleTree t;
+  // Folders at the end, so that scrolled down a folder's row lies under the header strip.
+  for (int32 i = 0; i < 8; ++i)
+    t.leaf(t.tree->addNamedEntry(t.tree->getRoot(), ("F" + std::to_string(i)).c_str(), -1), "f");
+  TreeCanvas c(t.informer, GTreeView::kColumnHeader, 200, 60, "view_points");
+  GTreeView* view = c.view();
+  GTreeViewer* v = c.viewer();
+  // Scrolled down, rows lie under the header strip too.
+  view->addScrollBars(UScrollView::kVerticalBar);
+  view->setVerticalPosition(1000);
+  deliverChanges();
+  // The last row in the view's coordinates: below the header.
+  const int32 lastRow = v->countRows() - 1;
+  URect last;
+  TreeRowRef row;
+  row.index = lastRow;
+  ASSERT_TRUE(v->findRow(row));
+  ASSERT_TRUE(v->getRowRect(row, last));
+  UPoint inside(last.left + 2, last.top + 8);
+  v->localToParent(inside);
+  view->getClient()->localToParent(inside);
+  GTreeEntry* found = nullptr;
+  int32 index = -1;
+  ASSERT_TRUE(view->entryAt(inside, found, index));
+  EXPECT_EQ(found, row.entry);
+  EXPECT_EQ(index, lastRow);
+  for (int32 y = 0; y < 16; ++y) {
+    SCOPED_TRACE(y);
+    const UPoint inHeader(inside.h, y);
+    EXPECT_FALSE(view->entryAt(inHeader, found, index));
+    EXPECT_EQ(found, nullptr);
+  }
+  // The expander of the folder row that lies under the header answers nothing there.
+  UPoint under(0, 8);
+  view->getClient()->parentToLocal(under);
+  v->parentToLocal(under);
+  TreeRowRef folder;
+  ASSERT_TRUE(v->rowAtPoint(under, folder.entry, folder.index));
+  ASSERT_TRUE(v->findRow(folder));
+  ASSERT_TRUE(folder.entry->hasFlag(GTreeEntry::kMayHaveChildren));
+  const URect box = v->expanderRect(folder);
+  UPoint onBox((box.left + box.right) / 2, under.v);
+  v->localToParent(onBox);
+  view->getClient()->localToParent(onBox);
+  EXPECT_FALSE(view->clickExpanderAt(onBox));
+  EXPECT_FALSE(folder.entry->isExpanded());
+}
+
+// Only a change of height recounts the rows: rows added behind the viewer's back show in
+// the extent after a taller frame, not after a wider one.
+TEST_F(TreeViewer, ATallerOrShorterTreeViewRecountsItsRowsAndAWiderOneDoesNot) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeView::kColumnHeader, 200, 60, "view_resize");
+  GTreeView* view = c.view();
+  GTreeViewer* v = c.viewer();
+  const int32 before = v->getHeight();
+  EXPECT_EQ(before, 6 * 16 + 12);
+  for (int32 i = 0; i < 4; ++i) t.leaf(t.tree->getRoot(), "more");
+  ASSERT_TRUE(view->setFrame(URect(0, 0, 250, 60), false));
+  EXPECT_EQ(v->getHeight(), before) << "a wider frame keeps the count";
+  ASSERT_TRUE(view->setFrame(URect(0, 0, 250, 70), false));
+  EXPECT_EQ(v->getHeight(), 10 * 16 + 12) << "a taller one recounts";
 }
