@@ -19,6 +19,8 @@
 #include "UScheme.h"
 #include "UStringList.h"
 #include "UStringValue.h"
+#include "UValue.h"
+#include "UWindow.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -473,6 +475,135 @@ TEST_F(MatrixViewTest, SelectAllAndNoneInTheContextMenu) {
   EXPECT_EQ(v->getSelection().countSet(), 3);
   FMessage noMenu(UContextMenu::kCollectMessage);
   EXPECT_EQ(overlay.handleMessage(noMenu), -1);
+}
+
+// A definition that records the drops and context menus the table hands it.
+class DropDef : public RecordingDef {
+public:
+  bool canDrop(UDragPack*, int32 column, int32 row) override {
+    log.push_back("can " + std::to_string(column) + "," + std::to_string(row));
+    return accept;
+  }
+  bool drop(UDragPack*, int32 column, int32 row) override {
+    log.push_back("drop " + std::to_string(column) + "," + std::to_string(row));
+    return true;
+  }
+  int32 handleMessage(FMessage& message) override {
+    auto* point = static_cast<UPoint*>(CmObjectCast("UPoint", message.getObject("CellPoint")));
+    auto* rect = static_cast<URect*>(CmObjectCast("URect", message.getObject("CellRect")));
+    log.push_back("menu " + std::to_string(message.getInt("Column")) + "," +
+                  std::to_string(message.getInt("Row")) + " at " +
+                  (point ? std::to_string(point->h) + "," + std::to_string(point->v) : "-") +
+                  " in " + (rect ? rectText(*rect) : "-"));
+    return 2;
+  }
+  bool accept = true;
+  std::vector<std::string> log;
+};
+
+// Drags reach the definition with the cell under the point (-1, -1 off the cells) only in a
+// table that accepts drops; a drop answers 2 there and 0 elsewhere.
+TEST_F(MatrixViewTest, DropsReachTheDefinitionOnlyWhereTheTableAcceptsThem) {
+  const int32 h = rowHeight();
+  struct Case {
+    const char* name;
+    uint32 style;
+    bool accept;
+    UPoint at;
+    bool entered;
+    int32 dropped;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"a cell of the second column",
+       UMatrixView::kAcceptsDrops,
+       true,
+       UPoint(45, h + 2),
+       true,
+       2,
+       {"can 1,1", "drop 1,1"}},
+      {"below the rows",
+       UMatrixView::kAcceptsDrops,
+       true,
+       UPoint(45, 3 * h + 2),
+       true,
+       2,
+       {"can -1,-1", "drop -1,-1"}},
+      {"refused",
+       UMatrixView::kAcceptsDrops,
+       false,
+       UPoint(5, 2),
+       false,
+       2,
+       {"can 0,0", "drop 0,0"}},
+      {"a table without drops", 0, true, UPoint(45, h + 2), false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* def = new DropDef;
+    def->accept = c.accept;
+    UMatrixView* v = table(c.style, def, threeColumns(), 3);
+    UMatrixClient* client = v->getMatrixClient();
+    EXPECT_EQ(client->onDragEnter(c.at, nullptr), c.entered);
+    EXPECT_EQ(client->canDrop(c.at, nullptr), c.entered) << "the answer on entering";
+    EXPECT_EQ(client->onDragLeave(c.at, nullptr), c.entered);
+    EXPECT_EQ(client->drop(c.at, nullptr), c.dropped);
+    EXPECT_EQ(def->log, c.log);
+    window->removeView(v);
+    v->dropReference();
+  }
+}
+
+// A context menu over a cell carries the cell's column, row, the point within it and its
+// rectangle to the definition; elsewhere the table answers 0.
+TEST_F(MatrixViewTest, AContextMenuOverACellTellsTheDefinitionWhichCell) {
+  const int32 h = rowHeight();
+  auto* def = new DropDef;
+  UMatrixView* v = table(UMatrixView::kSelect, def, threeColumns(), 3);
+  UMatrixClient* client = v->getMatrixClient();
+  FMessage menu(2005);
+  UPoint where(47, h + 3);
+  menu.setPointer("Where", &where);
+  EXPECT_EQ(client->handleMessage(menu), 2);
+  const std::string expected = "menu 1,1 at 7,3 in " + rectText(URect(40, h, 90, 2 * h));
+  EXPECT_EQ(def->log, std::vector<std::string>{expected});
+  FMessage below(2005);
+  UPoint off(47, 5 * h);
+  below.setPointer("Where", &off);
+  EXPECT_EQ(client->handleMessage(below), 0);
+  FMessage nowhere(2005);
+  EXPECT_EQ(client->handleMessage(nowhere), 0);
+  EXPECT_EQ(def->log.size(), 1u);
+}
+
+// A window that keeps the tags of the true values it is told of.
+class ChoiceWindow : public UWindow {
+public:
+  ChoiceWindow() : UWindow(URect(0, 0, 200, 100), "choices") {}
+  void update(CmObject* changedObject, int32 message) override {
+    if (auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject)))
+      if (value->getValue() > 0) tags.push_back(value->getTag());
+    UWindow::update(changedObject, message);
+  }
+  std::vector<int32> tags;
+};
+
+// Return and Esc of a chooser report the choice (tag 1) and the cancellation (tag -1) to the
+// window and are consumed; Esc of another table is the view's, which leaves it.
+TEST_F(MatrixViewTest, ReturnAndEscapeBelongToChoosers) {
+  auto* choices = new ChoiceWindow;
+  auto* chooser =
+      new UMatrixView(URect(0, 0, 200, 100), UMatrixView::kSelect | UMatrixView::kChooser,
+                      new RecordingDef, nullptr, 16);
+  choices->addView(chooser);
+  chooser->setRowCount(3);
+  EXPECT_TRUE(chooser->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyReturn)));
+  EXPECT_TRUE(chooser->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyEscape)));
+  EXPECT_EQ(choices->tags, (std::vector<int32>{1, -1}));
+  choices->dropReference();
+  UMatrixView* plain = table(UMatrixView::kSelect, new RecordingDef, nullptr, 3);
+  EXPECT_FALSE(plain->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyEscape)));
+  EXPECT_FALSE(plain->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyReturn)));
 }
 
 // ---- String lists ----

@@ -227,6 +227,30 @@ TEST_F(TreeInputTest, ShiftSelectsARangeAndCtrlTogglesOneRow) {
   windowtest::screenshot(window, "tree_input_selection");
 }
 
+// A Shift-drag from c back up to the anchor a: c, which the drag selected, leaves the range
+// and is deselected; b, selected before the drag began, stays.
+TEST_F(TreeInputTest, AShiftDragBackOverItsStartKeepsOnlyTheRowsSelectedBefore) {
+  clickAt(onLabel(a));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "a"; }));
+  runLoopFor(600);
+  Gesture add;
+  const UPoint pb = onLabel(b);
+  add.move(pb.h, pb.v).pause(100).keyDown(Key::Ctrl).pause(100).press().pause(80).release();
+  add.pause(100).keyUp(Key::Ctrl);
+  ASSERT_TRUE(controltest::play(add, [&] { return selection() == "a b"; })) << selection();
+  runLoopFor(600);
+  Gesture back;
+  const UPoint pc = onLabel(c), pa = onLabel(a);
+  back.move(pc.h, pc.v).pause(100).keyDown(Key::Shift).pause(100).press().pause(150);
+  back.keyUp(Key::Shift).pause(100);
+  for (int i = 1; i <= 8; ++i) back.move(pc.h, pc.v + (pa.v - pc.v) * i / 8).pause(40);
+  back.pause(150).release();
+  ASSERT_TRUE(controltest::play(back, [&] { return viewer()->getTreeSelection()->count() == 2; }))
+      << selection();
+  EXPECT_EQ(selection(), "a b");
+  EXPECT_FALSE(viewer()->getTreeSelection()->containsEntry(c));
+}
+
 TEST_F(TreeInputTest, AClickOnTheSelectedNameRenamesItInPlace) {
   clickAt(onLabel(notes));
   ASSERT_TRUE(runLoopUntil([&] { return selection() == "Notes"; }));
