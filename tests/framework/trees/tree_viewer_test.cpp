@@ -5,6 +5,8 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "GAction.h"
+#include "GFolderView.h"
+#include "GFolderViewer.h"
 #include "GActionProcessor.h"
 #include "GTreeSelection.h"
 #include "IViewServices.h"
@@ -856,4 +858,60 @@ TEST_F(TreeViewer, ATallerOrShorterTreeViewRecountsItsRowsAndAWiderOneDoesNot) {
   EXPECT_EQ(v->getHeight(), before) << "a wider frame keeps the count";
   ASSERT_TRUE(view->setFrame(URect(0, 0, 250, 70), false));
   EXPECT_EQ(v->getHeight(), 10 * 16 + 12) << "a taller one recounts";
+}
+
+namespace {
+// Two columns, made once.
+class FolderColumnsInformer : public TestInformer {
+public:
+  FolderColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  bool initColumns(CmObject*, UColumnList* list, bool) override {
+    if (list->getCount() > 0) return false;
+    list->addColumn(120, "Name");
+    list->addColumn(60, "Size");
+    return true;
+  }
+};
+} // namespace
+
+// Left and Right move the folder view's focus column; past either end the column wraps and
+// the focus moves one row.
+TEST_F(TreeViewer, LeftAndRightStepTheFolderViewsFocusColumnAndWrapToTheNextRow) {
+  SampleTree t;
+  auto* informer = new FolderColumnsInformer(t.tree, 0);
+  {
+    TreeCanvas c(informer, 0, 400, 200, "folder_keys");
+    GTreeViewer* v = c.viewer();
+    auto* folder = new GFolderView(URect(200, 0, 400, 200), c.view(), UScrollView::kHeader, 16);
+    c.view()->getWindow()->addView(folder);
+    GFolderViewer* f = folder->getFolderViewer();
+    ASSERT_NE(f, nullptr);
+    TreeRowRef alpha;
+    alpha.entry = t.alpha;
+    ASSERT_TRUE(v->findRow(alpha));
+    v->selectRow(alpha, URect(), true);
+    deliverChanges();
+    ASSERT_EQ(f->countRows(), 2) << "a1 and a2";
+    ASSERT_EQ(f->getColumnList()->getCount(), 2);
+    EXPECT_EQ(f->getFocusEntry(), t.a1) << "the shown folder's first child";
+    struct Step {
+      const char* name;
+      int32 code;
+      int32 column;
+      GTreeEntry* focus;
+    };
+    const Step steps[] = {
+        {"right", UKeyCode::kKeyRight, 1, t.a1},
+        {"right past the last column", UKeyCode::kKeyRight, 0, t.a2},
+        {"left past the first column", UKeyCode::kKeyLeft, 1, t.a1},
+        {"left", UKeyCode::kKeyLeft, 0, t.a1},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.name);
+      EXPECT_TRUE(f->onKeyDown(key(s.code)));
+      EXPECT_EQ(f->getEditColumn(), s.column);
+      EXPECT_EQ(f->getFocusEntry(), s.focus);
+    }
+  }
+  informer->dropReference();
 }
