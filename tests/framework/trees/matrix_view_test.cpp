@@ -477,6 +477,59 @@ TEST_F(MatrixViewTest, SelectAllAndNoneInTheContextMenu) {
   EXPECT_EQ(overlay.handleMessage(noMenu), -1);
 }
 
+// Which clicks keep a selection of rows 1 and 3: a plain click on a row selects it alone
+// unless it is selected and the click came from the right button (or the table keeps
+// selections on clicks); a click below the rows empties it only in a table that keeps
+// selections on clicks and need not always have one.
+TEST_F(MatrixViewTest, ClicksKeepOrReplaceASelectionByButtonAndStyle) {
+  const int32 h = rowHeight();
+  constexpr uint32 plain = UMatrixView::kSelect | UMatrixView::kPlainClickSelects;
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 buttons;
+    int32 y;
+    std::vector<int32> selected;
+  };
+  const Case cases[] = {
+      {"left click on a selected row", plain, UController::kLeftButton, h + 2, {1}},
+      {"right click on a selected row", plain, UController::kRightButton, h + 2, {1, 3}},
+      {"right click on another row", plain, UController::kRightButton, 2 * h + 2, {2}},
+      {"left click, selections kept on clicks",
+       plain | UMatrixView::kKeepSelectionOnClick,
+       UController::kLeftButton,
+       h + 2,
+       {1, 3}},
+      {"below the rows, selections kept on clicks",
+       plain | UMatrixView::kKeepSelectionOnClick,
+       UController::kLeftButton,
+       6 * h,
+       {}},
+      // Such a table selects row 0 from the start.
+      {"below the rows, always a selection",
+       plain | UMatrixView::kKeepSelectionOnClick | UMatrixView::kSelectAlways,
+       UController::kLeftButton,
+       6 * h,
+       {0, 1, 3}},
+      {"below the rows of another table", plain, UController::kLeftButton, 6 * h, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMatrixView* v = table(c.style, new RecordingDef, nullptr, 5, URect(0, 0, 200, 200));
+    v->selectRow(1);
+    v->selectRow(3);
+    UController::get().setLastMouseButtons(c.buttons);
+    v->getMatrixClient()->onMouseDown(UPoint(20, c.y));
+    std::vector<int32> selected;
+    for (int32 r = 0; r < v->getRowCount(); ++r)
+      if (v->isRowSelected(r)) selected.push_back(r);
+    EXPECT_EQ(selected, c.selected);
+    window->removeView(v);
+    v->dropReference();
+  }
+  UController::get().setLastMouseButtons(UController::kLeftButton);
+}
+
 // A definition that records the drops and context menus the table hands it.
 class DropDef : public RecordingDef {
 public:
