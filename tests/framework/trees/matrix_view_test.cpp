@@ -741,6 +741,39 @@ TEST_F(StringListTest, TheSelectionValueTellsItsTarget) {
   l->setSelectionTarget(nullptr, 0);
 }
 
+// In-place editing by the style: a single click edits with 0x2 alone; with 0x1 a key (or a
+// double click, which a lone click is not) does; without either nothing does.
+TEST_F(StringListTest, EditingInPlaceFollowsTheStyle) {
+  struct Case {
+    const char* name;
+    int32 style;
+    bool byKey;
+    bool edits;
+  };
+  const Case cases[] = {
+      {"single click, click style", UStringList::kEditOnClick, false, true},
+      {"single click, double-click style", UStringList::kEditOnDoubleClick, false, false},
+      {"key, double-click style", UStringList::kEditOnDoubleClick, true, true},
+      {"single click, both", UStringList::kEditOnClick | UStringList::kEditOnDoubleClick, false,
+       false},
+      {"key, both", UStringList::kEditOnClick | UStringList::kEditOnDoubleClick, true, true},
+      {"key, neither", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UStringList* l = list(UMatrixView::kSelect, c.style);
+    ASSERT_TRUE(l->addString("text"));
+    UMatrixDef* def = l->getMatrixDef();
+    const URect cell(0, 0, 100, rowHeight());
+    EXPECT_EQ(def->editCell(cell, 0, 0, c.byKey), c.edits);
+    EXPECT_EQ(l->getEditView() != nullptr, c.edits);
+    EXPECT_FALSE(def->editCell(cell, 0, -1, true)) << "no row";
+    l->setEditView(nullptr, false);
+    window->removeView(l);
+    l->dropReference();
+  }
+}
+
 TEST_F(StringListTest, TranslatedRowsStaySortedAndKeepTheirKeys) {
   auto* l = new UStringListWithTranslation(URect(0, 0, 150, 100), UMatrixView::kSelect, nullptr);
   window->addView(l);

@@ -915,3 +915,40 @@ TEST_F(TreeViewer, LeftAndRightStepTheFolderViewsFocusColumnAndWrapToTheNextRow)
   }
   informer->dropReference();
 }
+
+// Select All from an entry that holds an object adds the other children of its parent, each
+// once (the entry itself was listed twice).
+TEST_F(TreeViewer, SelectAllFromAnObjectsEntryAddsItsFamily) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_all_objects");
+  GTreeViewer* v = c.viewer();
+  TreeRowRef row;
+  row.entry = t.two;
+  ASSERT_TRUE(v->findRow(row));
+  v->selectRow(row, URect(), true);
+  v->selectAll(true);
+  EXPECT_EQ(selected(v), "two one plain") << "added after what was selected";
+  EXPECT_EQ(v->getFocusEntry(), t.two);
+}
+
+// Objects given to the viewer become its selection: one object through the focus, several
+// with the first as the focus entry, each entry once.
+TEST_F(TreeViewer, SelectingObjectsMakesTheFirstTheFocus) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_objects");
+  GTreeViewer* v = c.viewer();
+  CmLinkedList one;
+  one.add(t.two->getDataObject());
+  v->selectObjects(one, false);
+  EXPECT_EQ(selected(v), "two");
+  EXPECT_EQ(v->getFocusEntry(), t.two);
+  CmLinkedList several;
+  several.add(t.plain);
+  several.add(t.one->getDataObject());
+  several.add(t.one);
+  v->selectObjects(several, true);
+  EXPECT_EQ(selected(v), "plain one") << "an entry named by itself and its object, once";
+  EXPECT_EQ(v->getFocusEntry(), t.plain);
+  one.removeAll();
+  several.removeAll();
+}
