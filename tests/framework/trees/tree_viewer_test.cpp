@@ -48,6 +48,14 @@ std::string selected(GTreeViewer* viewer) {
   return out;
 }
 
+// Selects the entry's row, alone or added to the selection; false when it is no row.
+bool selectEntry(GTreeViewer* viewer, GTreeEntry* entry, bool exclusive) {
+  TreeRowRef row;
+  row.entry = entry;
+  if (!viewer->findRow(row)) return false;
+  return viewer->selectRow(row, URect(), exclusive);
+}
+
 const char* focusName(GTreeViewer* viewer) {
   return viewer->getFocusEntry() ? viewer->getTree()->getEntryName(viewer->getFocusEntry()) : "-";
 }
@@ -705,23 +713,17 @@ TEST_F(TreeViewer, SelectingTheOnlySelectedFocusEntryAgainChangesNothing) {
   ObjectTree t;
   TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_again");
   GTreeViewer* v = c.viewer();
-  TreeRowRef row;
-  row.entry = t.one;
-  ASSERT_TRUE(v->findRow(row));
-  v->selectRow(row, URect(), true);
+  ASSERT_TRUE(selectEntry(v, t.one, true));
   deliverChanges();
   const int32 before = t.informer->changes;
   EXPECT_EQ(before, 1);
-  v->selectRow(row, URect(), true);
+  ASSERT_TRUE(selectEntry(v, t.one, true));
   deliverChanges();
   EXPECT_EQ(t.informer->changes, before);
   // With another entry selected as well, the focus entry is selected alone.
-  TreeRowRef other;
-  other.entry = t.two;
-  ASSERT_TRUE(v->findRow(other));
-  v->selectRow(other, URect(), false);
+  ASSERT_TRUE(selectEntry(v, t.two, false));
   EXPECT_EQ(selected(v), "one two");
-  v->selectRow(row, URect(), true);
+  ASSERT_TRUE(selectEntry(v, t.one, true));
   EXPECT_EQ(selected(v), "one");
   EXPECT_EQ(v->getFocusEntry(), t.one);
 }
@@ -886,10 +888,7 @@ TEST_F(TreeViewer, LeftAndRightStepTheFolderViewsFocusColumnAndWrapToTheNextRow)
     c.view()->getWindow()->addView(folder);
     GFolderViewer* f = folder->getFolderViewer();
     ASSERT_NE(f, nullptr);
-    TreeRowRef alpha;
-    alpha.entry = t.alpha;
-    ASSERT_TRUE(v->findRow(alpha));
-    v->selectRow(alpha, URect(), true);
+    ASSERT_TRUE(selectEntry(v, t.alpha, true));
     deliverChanges();
     ASSERT_EQ(f->countRows(), 2) << "a1 and a2";
     ASSERT_EQ(f->getColumnList()->getCount(), 2);
@@ -922,10 +921,7 @@ TEST_F(TreeViewer, SelectAllFromAnObjectsEntryAddsItsFamily) {
   ObjectTree t;
   TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_all_objects");
   GTreeViewer* v = c.viewer();
-  TreeRowRef row;
-  row.entry = t.two;
-  ASSERT_TRUE(v->findRow(row));
-  v->selectRow(row, URect(), true);
+  ASSERT_TRUE(selectEntry(v, t.two, true));
   v->selectAll(true);
   EXPECT_EQ(selected(v), "two one plain") << "added after what was selected";
   EXPECT_EQ(v->getFocusEntry(), t.two);
