@@ -948,3 +948,31 @@ TEST_F(TreeViewer, SelectingObjectsMakesTheFirstTheFocus) {
   one.removeAll();
   several.removeAll();
 }
+
+// Selecting objects with scrolling brings their rows into view vertically only.
+TEST_F(TreeViewer, SelectingObjectsWithScrollingShowsTheirRows) {
+  SampleTree t;
+  for (int32 i = 0; i < 12; ++i) t.leaf(t.tree->getRoot(), ("z" + std::to_string(i)).c_str());
+  GTreeEntry* last = t.tree->getRoot()->lastChild();
+  GTreeEntry* before = last->previousSibling();
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 80, "select_objects_scroll");
+  GTreeView* view = c.view();
+  view->addScrollBars(UScrollView::kVerticalBar | UScrollView::kHorizontalBar);
+  deliverChanges();
+  const int32 h = view->getHorizontalPosition();
+  ASSERT_EQ(view->getVerticalPosition(), 0);
+  CmLinkedList both;
+  both.add(before);
+  both.add(last);
+  c.viewer()->selectObjects(both, true);
+  deliverChanges();
+  URect visible;
+  ASSERT_TRUE(c.viewer()->getVisibleRect(visible));
+  TreeRowRef row;
+  row.entry = last;
+  ASSERT_TRUE(c.viewer()->findRow(row));
+  EXPECT_GT(view->getVerticalPosition(), 0);
+  EXPECT_GE(visible.bottom, c.viewer()->rowTop(row.index) + 16) << "the last row shows";
+  EXPECT_EQ(view->getHorizontalPosition(), h);
+  both.removeAll();
+}
