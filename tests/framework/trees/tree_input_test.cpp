@@ -6,6 +6,8 @@
 #include "ControlInput.h"
 #include "GAction.h"
 #include "GActionProcessor.h"
+#include "GFolderView.h"
+#include "GFolderViewer.h"
 #include "Gesture.h"
 #include "GTreeInformer.h"
 #include "GTreeSelection.h"
@@ -40,6 +42,8 @@ class ColumnsInformer : public treetest::TestInformer {
 public:
   ColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
   bool initColumns(CmObject*, UColumnList* list, bool) override {
+    // A folder view asks again for the list it keeps: its columns are there already.
+    if (list->getCount() > 0) return false;
     list->setFlags(UColumnList::kMovable | UColumnList::kInteractive | UColumnList::kSortable);
     list->addColumn(150, "Name", 40);
     list->addColumn(70, "Length", 30);
@@ -48,6 +52,7 @@ public:
   }
   bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,
                 int32) override {
+    if (entry == watched) ++watchedDraws;
     const char* name = getTree()->getEntryName(entry);
     const std::string text = column == 1 ? std::to_string(name ? std::string(name).size() : 0)
                                          : (entry->hasChildren() ? "folder" : "item");
@@ -57,6 +62,9 @@ public:
     port.drawStringInRect(text.c_str(), r, 1, 3);
     return true;
   }
+  // The cells drawn for one entry, counted.
+  GTreeEntry* watched = nullptr;
+  int watchedDraws = 0;
 };
 
 class TreeInputTest : public ::testing::Test {
@@ -249,6 +257,57 @@ TEST_F(TreeInputTest, AShiftDragBackOverItsStartKeepsOnlyTheRowsSelectedBefore) 
       << selection();
   EXPECT_EQ(selection(), "a b");
   EXPECT_FALSE(viewer()->getTreeSelection()->containsEntry(c));
+}
+
+// A Shift-drag along the focus row of a folder view moves its focus column with the pointer
+// and draws the row again each time the column changes, though its selection stays.
+TEST_F(TreeInputTest, AShiftDragAlongTheFocusRowRedrawsItWithTheNewFocusColumn) {
+  auto* second = new UDocWindow(URect(520, 100, 900, 320), UWindow::kResizable, "folder");
+  auto* folder = new GFolderView(URect(0, 0, 360, 200), view, UScrollView::kHeader, 16);
+  second->addView(folder);
+  clickAt(onLabel(letters));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "Letters"; }));
+  second->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (second->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(second);
+  GFolderViewer* f = folder->getFolderViewer();
+  ASSERT_EQ(f->countRows(), 3) << "a, b and c";
+  TreeRowRef row;
+  row.entry = b;
+  ASSERT_TRUE(f->findRow(row));
+  URect r;
+  ASSERT_TRUE(f->getRowRect(row, r));
+  auto onCell = [&](int32 x) {
+    UPoint p(x, r.top + 8);
+    f->localToScreen(p);
+    return p;
+  };
+  // The columns: Name 0 to 149, Length 150 to 219, Kind 220 to 299.
+  clickAt(onCell(r.left + f->iconWidth(b) + 4));
+  ASSERT_TRUE(runLoopUntil([&] { return f->getFocusEntry() == b; }));
+  runLoopFor(600);
+  const int32 columnAtStart = f->getEditColumn();
+  informer->watched = b;
+  informer->watchedDraws = 0;
+  Gesture along;
+  const UPoint start = onCell(40);
+  along.move(start.h, start.v).pause(100).keyDown(Key::Shift).pause(100).press().pause(150);
+  along.keyUp(Key::Shift).pause(100);
+  // Into the Length column, rest there, then into the Kind column, rest, and let go.
+  along.move(onCell(180).h, start.v).pause(300);
+  along.move(onCell(260).h, start.v).pause(300).release().pause(150);
+  ASSERT_TRUE(controltest::play(along, [&] { return f->getEditColumn() == 2; }))
+      << f->getEditColumn();
+  runLoopFor(200);
+  EXPECT_NE(columnAtStart, 2);
+  EXPECT_EQ(f->getTreeSelection()->countEntries(), 1);
+  EXPECT_EQ(f->getFocusEntry(), b);
+  EXPECT_GE(informer->watchedDraws, 2)
+      << informer->watchedDraws << " b's row drawn again for each new focus column";
+  informer->watched = nullptr;
+  windowtest::screenshot(second, "tree_input_folder_focus_column");
+  second->close();
+  runLoopFor(50);
 }
 
 TEST_F(TreeInputTest, AClickOnTheSelectedNameRenamesItInPlace) {
