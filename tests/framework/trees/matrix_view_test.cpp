@@ -6,6 +6,7 @@
 // panel behind its interface.
 #include "CmString.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "UColumnList.h"
 #include "UContextMenu.h"
 #include "UDrawPort.h"
@@ -59,6 +60,11 @@ public:
   bool canMoveCursor(int32 column, int32 row) override {
     return !(column == refusedColumn && row == refusedRow);
   }
+  bool updateRows() override {
+    ++rowUpdates;
+    return true;
+  }
+  int32 rowUpdates = 0;
   std::vector<int32> selected, deselected;
   std::vector<std::string> clicks;
   std::vector<std::string> texts;
@@ -199,6 +205,98 @@ TEST_F(MatrixViewTest, TheCursorFrameShowsTheFocus) {
                               ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
                               : focus;
   EXPECT_EQ(at(v, 40, h + 5), expected);
+}
+
+// A change of the columns redraws the table at once: the grid line of a widened column
+// moves without waiting for a paint.
+TEST_F(MatrixViewTest, AChangeOfTheColumnsRedrawsTheTableAtOnce) {
+  UMatrixView* v = table(UMatrixView::kVerticalLines, new RecordingDef, threeColumns(), 3);
+  paint();
+  const uint32 back = rgbOf("listback"), grid = rgbOf("framebottom");
+  ASSERT_EQ(at(v, 39, 3), grid);
+  ASSERT_TRUE(v->getColumnList()->setWidth(0, 60));
+  deliverChanges();
+  canvas->finish();
+  EXPECT_EQ(at(v, 39, 3), back);
+  EXPECT_EQ(at(v, 59, 3), grid);
+}
+
+// Gaining the focus look redraws the cursor's row at once, without waiting for a paint, so
+// that its frame shows in the focus colour.
+TEST_F(MatrixViewTest, AChangeOfTheFocusLookRedrawsTheCursorRowAtOnce) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(UMatrixView::kCellCursor, new RecordingDef, threeColumns(), 3);
+  v->setCursorColumn(1);
+  v->setCursorRow(1);
+  paint();
+  const uint32 unframed = at(v, 40, h + 5);
+  const uint32 focus = rgbOf("focus");
+  const uint32 framed = focus == rgbOf("listselect")
+                            ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
+                            : focus;
+  ASSERT_NE(unframed, framed);
+  UMatrixClient* client = v->getMatrixClient();
+  ASSERT_TRUE(UController::get().setFocusView(client));
+  client->setFocusLook(true);
+  canvas->finish();
+  EXPECT_EQ(at(v, 40, h + 5), framed) << std::hex << at(v, 40, h + 5);
+}
+
+// The editor in a cell goes when the columns change, when the client moves (unless the style
+// keeps it) and when the editor reports a change of its own other than a resize; that last
+// removal waits for the posted message.
+TEST_F(MatrixViewTest, TheEditorGoesWithTheColumnsAMoveOrItsOwnChange) {
+  enum Event { kColumns, kMove, kOwnChange, kOwnResize };
+  struct Case {
+    const char* name;
+    uint32 style;
+    Event event;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"a change of the column list", 0, kColumns, true},
+      {"a move", 0, kMove, true},
+      {"a move, the style keeping the editor", UMatrixView::kKeepEditorOnMove, kMove, false},
+      {"the editor's own change", 0, kOwnChange, true},
+      {"the editor's resize notice", 0, kOwnResize, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMatrixView* v = table(UMatrixView::kCellCursor | c.style, new RecordingDef, threeColumns(), 3);
+    UMatrixClient* client = v->getMatrixClient();
+    auto* editor = new UView(URect(40, 0, 90, rowHeight()), "editor");
+    client->setEditView(editor, false);
+    ASSERT_EQ(client->getEditView(), editor);
+    switch (c.event) {
+      case kColumns: v->getColumnList()->changed(0); break;
+      case kMove: client->onMoved(); break;
+      case kOwnChange: editor->changed(3); break;
+      case kOwnResize: editor->changed(11); break;
+    }
+    deliverChanges();
+    if (c.event == kOwnChange) {
+      EXPECT_EQ(client->getEditView(), editor) << "not yet";
+    }
+    if (gMessenger) gMessenger->flush();
+    EXPECT_EQ(client->getEditView() == nullptr, c.removed);
+    client->setEditView(nullptr, false);
+    window->removeView(v);
+    v->dropReference();
+  }
+}
+
+// Attached, the client has its definition update the rows and becomes the window's focus
+// view when the window has none; a second table leaves the first one the focus.
+TEST_F(MatrixViewTest, AnAttachedClientUpdatesTheRowsAndTakesAnEmptyFocus) {
+  auto* first = new RecordingDef;
+  UMatrixView* v = table(0, first, threeColumns(), 3);
+  EXPECT_GE(first->rowUpdates, 1);
+  EXPECT_EQ(window->getFocusView(), v->getMatrixClient());
+  auto* second = new RecordingDef;
+  UMatrixView* w = table(0, second, threeColumns(), 3, URect(0, 120, 200, 220));
+  EXPECT_GE(second->rowUpdates, 1);
+  EXPECT_EQ(window->getFocusView(), v->getMatrixClient());
+  EXPECT_NE(window->getFocusView(), w->getMatrixClient());
 }
 
 TEST_F(MatrixViewTest, TheRowCountAndSelectAlways) {
