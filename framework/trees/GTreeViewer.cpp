@@ -516,10 +516,12 @@ void GTreeViewer::selectAll(bool on) {
       updateExtent(true, true);
     }
   }
+  // One notice for the whole family; while notices are off the selection takes repeats, so
+  // the entries selected already are passed over here.
   s->setNotify(false);
   for (GTreeIterator it(tree, start, leavesHidden() ? 0x33 : 0x31); !it.isDone();) {
     GTreeEntry* e = it.next();
-    s->add(e);
+    if (!s->containsEntry(e)) s->add(e);
     if (!focusEntry_) setFocusEntryValue(e);
   }
   s->setNotify(true);

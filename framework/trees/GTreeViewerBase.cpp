@@ -700,8 +700,10 @@ void GTreeViewerBase::selectObjects(CmContainer& list, bool scroll) {
   CmIterator* it = list.newIterator();
   if (it) {
     while (!it->done()) {
+      // Notices are off, so the selection would take an entry named twice (by itself and
+      // by its object) twice.
       GTreeEntry* e = entryOf(it->next());
-      if (!e) continue;
+      if (!e || s->contains(e)) continue;
       s->add(e);
       TreeRowRef row;
       row.entry = e;

@@ -246,6 +246,8 @@ bool GTreeViewerBase::trackSelection(const UPoint& point) {
   CmPointerMap before;
   bool first = true;
   UPoint mouse = point;
+  // The focus column the focus row was last drawn with.
+  int32 drawnColumn = editColumn_;
   for (;;) {
     if (current != previous || first) {
       if (band) band->erase();
@@ -315,6 +317,13 @@ bool GTreeViewerBase::trackSelection(const UPoint& point) {
       }
       previous = current;
       first = false;
+      drawnColumn = editColumn_;
+    } else if (columns_ && editColumn_ != drawnColumn) {
+      // The pointer moved to another column of the same row: the focus frame moves with it.
+      drawnColumn = editColumn_;
+      TreeRowRef row;
+      row.index = current;
+      if (findRow(row) && row.entry == focusEntry_) redrawRow(row, true, false);
     }
     if (hasOption(kNoMouseTracking) || gInterruptTracking) break;
     if (!UControlTracking::step()) break;

@@ -362,19 +362,20 @@ UStringListWithTranslation::~UStringListWithTranslation() { keys_.removeAll(); }
 bool UStringListWithTranslation::addStringWithId(const char* text, bool translate,
                                                  const char* key) {
   const char* row = translate ? shown(text, true) : (text ? text : "");
-  auto* string = new (std::nothrow) CmStringWithId(row, getCount());
+  // The id is the place the key takes: the keys of removed rows stay, so after a removal
+  // the row count would name another row's key.
+  auto* string = new (std::nothrow) CmStringWithId(row, keys_.count());
   auto* keyString = new (std::nothrow) CmString(translate ? (text ? text : "") : (key ? key : ""));
-  if (!string || !keyString) {
+  if (!string || !keyString || !keys_.append(keyString)) {
     if (string) string->dropReference();
     if (keyString) keyString->dropReference();
     return false;
   }
   if (!strings().insertSorted(string)) {
     string->dropReference();
-    keyString->dropReference();
+    keys_.removeAt(keys_.count() - 1);
     return false;
   }
-  if (!keys_.append(keyString)) keyString->dropReference();
   setRowCount(getCount());
   if (UValue* v = getSelectionValue()) v->setMax(getCount() - 1);
   return true;

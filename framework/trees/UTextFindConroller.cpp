@@ -144,9 +144,7 @@ void UTextFindConroller::search(bool fromTextField) {
 }
 
 void UTextFindConroller::closeDialog() {
-  if (UWindow* window = UDesktop::get().findWindowByController(this))
-    if (gMessenger)
-      if (auto* close = new (std::nothrow) FMessage("closeWindow")) gMessenger->post(window, close);
+  if (UWindow* window = UDesktop::get().findWindowByController(this)) window->postCloseMessage();
   FDefaults* group = FDefaultPool::get().findDefaults(groupName_.text(), 0, true);
   if (!group) return;
   if (CmLinkedList* stored = storedHistory()) {

@@ -51,7 +51,7 @@ UScrollClient::UScrollClient(const URect& frame)
 UScrollClient::UScrollClient(const UScrollClient& other) : UView(other), brush_(other.brush_) {}
 
 UScrollView* UScrollClient::scrollView() const {
-  return parent_ && parent_->isA("UScrollView") ? static_cast<UScrollView*>(parent_) : nullptr;
+  return parent_ && parent_->isTypeOf("UScrollView") ? static_cast<UScrollView*>(parent_) : nullptr;
 }
 
 int32 UScrollClient::handleMessage(FMessage& message) {
@@ -629,7 +629,7 @@ bool UView::scrollRectVisible(const URect& r) {
   UScrollView* scroll = nullptr;
   for (UView* a = parent_; a; a = a->parent_) {
     ++levels;
-    if (a->isA("UScrollView")) {
+    if (a->isTypeOf("UScrollView")) {
       scroll = static_cast<UScrollView*>(a);
       break;
     }

@@ -539,8 +539,9 @@ UView* UView::findAncestorOfClass(const char* className) const {
 
 UScrollView* UView::findScrollView() const {
   UView* a = parent_;
+  // Scroll views of derived classes (tree, folder and table views) count too.
   for (int32 level = 0; a && level < 3; ++level, a = a->parent_) {
-    if (a->isA("UScrollView")) return static_cast<UScrollView*>(a);
+    if (a->isTypeOf("UScrollView")) return static_cast<UScrollView*>(a);
   }
   return nullptr;
 }

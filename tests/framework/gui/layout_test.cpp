@@ -291,6 +291,32 @@ TEST_F(WindowLayoutTest, ScrollRectVisible) {
   lone->dropReference();
 }
 
+namespace {
+// A scroll view of a class of its own, as the tree and table views are.
+class NamedScrollView : public UScrollView {
+public:
+  using UScrollView::UScrollView;
+  bool isA(const char* className) const override {
+    return CmSameClassName(className, "NamedScrollView");
+  }
+  const char* getClassName() const override { return "NamedScrollView"; }
+  bool isTypeOf(const char* className) const override {
+    return CmSameClassName(className, "NamedScrollView") || UScrollView::isTypeOf(className);
+  }
+};
+} // namespace
+
+// The content of a derived scroll view finds it and is scrolled by it (it found none).
+TEST_F(WindowLayoutTest, AScrollViewOfADerivedClassScrollsItsContent) {
+  UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
+  UScrollView* scroll = new NamedScrollView(URect(0, 0, 300, 200), 0, content, 0);
+  window->addView(scroll);
+  EXPECT_EQ(content->findScrollView(), scroll);
+  EXPECT_TRUE(content->scrollRectVisible(URect(0, 200, 10, 210)));
+  deliverChanges();
+  EXPECT_EQ(scroll->getVerticalPosition(), 10);
+}
+
 TEST_F(WindowLayoutTest, ScrollingRepaintsTheUncoveredStripOrEverything) {
   UView* content = new UView(URect(0, 0, 300, 1000), nullptr);
   UScrollView* scroll =

@@ -5,6 +5,7 @@
 #include "FMemoryStream.h"
 #include "FNewArchive.h"
 #include "UColumnList.h"
+#include "UColumnView.h"
 #include "UFont.h"
 #include "UScheme.h"
 #include <gtest/gtest.h>
@@ -282,4 +283,68 @@ TEST(UColumnList, TheAttributeFormFillsMissingWidthsWithTheirDefaults) {
   ASSERT_TRUE(column.loadAttributes(bare));
   EXPECT_EQ(column.getWidth(), 100);
   EXPECT_EQ(column.getMinimumWidth(), 50);
+}
+
+// The header's feedback under the mouse: a resize edge within 3 pixels of a right edge, a
+// hover column that may be moved or sorted by, nothing with a single column or a list that
+// is not interactive.
+TEST(UColumnView, TheMouseFindsResizeEdgesAndHoverColumnsOfInteractiveLists) {
+  struct Case {
+    const char* name;
+    uint16 listFlags;
+    int32 columns;
+    bool fixedSecond;
+    int32 x;
+    int32 resize; // the column number whose edge is under the mouse, -1 for none
+    int32 hover;  // the hover column's number, -1 for none
+  };
+  const Case cases[] = {
+      {"inside the first column", kAllFlags, 3, false, 40, -1, 0},
+      {"3 pixels left of its edge", kAllFlags, 3, false, 97, 0, -1},
+      {"3 pixels right of its edge", kAllFlags, 3, false, 103, 0, -1},
+      {"4 pixels right of its edge", kAllFlags, 3, false, 104, -1, 1},
+      {"the second column's edge", kAllFlags, 3, false, 150, 1, -1},
+      {"a fixed column that does not sort", UColumnList::kMovable | UColumnList::kInteractive, 3,
+       true, 120, -1, -1},
+      {"a fixed column that sorts", kAllFlags, 3, true, 120, -1, 1},
+      {"a single column", kAllFlags, 1, false, 97, -1, -1},
+      {"a list that is not interactive", kAllFlags & ~UColumnList::kInteractive, 3, false, 97, -1,
+       -1},
+      {"past the last column", kAllFlags, 3, false, 260, -1, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    UColumnList list(k.listFlags);
+    const int32 widths[] = {100, 50, 70};
+    for (int32 i = 0; i < k.columns; ++i)
+      list.addColumn(widths[i], "c", -1, i == 1 && k.fixedSecond ? UColumnList::kFixedPosition : 0);
+    auto* header = new UColumnView(URect(0, 0, 300, 16), &list, nullptr);
+    header->onMouseMove(UPoint(k.x, 8));
+    EXPECT_EQ(header->getResizeColumn() ? header->getResizeColumn()->getNumber() : -1, k.resize);
+    EXPECT_EQ(header->getHoverColumn() ? header->getHoverColumn()->getNumber() : -1, k.hover);
+    header->onMouseLeave(UPoint(k.x, 8));
+    EXPECT_EQ(header->getResizeColumn(), nullptr);
+    EXPECT_EQ(header->getHoverColumn(), nullptr);
+    header->dropReference();
+  }
+}
+
+// A size change of the content view (code 11) makes the header as wide, with 30 pixels
+// more while fewer than two columns show.
+TEST(UColumnView, TheHeaderTakesTheContentViewsWidth) {
+  UColumnList list(kAllFlags);
+  fill(list);
+  auto* content = new UView(URect(0, 0, 200, 100), nullptr);
+  auto* header = new UColumnView(URect(0, 0, 50, 16), &list, content);
+  content->setFrame(URect(0, 0, 320, 100), false);
+  header->update(content, UView::kChangedFrame);
+  EXPECT_EQ(header->getWidth(), 320);
+  ASSERT_TRUE(list.setVisible(1, false));
+  ASSERT_TRUE(list.setVisible(2, false));
+  header->update(content, UView::kChangedFrame);
+  EXPECT_EQ(header->getWidth(), 350) << "one column shows";
+  header->update(content, 1);
+  EXPECT_EQ(header->getWidth(), 350) << "other changes leave the width";
+  header->dropReference();
+  content->dropReference();
 }

@@ -105,14 +105,15 @@ TEST_F(MatrixInputTest, HomeEndAndShiftWithTheArrows) {
     const char* key;
     bool shift;
     std::vector<int32> selected;
+    bool atTop; // the list scrolled to its top, else away from it
   };
   const Step steps[] = {
-      {"shift down", "Down", true, {3, 4}},
-      {"shift down again", "Down", true, {3, 4, 5}},
-      {"shift up shrinks", "Up", true, {3, 4}},
-      {"end", "End", false, {29}},
-      {"home", "Home", false, {0}},
-      {"shift end: all from the anchor", "End", true, {}},
+      {"shift down", "Down", true, {3, 4}, true},
+      {"shift down again", "Down", true, {3, 4, 5}, true},
+      {"shift up shrinks", "Up", true, {3, 4}, true},
+      {"end", "End", false, {29}, false},
+      {"home", "Home", false, {0}, true},
+      {"shift end: all from the anchor", "End", true, {}, false},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -125,9 +126,10 @@ TEST_F(MatrixInputTest, HomeEndAndShiftWithTheArrows) {
     } else {
       EXPECT_TRUE(runLoopUntil([&] { return selectedRows() == s.selected; }));
     }
+    // End scrolls the last row into view, Home the first (the old check, made after the
+    // last End, passed only while the table could not scroll at all).
+    EXPECT_EQ(list->getVerticalPosition() == 0, s.atTop) << list->getVerticalPosition();
   }
-  // End scrolled the last row into view, Home the first.
-  EXPECT_EQ(list->getVerticalPosition(), 0);
 }
 
 // A row edited in place: a click opens the editor over it (single-click style), the typed

@@ -6,6 +6,7 @@
 // panel behind its interface.
 #include "CmString.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "UColumnList.h"
 #include "UContextMenu.h"
 #include "UDrawPort.h"
@@ -19,6 +20,8 @@
 #include "UScheme.h"
 #include "UStringList.h"
 #include "UStringValue.h"
+#include "UValue.h"
+#include "UWindow.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -57,6 +60,11 @@ public:
   bool canMoveCursor(int32 column, int32 row) override {
     return !(column == refusedColumn && row == refusedRow);
   }
+  bool updateRows() override {
+    ++rowUpdates;
+    return true;
+  }
+  int32 rowUpdates = 0;
   std::vector<int32> selected, deselected;
   std::vector<std::string> clicks;
   std::vector<std::string> texts;
@@ -197,6 +205,98 @@ TEST_F(MatrixViewTest, TheCursorFrameShowsTheFocus) {
                               ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
                               : focus;
   EXPECT_EQ(at(v, 40, h + 5), expected);
+}
+
+// A change of the columns redraws the table at once: the grid line of a widened column
+// moves without waiting for a paint.
+TEST_F(MatrixViewTest, AChangeOfTheColumnsRedrawsTheTableAtOnce) {
+  UMatrixView* v = table(UMatrixView::kVerticalLines, new RecordingDef, threeColumns(), 3);
+  paint();
+  const uint32 back = rgbOf("listback"), grid = rgbOf("framebottom");
+  ASSERT_EQ(at(v, 39, 3), grid);
+  ASSERT_TRUE(v->getColumnList()->setWidth(0, 60));
+  deliverChanges();
+  canvas->finish();
+  EXPECT_EQ(at(v, 39, 3), back);
+  EXPECT_EQ(at(v, 59, 3), grid);
+}
+
+// Gaining the focus look redraws the cursor's row at once, without waiting for a paint, so
+// that its frame shows in the focus colour.
+TEST_F(MatrixViewTest, AChangeOfTheFocusLookRedrawsTheCursorRowAtOnce) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(UMatrixView::kCellCursor, new RecordingDef, threeColumns(), 3);
+  v->setCursorColumn(1);
+  v->setCursorRow(1);
+  paint();
+  const uint32 unframed = at(v, 40, h + 5);
+  const uint32 focus = rgbOf("focus");
+  const uint32 framed = focus == rgbOf("listselect")
+                            ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
+                            : focus;
+  ASSERT_NE(unframed, framed);
+  UMatrixClient* client = v->getMatrixClient();
+  ASSERT_TRUE(UController::get().setFocusView(client));
+  client->setFocusLook(true);
+  canvas->finish();
+  EXPECT_EQ(at(v, 40, h + 5), framed) << std::hex << at(v, 40, h + 5);
+}
+
+// The editor in a cell goes when the columns change, when the client moves (unless the style
+// keeps it) and when the editor reports a change of its own other than a resize; that last
+// removal waits for the posted message.
+TEST_F(MatrixViewTest, TheEditorGoesWithTheColumnsAMoveOrItsOwnChange) {
+  enum Event { kColumns, kMove, kOwnChange, kOwnResize };
+  struct Case {
+    const char* name;
+    uint32 style;
+    Event event;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"a change of the column list", 0, kColumns, true},
+      {"a move", 0, kMove, true},
+      {"a move, the style keeping the editor", UMatrixView::kKeepEditorOnMove, kMove, false},
+      {"the editor's own change", 0, kOwnChange, true},
+      {"the editor's resize notice", 0, kOwnResize, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMatrixView* v = table(UMatrixView::kCellCursor | c.style, new RecordingDef, threeColumns(), 3);
+    UMatrixClient* client = v->getMatrixClient();
+    auto* editor = new UView(URect(40, 0, 90, rowHeight()), "editor");
+    client->setEditView(editor, false);
+    ASSERT_EQ(client->getEditView(), editor);
+    switch (c.event) {
+      case kColumns: v->getColumnList()->changed(0); break;
+      case kMove: client->onMoved(); break;
+      case kOwnChange: editor->changed(3); break;
+      case kOwnResize: editor->changed(11); break;
+    }
+    deliverChanges();
+    if (c.event == kOwnChange) {
+      EXPECT_EQ(client->getEditView(), editor) << "not yet";
+    }
+    if (gMessenger) gMessenger->flush();
+    EXPECT_EQ(client->getEditView() == nullptr, c.removed);
+    client->setEditView(nullptr, false);
+    window->removeView(v);
+    v->dropReference();
+  }
+}
+
+// Attached, the client has its definition update the rows and becomes the window's focus
+// view when the window has none; a second table leaves the first one the focus.
+TEST_F(MatrixViewTest, AnAttachedClientUpdatesTheRowsAndTakesAnEmptyFocus) {
+  auto* first = new RecordingDef;
+  UMatrixView* v = table(0, first, threeColumns(), 3);
+  EXPECT_GE(first->rowUpdates, 1);
+  EXPECT_EQ(window->getFocusView(), v->getMatrixClient());
+  auto* second = new RecordingDef;
+  UMatrixView* w = table(0, second, threeColumns(), 3, URect(0, 120, 200, 220));
+  EXPECT_GE(second->rowUpdates, 1);
+  EXPECT_EQ(window->getFocusView(), v->getMatrixClient());
+  EXPECT_NE(window->getFocusView(), w->getMatrixClient());
 }
 
 TEST_F(MatrixViewTest, TheRowCountAndSelectAlways) {
@@ -475,6 +575,188 @@ TEST_F(MatrixViewTest, SelectAllAndNoneInTheContextMenu) {
   EXPECT_EQ(overlay.handleMessage(noMenu), -1);
 }
 
+// Which clicks keep a selection of rows 1 and 3: a plain click on a row selects it alone
+// unless it is selected and the click came from the right button (or the table keeps
+// selections on clicks); a click below the rows empties it only in a table that keeps
+// selections on clicks and need not always have one.
+TEST_F(MatrixViewTest, ClicksKeepOrReplaceASelectionByButtonAndStyle) {
+  const int32 h = rowHeight();
+  constexpr uint32 plain = UMatrixView::kSelect | UMatrixView::kPlainClickSelects;
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 buttons;
+    int32 y;
+    std::vector<int32> selected;
+  };
+  const Case cases[] = {
+      {"left click on a selected row", plain, UController::kLeftButton, h + 2, {1}},
+      {"right click on a selected row", plain, UController::kRightButton, h + 2, {1, 3}},
+      {"right click on another row", plain, UController::kRightButton, 2 * h + 2, {2}},
+      {"left click, selections kept on clicks",
+       plain | UMatrixView::kKeepSelectionOnClick,
+       UController::kLeftButton,
+       h + 2,
+       {1, 3}},
+      {"below the rows, selections kept on clicks",
+       plain | UMatrixView::kKeepSelectionOnClick,
+       UController::kLeftButton,
+       6 * h,
+       {}},
+      // Such a table selects row 0 from the start.
+      {"below the rows, always a selection",
+       plain | UMatrixView::kKeepSelectionOnClick | UMatrixView::kSelectAlways,
+       UController::kLeftButton,
+       6 * h,
+       {0, 1, 3}},
+      {"below the rows of another table", plain, UController::kLeftButton, 6 * h, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UMatrixView* v = table(c.style, new RecordingDef, nullptr, 5, URect(0, 0, 200, 200));
+    v->selectRow(1);
+    v->selectRow(3);
+    UController::get().setLastMouseButtons(c.buttons);
+    v->getMatrixClient()->onMouseDown(UPoint(20, c.y));
+    std::vector<int32> selected;
+    for (int32 r = 0; r < v->getRowCount(); ++r)
+      if (v->isRowSelected(r)) selected.push_back(r);
+    EXPECT_EQ(selected, c.selected);
+    window->removeView(v);
+    v->dropReference();
+  }
+  UController::get().setLastMouseButtons(UController::kLeftButton);
+}
+
+// A definition that records the drops and context menus the table hands it.
+class DropDef : public RecordingDef {
+public:
+  bool canDrop(UDragPack*, int32 column, int32 row) override {
+    log.push_back("can " + std::to_string(column) + "," + std::to_string(row));
+    return accept;
+  }
+  bool drop(UDragPack*, int32 column, int32 row) override {
+    log.push_back("drop " + std::to_string(column) + "," + std::to_string(row));
+    return true;
+  }
+  int32 handleMessage(FMessage& message) override {
+    auto* point = static_cast<UPoint*>(CmObjectCast("UPoint", message.getObject("CellPoint")));
+    auto* rect = static_cast<URect*>(CmObjectCast("URect", message.getObject("CellRect")));
+    log.push_back("menu " + std::to_string(message.getInt("Column")) + "," +
+                  std::to_string(message.getInt("Row")) + " at " +
+                  (point ? std::to_string(point->h) + "," + std::to_string(point->v) : "-") +
+                  " in " + (rect ? rectText(*rect) : "-"));
+    return 2;
+  }
+  bool accept = true;
+  std::vector<std::string> log;
+};
+
+// Drags reach the definition with the cell under the point (-1, -1 off the cells) only in a
+// table that accepts drops; a drop answers 2 there and 0 elsewhere.
+TEST_F(MatrixViewTest, DropsReachTheDefinitionOnlyWhereTheTableAcceptsThem) {
+  const int32 h = rowHeight();
+  struct Case {
+    const char* name;
+    uint32 style;
+    bool accept;
+    UPoint at;
+    bool entered;
+    int32 dropped;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"a cell of the second column",
+       UMatrixView::kAcceptsDrops,
+       true,
+       UPoint(45, h + 2),
+       true,
+       2,
+       {"can 1,1", "drop 1,1"}},
+      {"below the rows",
+       UMatrixView::kAcceptsDrops,
+       true,
+       UPoint(45, 3 * h + 2),
+       true,
+       2,
+       {"can -1,-1", "drop -1,-1"}},
+      {"refused",
+       UMatrixView::kAcceptsDrops,
+       false,
+       UPoint(5, 2),
+       false,
+       2,
+       {"can 0,0", "drop 0,0"}},
+      {"a table without drops", 0, true, UPoint(45, h + 2), false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* def = new DropDef;
+    def->accept = c.accept;
+    UMatrixView* v = table(c.style, def, threeColumns(), 3);
+    UMatrixClient* client = v->getMatrixClient();
+    EXPECT_EQ(client->onDragEnter(c.at, nullptr), c.entered);
+    EXPECT_EQ(client->canDrop(c.at, nullptr), c.entered) << "the answer on entering";
+    EXPECT_EQ(client->onDragLeave(c.at, nullptr), c.entered);
+    EXPECT_EQ(client->drop(c.at, nullptr), c.dropped);
+    EXPECT_EQ(def->log, c.log);
+    window->removeView(v);
+    v->dropReference();
+  }
+}
+
+// A context menu over a cell carries the cell's column, row, the point within it and its
+// rectangle to the definition; elsewhere the table answers 0.
+TEST_F(MatrixViewTest, AContextMenuOverACellTellsTheDefinitionWhichCell) {
+  const int32 h = rowHeight();
+  auto* def = new DropDef;
+  UMatrixView* v = table(UMatrixView::kSelect, def, threeColumns(), 3);
+  UMatrixClient* client = v->getMatrixClient();
+  FMessage menu(2005);
+  UPoint where(47, h + 3);
+  menu.setPointer("Where", &where);
+  EXPECT_EQ(client->handleMessage(menu), 2);
+  const std::string expected = "menu 1,1 at 7,3 in " + rectText(URect(40, h, 90, 2 * h));
+  EXPECT_EQ(def->log, std::vector<std::string>{expected});
+  FMessage below(2005);
+  UPoint off(47, 5 * h);
+  below.setPointer("Where", &off);
+  EXPECT_EQ(client->handleMessage(below), 0);
+  FMessage nowhere(2005);
+  EXPECT_EQ(client->handleMessage(nowhere), 0);
+  EXPECT_EQ(def->log.size(), 1u);
+}
+
+// A window that keeps the tags of the true values it is told of.
+class ChoiceWindow : public UWindow {
+public:
+  ChoiceWindow() : UWindow(URect(0, 0, 200, 100), "choices") {}
+  void update(CmObject* changedObject, int32 message) override {
+    if (auto* value = static_cast<UValue*>(CmObjectCast("UValue", changedObject)))
+      if (value->getValue() > 0) tags.push_back(value->getTag());
+    UWindow::update(changedObject, message);
+  }
+  std::vector<int32> tags;
+};
+
+// Return and Esc of a chooser report the choice (tag 1) and the cancellation (tag -1) to the
+// window and are consumed; Esc of another table is the view's, which leaves it.
+TEST_F(MatrixViewTest, ReturnAndEscapeBelongToChoosers) {
+  auto* choices = new ChoiceWindow;
+  auto* chooser =
+      new UMatrixView(URect(0, 0, 200, 100), UMatrixView::kSelect | UMatrixView::kChooser,
+                      new RecordingDef, nullptr, 16);
+  choices->addView(chooser);
+  chooser->setRowCount(3);
+  EXPECT_TRUE(chooser->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyReturn)));
+  EXPECT_TRUE(chooser->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyEscape)));
+  EXPECT_EQ(choices->tags, (std::vector<int32>{1, -1}));
+  choices->dropReference();
+  UMatrixView* plain = table(UMatrixView::kSelect, new RecordingDef, nullptr, 3);
+  EXPECT_FALSE(plain->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyEscape)));
+  EXPECT_FALSE(plain->getMatrixClient()->onKeyDown(key(UKeyCode::kKeyReturn)));
+}
+
 // ---- String lists ----
 
 class StringListTest : public MatrixViewTest {
@@ -557,6 +839,39 @@ TEST_F(StringListTest, TheSelectionValueTellsItsTarget) {
   l->setSelectionTarget(nullptr, 0);
 }
 
+// In-place editing by the style: a single click edits with 0x2 alone; with 0x1 a key (or a
+// double click, which a lone click is not) does; without either nothing does.
+TEST_F(StringListTest, EditingInPlaceFollowsTheStyle) {
+  struct Case {
+    const char* name;
+    int32 style;
+    bool byKey;
+    bool edits;
+  };
+  const Case cases[] = {
+      {"single click, click style", UStringList::kEditOnClick, false, true},
+      {"single click, double-click style", UStringList::kEditOnDoubleClick, false, false},
+      {"key, double-click style", UStringList::kEditOnDoubleClick, true, true},
+      {"single click, both", UStringList::kEditOnClick | UStringList::kEditOnDoubleClick, false,
+       false},
+      {"key, both", UStringList::kEditOnClick | UStringList::kEditOnDoubleClick, true, true},
+      {"key, neither", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UStringList* l = list(UMatrixView::kSelect, c.style);
+    ASSERT_TRUE(l->addString("text"));
+    UMatrixDef* def = l->getMatrixDef();
+    const URect cell(0, 0, 100, rowHeight());
+    EXPECT_EQ(def->editCell(cell, 0, 0, c.byKey), c.edits);
+    EXPECT_EQ(l->getEditView() != nullptr, c.edits);
+    EXPECT_FALSE(def->editCell(cell, 0, -1, true)) << "no row";
+    l->setEditView(nullptr, false);
+    window->removeView(l);
+    l->dropReference();
+  }
+}
+
 TEST_F(StringListTest, TranslatedRowsStaySortedAndKeepTheirKeys) {
   auto* l = new UStringListWithTranslation(URect(0, 0, 150, 100), UMatrixView::kSelect, nullptr);
   window->addView(l);
@@ -581,6 +896,14 @@ TEST_F(StringListTest, TranslatedRowsStaySortedAndKeepTheirKeys) {
   EXPECT_EQ(l->getEntry(4, true), nullptr);
   EXPECT_TRUE(l->removeString(0));
   EXPECT_STREQ(l->getEntry(0, false)->text(), "k-banana") << "ids stay valid";
+  // A row added after a removal names its own key, not the key of a row still shown.
+  ASSERT_TRUE(l->addStringWithId("cherry", false, "k-cherry"));
+  const char* keys[] = {"k-banana", "k-cherry", "melon", "k-pear"};
+  ASSERT_EQ(l->getCount(), 4);
+  for (int32 i = 0; i < 4; ++i) {
+    SCOPED_TRACE(l->getEntry(i, true)->text());
+    EXPECT_STREQ(l->getEntry(i, false)->text(), keys[i]);
+  }
   EXPECT_TRUE(l->removeAll());
   EXPECT_EQ(l->getKeys().count(), 0);
 }

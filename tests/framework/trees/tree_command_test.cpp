@@ -364,3 +364,46 @@ TEST(TreeCommand, KeptEditsOutliveTheTreesOwner) {
   tree->dropReference();
   processor.clear();
 }
+
+// An entry going back into the tree by undo (of a removal) or redo (of an insert) keeps its
+// expander only when the informer says its object may have children.
+TEST(TreeCommand, AnEntryPutBackLosesItsExpanderWhenItsObjectMayHaveNoChildren) {
+  struct Case {
+    const char* name;
+    bool folder;
+    bool removal;
+  };
+  const Case cases[] = {{"removal undone, a leaf object", false, true},
+                        {"removal undone, a folder object", true, true},
+                        {"insert redone, a leaf object", false, false},
+                        {"insert redone, a folder object", true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CommandFixture f;
+    ModelPool pool;
+    f.informer = new TestInformer(f.tree, 0);
+    GModel* object = pool.make("object");
+    if (k.folder) f.informer->folders[object] = true;
+    GTreeEntry* entry = nullptr;
+    if (k.removal) {
+      entry = f.tree->addEntry(f.b, object, "object", -1);
+      ASSERT_NE(entry, nullptr);
+      entry->setFlag(GTreeEntry::kMayHaveChildren, true);
+      ASSERT_TRUE(f.submit(new GTreeRemoveCommand(f.tree, entry, false)));
+      entry->setFlag(GTreeEntry::kMayHaveChildren, true);
+      f.processor.undo();
+    } else {
+      auto* insert = new GTreeInsertCommand(f.tree, f.b, object, "object", false);
+      insert->addReference();
+      ASSERT_TRUE(f.submit(insert));
+      entry = insert->getInsertedEntry();
+      ASSERT_NE(entry, nullptr);
+      f.processor.undo();
+      entry->setFlag(GTreeEntry::kMayHaveChildren, true);
+      f.processor.redo();
+      insert->dropReference();
+    }
+    EXPECT_EQ(entry->getParentEntry(), f.b);
+    EXPECT_EQ(entry->hasFlag(GTreeEntry::kMayHaveChildren), k.folder);
+  }
+}

@@ -6,6 +6,8 @@
 #include "ControlInput.h"
 #include "GAction.h"
 #include "GActionProcessor.h"
+#include "GFolderView.h"
+#include "GFolderViewer.h"
 #include "Gesture.h"
 #include "GTreeInformer.h"
 #include "GTreeSelection.h"
@@ -40,6 +42,8 @@ class ColumnsInformer : public treetest::TestInformer {
 public:
   ColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
   bool initColumns(CmObject*, UColumnList* list, bool) override {
+    // A folder view asks again for the list it keeps: its columns are there already.
+    if (list->getCount() > 0) return false;
     list->setFlags(UColumnList::kMovable | UColumnList::kInteractive | UColumnList::kSortable);
     list->addColumn(150, "Name", 40);
     list->addColumn(70, "Length", 30);
@@ -48,6 +52,7 @@ public:
   }
   bool drawCell(GTreeEntry* entry, UDrawPort& port, const URect& cell, int32 column,
                 int32) override {
+    if (entry == watched) ++watchedDraws;
     const char* name = getTree()->getEntryName(entry);
     const std::string text = column == 1 ? std::to_string(name ? std::string(name).size() : 0)
                                          : (entry->hasChildren() ? "folder" : "item");
@@ -57,6 +62,9 @@ public:
     port.drawStringInRect(text.c_str(), r, 1, 3);
     return true;
   }
+  // The cells drawn for one entry, counted.
+  GTreeEntry* watched = nullptr;
+  int watchedDraws = 0;
 };
 
 class TreeInputTest : public ::testing::Test {
@@ -225,6 +233,81 @@ TEST_F(TreeInputTest, ShiftSelectsARangeAndCtrlTogglesOneRow) {
       << selection();
   EXPECT_EQ(selection(), "a c");
   windowtest::screenshot(window, "tree_input_selection");
+}
+
+// A Shift-drag from c back up to the anchor a: c, which the drag selected, leaves the range
+// and is deselected; b, selected before the drag began, stays.
+TEST_F(TreeInputTest, AShiftDragBackOverItsStartKeepsOnlyTheRowsSelectedBefore) {
+  clickAt(onLabel(a));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "a"; }));
+  runLoopFor(600);
+  Gesture add;
+  const UPoint pb = onLabel(b);
+  add.move(pb.h, pb.v).pause(100).keyDown(Key::Ctrl).pause(100).press().pause(80).release();
+  add.pause(100).keyUp(Key::Ctrl);
+  ASSERT_TRUE(controltest::play(add, [&] { return selection() == "a b"; })) << selection();
+  runLoopFor(600);
+  Gesture back;
+  const UPoint pc = onLabel(c), pa = onLabel(a);
+  back.move(pc.h, pc.v).pause(100).keyDown(Key::Shift).pause(100).press().pause(150);
+  back.keyUp(Key::Shift).pause(100);
+  for (int i = 1; i <= 8; ++i) back.move(pc.h, pc.v + (pa.v - pc.v) * i / 8).pause(40);
+  back.pause(150).release();
+  ASSERT_TRUE(controltest::play(back, [&] { return viewer()->getTreeSelection()->count() == 2; }))
+      << selection();
+  EXPECT_EQ(selection(), "a b");
+  EXPECT_FALSE(viewer()->getTreeSelection()->containsEntry(c));
+}
+
+// A Shift-drag along the focus row of a folder view moves its focus column with the pointer
+// and draws the row again each time the column changes, though its selection stays.
+TEST_F(TreeInputTest, AShiftDragAlongTheFocusRowRedrawsItWithTheNewFocusColumn) {
+  auto* second = new UDocWindow(URect(520, 100, 900, 320), UWindow::kResizable, "folder");
+  auto* folder = new GFolderView(URect(0, 0, 360, 200), view, UScrollView::kHeader, 16);
+  second->addView(folder);
+  clickAt(onLabel(letters));
+  ASSERT_TRUE(runLoopUntil([&] { return selection() == "Letters"; }));
+  second->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (second->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(second);
+  GFolderViewer* f = folder->getFolderViewer();
+  ASSERT_EQ(f->countRows(), 3) << "a, b and c";
+  TreeRowRef row;
+  row.entry = b;
+  ASSERT_TRUE(f->findRow(row));
+  URect r;
+  ASSERT_TRUE(f->getRowRect(row, r));
+  auto onCell = [&](int32 x) {
+    UPoint p(x, r.top + 8);
+    f->localToScreen(p);
+    return p;
+  };
+  // The columns: Name 0 to 149, Length 150 to 219, Kind 220 to 299.
+  clickAt(onCell(r.left + f->iconWidth(b) + 4));
+  ASSERT_TRUE(runLoopUntil([&] { return f->getFocusEntry() == b; }));
+  runLoopFor(600);
+  const int32 columnAtStart = f->getEditColumn();
+  informer->watched = b;
+  informer->watchedDraws = 0;
+  Gesture along;
+  const UPoint start = onCell(40);
+  along.move(start.h, start.v).pause(100).keyDown(Key::Shift).pause(100).press().pause(150);
+  along.keyUp(Key::Shift).pause(100);
+  // Into the Length column, rest there, then into the Kind column, rest, and let go.
+  along.move(onCell(180).h, start.v).pause(300);
+  along.move(onCell(260).h, start.v).pause(300).release().pause(150);
+  ASSERT_TRUE(controltest::play(along, [&] { return f->getEditColumn() == 2; }))
+      << f->getEditColumn();
+  runLoopFor(200);
+  EXPECT_NE(columnAtStart, 2);
+  EXPECT_EQ(f->getTreeSelection()->countEntries(), 1);
+  EXPECT_EQ(f->getFocusEntry(), b);
+  EXPECT_GE(informer->watchedDraws, 2)
+      << informer->watchedDraws << " b's row drawn again for each new focus column";
+  informer->watched = nullptr;
+  windowtest::screenshot(second, "tree_input_folder_focus_column");
+  second->close();
+  runLoopFor(50);
 }
 
 TEST_F(TreeInputTest, AClickOnTheSelectedNameRenamesItInPlace) {

@@ -5,12 +5,15 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "GAction.h"
+#include "GFolderView.h"
+#include "GFolderViewer.h"
 #include "GActionProcessor.h"
 #include "GTreeSelection.h"
 #include "IViewServices.h"
 #include "TreeDrawSupport.h"
 #include "UClipboard.h"
 #include "UColumnList.h"
+#include "UColumnView.h"
 #include "UFont.h"
 #include "UKeyCode.h"
 #include "UTextEdit.h"
@@ -43,6 +46,14 @@ std::string selected(GTreeViewer* viewer) {
     out += viewer->getTree()->getEntryName(s->entryAt(i));
   }
   return out;
+}
+
+// Selects the entry's row, alone or added to the selection; false when it is no row.
+bool selectEntry(GTreeViewer* viewer, GTreeEntry* entry, bool exclusive) {
+  TreeRowRef row;
+  row.entry = entry;
+  if (!viewer->findRow(row)) return false;
+  return viewer->selectRow(row, URect(), exclusive);
 }
 
 const char* focusName(GTreeViewer* viewer) {
@@ -590,4 +601,378 @@ TEST_F(TreeViewer, AViewerThatEndsCancelsOnlyItsOwnQueuedMessages) {
   gMessenger->flush();
   EXPECT_EQ(other->received, 1);
   other->dropReference();
+}
+
+namespace {
+// An informer that counts the selection changes its viewers report and hands out a
+// stand-in for one object.
+class SelectionInformer : public TestInformer {
+public:
+  SelectionInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  CmObject* selectionObject(CmObject* object) override {
+    return object == replaced ? standIn : nullptr;
+  }
+  void selectionChanged(GTreeViewerBase*) override { ++changes; }
+  CmObject* replaced = nullptr;
+  CmObject* standIn = nullptr;
+  int32 changes = 0;
+};
+
+// Root: "one" and "two" holding objects, "plain" holding none.
+struct ObjectTree {
+  ObjectTree() : tree(new GTree("Root", nullptr, GTree::kAddsReferences)) {
+    informer = new SelectionInformer(tree, 0);
+    one = tree->addEntry(nullptr, pool.make("one"), "one", -1);
+    two = tree->addEntry(nullptr, pool.make("two"), "two", -1);
+    plain = tree->addNamedEntry(nullptr, "plain", -1);
+    for (GTreeEntry* e : {one, two, plain}) e->setFlag(GTreeEntry::kMayHaveChildren, false);
+    tree->setExpanded(tree->getRoot(), true);
+  }
+  ~ObjectTree() {
+    informer->dropReference();
+    tree->dropReference();
+  }
+  ObjectTree(const ObjectTree&) = delete;
+  ObjectTree& operator=(const ObjectTree&) = delete;
+  ModelPool pool;
+  GTree* tree;
+  SelectionInformer* informer;
+  GTreeEntry *one, *two, *plain;
+};
+} // namespace
+
+TEST_F(TreeViewer, TheSelectionRefusesNullAndRepeatsAndFindsEntriesByTheirObjects) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "selection_members");
+  GTreeSelection* s = c.viewer()->getTreeSelection();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->add(nullptr));
+  EXPECT_TRUE(s->add(t.one));
+  EXPECT_EQ(t.informer->changes, 1);
+  EXPECT_FALSE(s->add(t.one)) << "already selected while notifying";
+  EXPECT_EQ(s->count(), 1);
+  EXPECT_EQ(t.informer->changes, 1) << "a refused add tells nobody";
+  EXPECT_TRUE(s->contains(t.one));
+  EXPECT_TRUE(s->contains(t.one->getDataObject())) << "by its data object";
+  EXPECT_FALSE(s->contains(t.two));
+  EXPECT_FALSE(s->contains(t.two->getDataObject()));
+  EXPECT_FALSE(s->remove(t.two));
+  EXPECT_EQ(t.informer->changes, 1);
+  // Without notifying the callers have emptied the selection first: no duplicate test.
+  s->setNotify(false);
+  EXPECT_TRUE(s->add(t.one));
+  EXPECT_EQ(s->count(), 2);
+  s->removeAll();
+  EXPECT_EQ(t.informer->changes, 1);
+  s->setNotify(true);
+  EXPECT_EQ(t.informer->changes, 2) << "switching notices on reports one change";
+  s->removeAll();
+  EXPECT_EQ(t.informer->changes, 2) << "emptying an empty selection tells nobody";
+}
+
+TEST_F(TreeViewer, IteratingTheSelectionHandsOutObjectsStandInsAndBareEntries) {
+  ObjectTree t;
+  GModel* standIn = t.pool.make("stand-in");
+  t.informer->replaced = t.two->getDataObject();
+  t.informer->standIn = standIn;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "selection_objects");
+  GTreeSelection* s = c.viewer()->getTreeSelection();
+  for (GTreeEntry* e : {t.plain, t.one, t.two}) ASSERT_TRUE(s->add(e));
+  const CmObject* expected[] = {t.plain, t.one->getDataObject(), standIn};
+  CmIterator* it = s->newIterator();
+  ASSERT_NE(it, nullptr);
+  for (const CmObject* e : expected) {
+    ASSERT_FALSE(it->done());
+    EXPECT_EQ(it->current(), e);
+    EXPECT_EQ(it->next(), e) << "next hands out the current element, then moves";
+  }
+  EXPECT_TRUE(it->done());
+  it->last();
+  EXPECT_EQ(it->previous(), standIn);
+  EXPECT_EQ(it->current(), t.one->getDataObject());
+  delete it;
+  EXPECT_EQ(s->at(1), t.one->getDataObject()) << "the container's own operations see the same";
+  EXPECT_FALSE(s->contains(standIn)) << "membership is by entry and data object";
+  CmIterator* entries = s->newSelectionIterator();
+  ASSERT_NE(entries, nullptr);
+  for (GTreeEntry* e : {t.plain, t.one, t.two}) EXPECT_EQ(entries->next(), e);
+  delete entries;
+  // A copy holds the same entries for the same viewer, with the same flags.
+  s->setNotify(false);
+  auto* copy = static_cast<GTreeSelection*>(s->clone());
+  s->setNotify(true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getViewer(), c.viewer());
+  EXPECT_FALSE(copy->isNotifying());
+  ASSERT_EQ(copy->countEntries(), 3);
+  for (int32 i = 0; i < 3; ++i) EXPECT_EQ(copy->entryAt(i), s->entryAt(i));
+  copy->dropReference();
+}
+
+TEST_F(TreeViewer, SelectingTheOnlySelectedFocusEntryAgainChangesNothing) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_again");
+  GTreeViewer* v = c.viewer();
+  ASSERT_TRUE(selectEntry(v, t.one, true));
+  deliverChanges();
+  const int32 before = t.informer->changes;
+  EXPECT_EQ(before, 1);
+  ASSERT_TRUE(selectEntry(v, t.one, true));
+  deliverChanges();
+  EXPECT_EQ(t.informer->changes, before);
+  // With another entry selected as well, the focus entry is selected alone.
+  ASSERT_TRUE(selectEntry(v, t.two, false));
+  EXPECT_EQ(selected(v), "one two");
+  ASSERT_TRUE(selectEntry(v, t.one, true));
+  EXPECT_EQ(selected(v), "one");
+  EXPECT_EQ(v->getFocusEntry(), t.one);
+}
+
+// Adding a row under another parent than the focus entry's replaces the selection unless
+// the informer allows selections across parents.
+TEST_F(TreeViewer, AnAddedRowUnderAnotherParentReplacesTheSelection) {
+  struct Case {
+    const char* name;
+    bool acrossParents;
+    const char* expected;
+  };
+  const Case cases[] = {{"within one parent only", false, "Gamma"},
+                        {"across parents", true, "a1 Gamma"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SampleTree t;
+    t.informer->setFlag(GTreeInformer::kMixedParents, k.acrossParents);
+    TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "other_parent");
+    GTreeViewer* v = c.viewer();
+    v->setFocusEntry(t.a1, false, false);
+    ASSERT_TRUE(v->setRowSelected(v->rowOfEntry(t.gamma), true));
+    EXPECT_EQ(selected(v), k.expected);
+    EXPECT_FALSE(v->setRowSelected(v->countRows(), true)) << "no such row";
+  }
+}
+
+// The construction flags choose the header and the scroll styles.
+TEST_F(TreeViewer, TheTreeViewsFlagsChooseItsHeaderAndScrollStyles) {
+  struct Case {
+    const char* name;
+    uint32 flags;
+    bool header;
+    uint32 styleOn, styleOff;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, UScrollView::kOpaqueContent,
+       UScrollView::kHeader | UScrollView::kHeaderFollows | UScrollView::kInvalidateOnScroll},
+      {"with header", GTreeView::kColumnHeader, true,
+       UScrollView::kOpaqueContent | UScrollView::kHeader | UScrollView::kHeaderFollows,
+       UScrollView::kInvalidateOnScroll},
+      {"transparent", GTreeView::kTransparent, false,
+       UScrollView::kOpaqueContent | UScrollView::kInvalidateOnScroll, UScrollView::kHeader},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SampleTree t;
+    TreeCanvas c(t.informer, k.flags, 200, 200, "view_flags");
+    GTreeView* view = c.view();
+    EXPECT_EQ(view->getStyle() & k.styleOn, k.styleOn);
+    EXPECT_EQ(view->getStyle() & k.styleOff, 0u);
+    UColumnView* header = view->getColumnView();
+    EXPECT_EQ(header != nullptr, k.header);
+    EXPECT_EQ(c.viewer()->getColumnList() != nullptr, k.header) << "the informer gives none";
+    if (header) {
+      // A new empty list, movable and interactive, shared by the header and the viewer.
+      EXPECT_EQ(header->getColumnList(), c.viewer()->getColumnList());
+      EXPECT_EQ(header->getColumnList()->getCount(), 0);
+      EXPECT_EQ(header->getColumnList()->getFlags(), 3);
+      EXPECT_EQ(header->getHeight(), 16);
+    }
+    auto* list = new UColumnList;
+    list->addColumn(100, "Name");
+    EXPECT_TRUE(view->setColumnList(list));
+    EXPECT_EQ(c.viewer()->getColumnList(), list);
+    if (header) {
+      EXPECT_EQ(header->getColumnList(), list) << "the header takes it too";
+    }
+    EXPECT_EQ(view->getColumnView(), header) << "setting a list makes no header";
+    list->dropReference();
+  }
+}
+
+TEST_F(TreeViewer, TheTreeViewFindsEntriesAndExpandersOnlyInsideItsContent) {
+  SampleTree t;
+  // Folders at the end, so that scrolled down a folder's row lies under the header strip.
+  for (int32 i = 0; i < 8; ++i)
+    t.leaf(t.tree->addNamedEntry(t.tree->getRoot(), ("F" + std::to_string(i)).c_str(), -1), "f");
+  TreeCanvas c(t.informer, GTreeView::kColumnHeader, 200, 60, "view_points");
+  GTreeView* view = c.view();
+  GTreeViewer* v = c.viewer();
+  // Scrolled down, rows lie under the header strip too.
+  view->addScrollBars(UScrollView::kVerticalBar);
+  view->setVerticalPosition(1000);
+  deliverChanges();
+  // The last row in the view's coordinates: below the header.
+  const int32 lastRow = v->countRows() - 1;
+  URect last;
+  TreeRowRef row;
+  row.index = lastRow;
+  ASSERT_TRUE(v->findRow(row));
+  ASSERT_TRUE(v->getRowRect(row, last));
+  UPoint inside(last.left + 2, last.top + 8);
+  v->localToParent(inside);
+  view->getClient()->localToParent(inside);
+  GTreeEntry* found = nullptr;
+  int32 index = -1;
+  ASSERT_TRUE(view->entryAt(inside, found, index));
+  EXPECT_EQ(found, row.entry);
+  EXPECT_EQ(index, lastRow);
+  for (int32 y = 0; y < 16; ++y) {
+    SCOPED_TRACE(y);
+    const UPoint inHeader(inside.h, y);
+    EXPECT_FALSE(view->entryAt(inHeader, found, index));
+    EXPECT_EQ(found, nullptr);
+  }
+  // The expander of the folder row that lies under the header answers nothing there.
+  UPoint under(0, 8);
+  view->getClient()->parentToLocal(under);
+  v->parentToLocal(under);
+  TreeRowRef folder;
+  ASSERT_TRUE(v->rowAtPoint(under, folder.entry, folder.index));
+  ASSERT_TRUE(v->findRow(folder));
+  ASSERT_TRUE(folder.entry->hasFlag(GTreeEntry::kMayHaveChildren));
+  const URect box = v->expanderRect(folder);
+  UPoint onBox((box.left + box.right) / 2, under.v);
+  v->localToParent(onBox);
+  view->getClient()->localToParent(onBox);
+  EXPECT_FALSE(view->clickExpanderAt(onBox));
+  EXPECT_FALSE(folder.entry->isExpanded());
+}
+
+// Only a change of height recounts the rows: rows added behind the viewer's back show in
+// the extent after a taller frame, not after a wider one.
+TEST_F(TreeViewer, ATallerOrShorterTreeViewRecountsItsRowsAndAWiderOneDoesNot) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeView::kColumnHeader, 200, 60, "view_resize");
+  GTreeView* view = c.view();
+  GTreeViewer* v = c.viewer();
+  const int32 before = v->getHeight();
+  EXPECT_EQ(before, 6 * 16 + 12);
+  for (int32 i = 0; i < 4; ++i) t.leaf(t.tree->getRoot(), "more");
+  ASSERT_TRUE(view->setFrame(URect(0, 0, 250, 60), false));
+  EXPECT_EQ(v->getHeight(), before) << "a wider frame keeps the count";
+  ASSERT_TRUE(view->setFrame(URect(0, 0, 250, 70), false));
+  EXPECT_EQ(v->getHeight(), 10 * 16 + 12) << "a taller one recounts";
+}
+
+namespace {
+// Two columns, made once.
+class FolderColumnsInformer : public TestInformer {
+public:
+  FolderColumnsInformer(GTree* tree, uint32 flags) : TestInformer(tree, flags) {}
+  bool initColumns(CmObject*, UColumnList* list, bool) override {
+    if (list->getCount() > 0) return false;
+    list->addColumn(120, "Name");
+    list->addColumn(60, "Size");
+    return true;
+  }
+};
+} // namespace
+
+// Left and Right move the folder view's focus column; past either end the column wraps and
+// the focus moves one row.
+TEST_F(TreeViewer, LeftAndRightStepTheFolderViewsFocusColumnAndWrapToTheNextRow) {
+  SampleTree t;
+  auto* informer = new FolderColumnsInformer(t.tree, 0);
+  {
+    TreeCanvas c(informer, 0, 400, 200, "folder_keys");
+    GTreeViewer* v = c.viewer();
+    auto* folder = new GFolderView(URect(200, 0, 400, 200), c.view(), UScrollView::kHeader, 16);
+    c.view()->getWindow()->addView(folder);
+    GFolderViewer* f = folder->getFolderViewer();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(selectEntry(v, t.alpha, true));
+    deliverChanges();
+    ASSERT_EQ(f->countRows(), 2) << "a1 and a2";
+    ASSERT_EQ(f->getColumnList()->getCount(), 2);
+    EXPECT_EQ(f->getFocusEntry(), t.a1) << "the shown folder's first child";
+    struct Step {
+      const char* name;
+      int32 code;
+      int32 column;
+      GTreeEntry* focus;
+    };
+    const Step steps[] = {
+        {"right", UKeyCode::kKeyRight, 1, t.a1},
+        {"right past the last column", UKeyCode::kKeyRight, 0, t.a2},
+        {"left past the first column", UKeyCode::kKeyLeft, 1, t.a1},
+        {"left", UKeyCode::kKeyLeft, 0, t.a1},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.name);
+      EXPECT_TRUE(f->onKeyDown(key(s.code)));
+      EXPECT_EQ(f->getEditColumn(), s.column);
+      EXPECT_EQ(f->getFocusEntry(), s.focus);
+    }
+  }
+  informer->dropReference();
+}
+
+// Select All from an entry that holds an object adds the other children of its parent, each
+// once (the entry itself was listed twice).
+TEST_F(TreeViewer, SelectAllFromAnObjectsEntryAddsItsFamily) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_all_objects");
+  GTreeViewer* v = c.viewer();
+  ASSERT_TRUE(selectEntry(v, t.two, true));
+  v->selectAll(true);
+  EXPECT_EQ(selected(v), "two one plain") << "added after what was selected";
+  EXPECT_EQ(v->getFocusEntry(), t.two);
+}
+
+// Objects given to the viewer become its selection: one object through the focus, several
+// with the first as the focus entry, each entry once.
+TEST_F(TreeViewer, SelectingObjectsMakesTheFirstTheFocus) {
+  ObjectTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_objects");
+  GTreeViewer* v = c.viewer();
+  CmLinkedList one;
+  one.add(t.two->getDataObject());
+  v->selectObjects(one, false);
+  EXPECT_EQ(selected(v), "two");
+  EXPECT_EQ(v->getFocusEntry(), t.two);
+  CmLinkedList several;
+  several.add(t.plain);
+  several.add(t.one->getDataObject());
+  several.add(t.one);
+  v->selectObjects(several, true);
+  EXPECT_EQ(selected(v), "plain one") << "an entry named by itself and its object, once";
+  EXPECT_EQ(v->getFocusEntry(), t.plain);
+  one.removeAll();
+  several.removeAll();
+}
+
+// Selecting objects with scrolling brings their rows into view vertically only.
+TEST_F(TreeViewer, SelectingObjectsWithScrollingShowsTheirRows) {
+  SampleTree t;
+  for (int32 i = 0; i < 12; ++i) t.leaf(t.tree->getRoot(), ("z" + std::to_string(i)).c_str());
+  GTreeEntry* last = t.tree->getRoot()->lastChild();
+  GTreeEntry* before = last->previousSibling();
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 80, "select_objects_scroll");
+  GTreeView* view = c.view();
+  view->addScrollBars(UScrollView::kVerticalBar | UScrollView::kHorizontalBar);
+  deliverChanges();
+  const int32 h = view->getHorizontalPosition();
+  ASSERT_EQ(view->getVerticalPosition(), 0);
+  CmLinkedList both;
+  both.add(before);
+  both.add(last);
+  c.viewer()->selectObjects(both, true);
+  deliverChanges();
+  URect visible;
+  ASSERT_TRUE(c.viewer()->getVisibleRect(visible));
+  TreeRowRef row;
+  row.entry = last;
+  ASSERT_TRUE(c.viewer()->findRow(row));
+  EXPECT_GT(view->getVerticalPosition(), 0);
+  EXPECT_GE(visible.bottom, c.viewer()->rowTop(row.index) + 16) << "the last row shows";
+  EXPECT_EQ(view->getHorizontalPosition(), h);
+  both.removeAll();
 }
