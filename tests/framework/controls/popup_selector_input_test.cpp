@@ -139,6 +139,10 @@ public:
 TEST_F(PopupSelectorInputTest, APointedRowIsHighlightedAndAClickChoosesIt) {
   int32 row = -1;
   bool shownDark = false;
+  // The pointer leaves where an earlier test left it, which may lie over the rows: its late
+  // motion would light a row before this test points at one.
+  windowtest::moveMouse(5, 5);
+  runLoopFor(100);
   const bool chosen = run(UPoint(300, 300),
                           {[&] { return UPopupSelector::isOpen() && rows->getWindow() != nullptr; },
                            [&] {
