@@ -91,8 +91,12 @@ TEST(FHostClasses, PendingRegistrationsRunOnceInOrderAndTheFirstEntryWins) {
   FHostClassInit::runPending();
   EXPECT_EQ(gOrder, (std::vector<int>{1, 2}));
   // The dependency singleton's entry comes with its initializer, not with the static ones:
-  // it is there only when an earlier test ran the initializers.
-  const int32 updateHandler = FInitializer::isInitialized() ? 1 : 0;
+  // it is there only when an earlier test ran that initializer (a run a failing initializer
+  // ended may not have reached it).
+  int32 updateHandler = 0;
+  for (int32 i = 0; i < FHostClasses::count(); ++i)
+    if (FHostClasses::at(i)->getClassId().equals(IID_IUpdateHandler.data())) ++updateHandler;
+  EXPECT_LE(updateHandler, 1);
   EXPECT_EQ(FHostClasses::count(), frameworkCount + 2 + updateHandler);
   for (const FrameworkEntry& e : framework) {
     SCOPED_TRACE(e.name);

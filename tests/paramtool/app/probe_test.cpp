@@ -15,6 +15,7 @@
 #include <iterator>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -254,6 +255,13 @@ TEST(ParamProbe, SixtyFourBitLibrariesGoToTheSixtyFourBitProbe) {
 TEST(ParamProbe, TheWin64DeliverablesTellTheirParametersThroughTheSixtyFourBitProbe) {
   const std::string folder = QXM_WIN64_DELIVERABLES;
   if (!std::ifstream(folder + "/Zindle2.dll")) GTEST_SKIP() << "no win64 build beside this one";
+  // The test run builds win64 while these tests run: its libraries may be half written
+  // until its build has ended, which the build's mark tells.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+  while (!std::ifstream(folder + "/../built.mark") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (!std::ifstream(folder + "/../built.mark"))
+    GTEST_SKIP() << "the win64 build beside this one has not ended";
   for (const char* file : {"Zindle2.dll", "ambrel1.dll", "mbr1-win64/mbr1.dll"}) {
     SCOPED_TRACE(file);
     const std::string library = folder + "/" + file;
