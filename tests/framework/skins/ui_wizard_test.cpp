@@ -154,6 +154,12 @@ public:
 // built from the template on each expand for the controller, and collapsing releases it
 // after telling the controller to reset.
 TEST_F(WizardTest, AnExpandViewBuildsItsTemplateOnEachExpand) {
+  // Expand views build from the current wizard: this test's, whatever another test left.
+  struct Current {
+    UIWizard* before;
+    explicit Current(UIWizard* w) : before(UIWizard::setCurrent(w)) {}
+    ~Current() { UIWizard::setCurrent(before); }
+  } current(&wizard);
   auto* owner = new ObjectController;
   ASSERT_TRUE(wizard.addDescriptionText(
       "<templates><template name=\"body\" size=\"0,0,150,100\"><view size=\"0,0,40,40\"/>"
