@@ -259,6 +259,26 @@ inline Step clickButton(PApplication& app, int32 index) {
     return true;
   };
 }
+// Clicks the button of the bar and waits until `arrived` says its effect is there. A click a
+// loaded display loses is given again after `retryTicks` ticks, while `mayClickAgain` says a
+// second click cannot double the effect (at most three clicks).
+inline Step clickButtonUntil(PApplication& app, int32 index, std::function<bool()> arrived,
+                             std::function<bool()> mayClickAgain, int32 retryTicks) {
+  auto clicks = std::make_shared<int32>(0);
+  auto waited = std::make_shared<int32>(0);
+  Step click = clickButton(app, index);
+  return [=] {
+    if (*clicks == 0 || (*waited >= retryTicks && *clicks < 3 && mayClickAgain())) {
+      if (!click()) return false;
+      if (*clicks > 0) std::fprintf(stderr, "button %d clicked again\n", index);
+      ++*clicks;
+      *waited = 0;
+      return false;
+    }
+    ++*waited;
+    return arrived();
+  };
+}
 // Posts the menu command, as the menu does, for the main loop to deliver: a command that
 // runs a dialog runs it outside the script's step.
 inline void postCommand(PApplication& app, int64 tag) {

@@ -458,19 +458,25 @@ TEST_F(DocumentTreeTest, ShowsANameEditedInTheExternalEditorAfterRefresh) {
     editedWithoutDocument = exists(document + ".arguments") || readFile(document) != kTreeDocument;
     return true;
   });
-  steps.push_back(clickButton(app, 3));
-  steps.push_back([&] {
-    arguments = readFile(document + ".arguments");
-    return !arguments.empty() && readFile(document).find("Level") != std::string::npos;
-  });
-  steps.push_back(clickButton(app, 2));
-  steps.push_back([&] {
-    if (!entryNamed(app, "Level")) return false;
-    levelAfter = true;
-    gainAfter = entryNamed(app, "Gain") != nullptr;
-    windowtest::screenshot(app.getMainWindow(), "plexcart_renamed");
-    return true;
-  });
+  // "Edit" is clicked again only while the editor has left no trace (it notes its arguments
+  // first), so that it never renames a second "Gain".
+  steps.push_back(clickButtonUntil(
+      app, 3,
+      [&] {
+        arguments = readFile(document + ".arguments");
+        return !arguments.empty() && readFile(document).find("Level") != std::string::npos;
+      },
+      [&] { return !exists(document + ".arguments"); }, 750));
+  steps.push_back(clickButtonUntil(
+      app, 2,
+      [&] {
+        if (!entryNamed(app, "Level")) return false;
+        levelAfter = true;
+        gainAfter = entryNamed(app, "Gain") != nullptr;
+        windowtest::screenshot(app.getMainWindow(), "plexcart_renamed");
+        return true;
+      },
+      [] { return true; }, 250));
   // The editor is a program of its own, started twice: a loaded machine needs longer.
   run(app, steps, 3000);
   EXPECT_EQ(dialogTitle.rfind("Select XML Editor...", 0), 0u) << dialogTitle;
