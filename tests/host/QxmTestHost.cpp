@@ -83,7 +83,10 @@ AEffect* TestHost::instantiate(const PluginLibrary& library, const char* entryNa
   return fx;
 }
 
+// Without an effect (its library did not load) the calls answer 0 and do nothing, so that the
+// test fails on what it reads rather than crashes.
 intptr TestHost::dispatch(int32_t opcode, int32_t index, intptr value, void* ptr, float opt) {
+  if (!fx) return 0;
   return fx->dispatcher(fx, opcode, index, value, ptr, opt);
 }
 
@@ -103,9 +106,11 @@ intptr TestHost::close() {
   return result;
 }
 
-void TestHost::setParameter(int32_t index, float value) { fx->setParameter(fx, index, value); }
+void TestHost::setParameter(int32_t index, float value) {
+  if (fx) fx->setParameter(fx, index, value);
+}
 
-float TestHost::getParameter(int32_t index) { return fx->getParameter(fx, index); }
+float TestHost::getParameter(int32_t index) { return fx ? fx->getParameter(fx, index) : 0.0f; }
 
 namespace {
 std::string textOf(TestHost& host, int32_t opcode, int32_t index) {
@@ -134,12 +139,14 @@ std::string TestHost::productString() { return textOf(*this, qxmOpGetProductStri
 
 void TestHost::process(const std::vector<std::vector<float>>& in,
                        std::vector<std::vector<float>>& out, int32_t blockFrames) {
-  runBlocks<float>(fx, fx->processReplacing, in, out, blockFrames);
+  out.clear();
+  if (fx) runBlocks<float>(fx, fx->processReplacing, in, out, blockFrames);
 }
 
 void TestHost::process(const std::vector<std::vector<double>>& in,
                        std::vector<std::vector<double>>& out, int32_t blockFrames) {
-  runBlocks<double>(fx, fx->processDoubleReplacing, in, out, blockFrames);
+  out.clear();
+  if (fx) runBlocks<double>(fx, fx->processDoubleReplacing, in, out, blockFrames);
 }
 
 ERect* TestHost::editorRect() {

@@ -40,6 +40,8 @@ public:
   const std::string& path() const { return libraryPath; }
 
 private:
+  // Says on the error stream why the library did not load (nothing when it did).
+  void noteLoadFailure() const;
   void* handle = nullptr;
   std::string libraryPath;
 };

@@ -1,5 +1,6 @@
 #include "QxmTestHost.h"
 
+#include <cstdio>
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -14,14 +15,22 @@ std::string programFolder() {
   return p.substr(0, p.find_last_of('/') + 1);
 }
 
+void PluginLibrary::noteLoadFailure() const {
+  if (handle) return;
+  const char* why = dlerror();
+  std::fprintf(stderr, "%s did not load: %s\n", libraryPath.c_str(), why ? why : "unknown");
+}
+
 PluginLibrary::PluginLibrary(const std::string& fileName)
     : libraryPath(programFolder() + fileName + pluginExtension()) {
   handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  noteLoadFailure();
 }
 
 PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
     : libraryPath(folder + fileName + pluginExtension()) {
   handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  noteLoadFailure();
 }
 
 const char* pluginExtension() { return ".so"; }

@@ -1,5 +1,6 @@
 #include "QxmTestHost.h"
 
+#include <cstdio>
 #include <windows.h>
 
 namespace qxmtest {
@@ -12,14 +13,22 @@ std::string programFolder() {
   return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
+void PluginLibrary::noteLoadFailure() const {
+  if (!handle)
+    std::fprintf(stderr, "%s did not load: error %lu\n", libraryPath.c_str(),
+                 static_cast<unsigned long>(GetLastError()));
+}
+
 PluginLibrary::PluginLibrary(const std::string& fileName)
     : libraryPath(programFolder() + fileName + pluginExtension()) {
   handle = LoadLibraryA(libraryPath.c_str());
+  noteLoadFailure();
 }
 
 PluginLibrary::PluginLibrary(const std::string& folder, const std::string& fileName)
     : libraryPath(folder + fileName + pluginExtension()) {
   handle = LoadLibraryA(libraryPath.c_str());
+  noteLoadFailure();
 }
 
 const char* pluginExtension() { return ".dll"; }

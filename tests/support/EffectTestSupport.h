@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace effecttest {
@@ -39,11 +40,15 @@ inline double peak(const std::vector<double>& v, size_t from = 0, size_t to = SI
   return m;
 }
 
-// One plug-in loaded from its library and instantiated on a test host of its own (fx is
-// null when either failed).
+// One plug-in loaded from its library and instantiated on a test host of its own. When
+// either fails it throws, so that the test fails with the library's name instead of
+// crashing on the missing effect.
 struct LoadedPlugin {
   explicit LoadedPlugin(const char* name) : library(name) {
     if (library.isLoaded()) fx = host.instantiate(library);
+    if (!fx)
+      throw std::runtime_error(library.path() +
+                               (library.isLoaded() ? " gave no effect" : " did not load"));
   }
   bool ok() const { return fx != nullptr; }
   intptr dispatch(int32_t op, int32_t index = 0, intptr value = 0, void* ptr = nullptr,
