@@ -2,6 +2,7 @@
 // coordinate limits, the shadow record and the text conversion.
 #include "CoreGraphics/CoreGraphics.h"
 #include "DrawTestSupport.h"
+#include "FAttributes.h"
 #include "GuiTestSupport.h"
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
@@ -102,6 +103,70 @@ TEST(MacDeviceTest, QuartzComponentsAndShadows) {
   EXPECT_EQ(canvas.pixel(7, 7), 0x000000u);
   EXPECT_EQ(canvas.pixel(10, 10), 0xFF0000u);
   EXPECT_EQ(canvas.pixel(4, 4), 0xFFFFFFu);
+}
+
+// A shadow's attributes "Offset", "Color", "Alpha" and "BlurFactor" bring back an equal
+// shadow; equality takes each of the four. Loading leaves the shadow's own Quartz colour
+// as it was, but the device draws with a copy, whose colour carries the loaded colour and
+// alpha.
+TEST(MacDeviceTest, ShadowAttributesEqualityAndTheAlphaDrawn) {
+  EXPECT_TRUE(UShadow().color == UColor(UColor::Standard{0}));
+  const UShadow stored(UPoint(2, -3), UColor(0xFF0000), 1.5f, 0.5f);
+  FAttributes a;
+  ASSERT_TRUE(stored.storeAttributes(a));
+  for (const char* name : {"Offset", "Color"}) EXPECT_NE(a.getAttributes(name), nullptr) << name;
+  double alpha = 0, blur = 0;
+  EXPECT_TRUE(a.getDouble("Alpha", alpha));
+  EXPECT_TRUE(a.getDouble("BlurFactor", blur));
+  EXPECT_DOUBLE_EQ(alpha, 0.5);
+  EXPECT_DOUBLE_EQ(blur, 1.5);
+  UShadow loaded;
+  CGColorRef before = loaded.quartzColor;
+  ASSERT_TRUE(loaded.loadAttributes(a));
+  EXPECT_TRUE(loaded == stored);
+  EXPECT_EQ(loaded.quartzColor, before);
+
+  struct Differs {
+    const char* what;
+    UShadow other;
+  } const differs[] = {
+      {"offset", UShadow(UPoint(2, -2), UColor(0xFF0000), 1.5f, 0.5f)},
+      {"colour", UShadow(UPoint(2, -3), UColor(0xFF0001), 1.5f, 0.5f)},
+      {"blur", UShadow(UPoint(2, -3), UColor(0xFF0000), 1.0f, 0.5f)},
+      {"alpha", UShadow(UPoint(2, -3), UColor(0xFF0000), 1.5f, 0.25f)},
+  };
+  for (const Differs& d : differs) EXPECT_FALSE(d.other == stored) << d.what;
+  UShadow assigned;
+  assigned = stored;
+  EXPECT_TRUE(assigned == stored);
+  EXPECT_NE(assigned.quartzColor, stored.quartzColor) << "a colour of its own";
+
+  // Red at alpha 1 and at 0.5 over white, below right of a black square.
+  struct Drawn {
+    const char* what;
+    float alpha;
+    uint32 shadow;
+  } const drawn[] = {{"opaque", 1.0f, 0xFF0000}, {"half", 0.5f, 0xFF8080}};
+  for (const Drawn& c : drawn) {
+    SCOPED_TRACE(c.what);
+    FAttributes attributes;
+    ASSERT_TRUE(UShadow(UPoint(1, 1), UColor(0xFF0000), 0.0f, c.alpha).storeAttributes(attributes));
+    UShadow shadow;
+    ASSERT_TRUE(shadow.loadAttributes(attributes));
+    TestCanvas canvas(20, 20, "shadow alpha");
+    UOffscreen& d = canvas.device();
+    d.setShadow(&shadow);
+    d.setBrush(UBrush(0));
+    d.fillRect(URect(5, 5, 10, 10));
+    d.setShadow(nullptr);
+    canvas.finish();
+    const uint32 got = canvas.pixel(10, 10);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(static_cast<int32>(got >> shift & 0xFF),
+                  static_cast<int32>(c.shadow >> shift & 0xFF), 2)
+          << std::hex << got;
+    EXPECT_EQ(canvas.pixel(7, 7), 0x000000u);
+  }
 }
 
 TEST(MacTextTest, ConversionOfEightBitText) {
