@@ -6,6 +6,8 @@
 #include "UOverlayDrawing.h"
 #include "RubberBandFigures.h"
 #include "URubberBand.h"
+#include "UScrollValue.h"
+#include "UScrollView.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include "DrawTestSupport.h"
@@ -121,6 +123,34 @@ TEST_F(RubberBandMacTest, ABandStaysInsideItsViewsVisiblePart) {
   EXPECT_EQ(pixel(right, 10, 19), kGreen) << "above the band";
   band.erase();
   EXPECT_TRUE(shows(left, 150, 50, kGreen));
+}
+
+// A band in a scroll view hears its scroll bars: a scroll makes its next drawing clear the
+// whole overlay. A band gone hears nothing more (a scroll after it went reaches no freed
+// band).
+TEST_F(RubberBandMacTest, ABandInAScrollViewHearsItsScrollBars) {
+  auto* content =
+      new ProbeView(URect(0, 0, 600, 600), "content", nullptr, static_cast<int32>(kGreen));
+  auto* scroll = new UScrollView(URect(0, 0, 150, 150), 0, content, 0);
+  right->addView(scroll);
+  scroll->updateScrollBars();
+  UScrollValue* values[] = {scroll->getVScrollValue(), scroll->getHScrollValue()};
+  for (UScrollValue* value : values) {
+    ASSERT_NE(value, nullptr);
+    auto* band =
+        new URubberBand(content, URect(10, 10, 40, 40), UPoint(10, 10), URubberBand::kRight);
+    band->draw();
+    band->erase();
+    ASSERT_FALSE(band->isOverlayDirty());
+    const int32 before = value->getValue();
+    value->setValue(before + 20);
+    ASSERT_NE(value->getValue(), before);
+    // The value's change reaches its dependents from the event loop.
+    EXPECT_TRUE(runLoopUntil([&] { return band->isOverlayDirty(); }, 1000));
+    band->dropReference();
+    value->setValue(before);
+    runLoopFor(30);
+  }
 }
 
 // Without a view there is no window to lay an overlay on: the band tracks without drawing.
