@@ -624,12 +624,17 @@ struct NameRecord {
   FontScriptCode script;
   FontLanguageCode language;
 };
-constexpr NameRecord kRecords[] = {{1, 1, 0, 0}, {4, 1, 0, 0}, {4, 3, 1, 0x409}};
+// Every font has the same records: its family name, and its full name for the Macintosh
+// platform in the Roman script and in three others, for Microsoft and for Unicode, in the
+// order a font's name table may hold them.
+constexpr NameRecord kRecords[] = {{1, 1, 0, 0}, {4, 1, 0, 0}, {4, 3, 1, 0x409}, {4, 0, 3, 0x409},
+                                   {4, 1, 2, 7}, {4, 1, 1, 7}, {4, 1, 5, 9},     {4, 1, 5, 8}};
 
-// The record's bytes: Mac Roman text for the Macintosh platform, UTF-16BE for Microsoft.
+// The record's bytes: Mac Roman text for the Macintosh platform, UTF-16BE for Microsoft
+// and Unicode.
 std::string recordBytes(const Font& f, const NameRecord& r) {
   const std::string& utf8 = r.code == 1 ? f.family : f.fullName;
-  const bool wide = r.platform == 3;
+  const bool wide = r.platform == 3 || r.platform == 0;
   // The name is decoded by the tree's one UTF-8 decoder, then encoded.
   std::u16string units;
   qxmutf8::toUtf16(utf8.data(), utf8.size(), units, true);

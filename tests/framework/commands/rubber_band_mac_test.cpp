@@ -6,6 +6,8 @@
 #include "UOverlayDrawing.h"
 #include "RubberBandFigures.h"
 #include "URubberBand.h"
+#include "UScrollValue.h"
+#include "UScrollView.h"
 #include "ViewTestSupport.h"
 #include "WindowTestSupport.h"
 #include "DrawTestSupport.h"
@@ -95,6 +97,70 @@ TEST_F(RubberBandMacTest, AfterAScrollTheNextDrawingClearsTheWholeOverlay) {
   EXPECT_TRUE(shows(left, 50, 50, kGreen)) << "the band no longer tracked is gone";
   EXPECT_TRUE(tinted(right, 50, 50));
   band.erase();
+}
+
+// A band's drawing toggles it: drawn a second time without a move, it is erased and the
+// screen is as it was; the band still counts as drawn until it is erased.
+TEST_F(RubberBandMacTest, DrawingABandTwiceLeavesTheScreenAsItWas) {
+  URubberBand band(left, URect(20, 20, 80, 80), UPoint(20, 20), URubberBand::kRight);
+  band.draw();
+  ASSERT_TRUE(tinted(left, 50, 50));
+  band.draw();
+  EXPECT_TRUE(band.isDrawn());
+  for (const UPoint& p : {UPoint(50, 50), UPoint(19, 50), UPoint(20, 50), UPoint(21, 50)})
+    EXPECT_TRUE(shows(left, p.h, p.v, kGreen)) << "at " << p.h << ", " << p.v;
+}
+
+// A band is kept within its view's visible part: a band reaching past the view's right edge
+// leaves the neighbouring view untouched, its outline included.
+TEST_F(RubberBandMacTest, ABandStaysInsideItsViewsVisiblePart) {
+  URubberBand band(left, URect(100, 20, 200, 80), UPoint(100, 20), URubberBand::kRight);
+  band.draw();
+  ASSERT_TRUE(tinted(left, 150, 50));
+  runLoopFor(30);
+  for (int32 x : {0, 1, 20, 39, 40, 41})
+    EXPECT_EQ(pixel(right, x, 50), kGreen) << "at " << x << " of the right view";
+  EXPECT_EQ(pixel(right, 10, 19), kGreen) << "above the band";
+  band.erase();
+  EXPECT_TRUE(shows(left, 150, 50, kGreen));
+}
+
+// A band in a scroll view hears its scroll bars: a scroll makes its next drawing clear the
+// whole overlay. A band gone hears nothing more (a scroll after it went reaches no freed
+// band).
+TEST_F(RubberBandMacTest, ABandInAScrollViewHearsItsScrollBars) {
+  auto* content =
+      new ProbeView(URect(0, 0, 600, 600), "content", nullptr, static_cast<int32>(kGreen));
+  auto* scroll = new UScrollView(URect(0, 0, 150, 150), 0, content, 0);
+  right->addView(scroll);
+  scroll->updateScrollBars();
+  UScrollValue* values[] = {scroll->getVScrollValue(), scroll->getHScrollValue()};
+  for (UScrollValue* value : values) {
+    ASSERT_NE(value, nullptr);
+    auto* band =
+        new URubberBand(content, URect(10, 10, 40, 40), UPoint(10, 10), URubberBand::kRight);
+    band->draw();
+    band->erase();
+    ASSERT_FALSE(band->isOverlayDirty());
+    const int32 before = value->getValue();
+    value->setValue(before + 20);
+    ASSERT_NE(value->getValue(), before);
+    // The value's change reaches its dependents from the event loop.
+    EXPECT_TRUE(runLoopUntil([&] { return band->isOverlayDirty(); }, 1000));
+    band->dropReference();
+    value->setValue(before);
+    runLoopFor(30);
+  }
+}
+
+// Without a view there is no window to lay an overlay on: the band tracks without drawing.
+TEST_F(RubberBandMacTest, ABandWithoutAViewDrawsNothing) {
+  URubberBand band(nullptr, URect(20, 20, 80, 80), UPoint(20, 20), URubberBand::kRight);
+  EXPECT_EQ(band.getOverlay(), nullptr);
+  band.draw();
+  band.track(UPoint(90, 90));
+  band.erase();
+  EXPECT_FALSE(band.isDrawn());
 }
 
 TEST_F(RubberBandMacTest, ALineBandIsABlackLineInAWhiteHaloKeptNearTheLine) {

@@ -548,3 +548,98 @@ TEST(BitmapMacTest, ScaledDrawingPutsTheSourcePartExactlyOntoTheDestination) {
       }
   }
 }
+
+#include "UPen.h"
+
+namespace {
+// A plain bitmap of one row from pixels 0xAARRGGBB (stored premultiplied, as given).
+void setBitmapRow(UBitmap& bitmap, const std::vector<uint32>& words) {
+  for (size_t x = 0; x < words.size(); ++x) {
+    uint8* p = bitmap.getPixels() + 4 * x;
+    const uint32 w = words[x];
+    p[0] = static_cast<uint8>(w), p[1] = static_cast<uint8>(w >> 8),
+    p[2] = static_cast<uint8>(w >> 16), p[3] = static_cast<uint8>(w >> 24);
+  }
+  bitmap.contentChanged();
+}
+
+uint32 bitmapPixel(const UBitmap& bitmap, int32 x) {
+  const uint8* p = bitmap.getPixels() + 4 * x;
+  return static_cast<uint32>(p[2]) << 16 | p[1] << 8 | p[0];
+}
+} // namespace
+
+// Copying a device's pixels into a bitmap with a key colour is a transparent transfer: the
+// white pixels of the device are left out and the bitmap keeps its own there; without a key
+// every pixel is copied.
+TEST(BitmapMacTest, AKeyedBitmapTakesADevicesPixelsWithoutTheirWhite) {
+  struct Case {
+    const char* name;
+    bool key;
+    uint32 expected[4];
+  };
+  const Case cases[] = {
+      {"no key: everything copied", false, {0xFFFFFF, kRed, 0xFFFFFF, kGreen}},
+      {"a key: white left out", true, {kBlue, kRed, kBlue, kGreen}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestCanvas canvas(4, 1, c.name);
+    canvas.device().setBrush(UBrush(UColor(0xFFFFFF)));
+    canvas.device().fillRect(URect(4, 1));
+    canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kRed))));
+    canvas.device().fillRect(URect(1, 0, 2, 1));
+    canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kGreen))));
+    canvas.device().fillRect(URect(3, 0, 4, 1));
+    UBitmap bitmap(4, 1, 32);
+    ASSERT_NE(bitmap.getPixels(), nullptr);
+    bitmap.fill(UColor(static_cast<int32>(kBlue)));
+    if (c.key) bitmap.setTransparentColor(UColor(0xFF00FF));
+    ASSERT_TRUE(bitmap.copyFromDevice(canvas.device(), URect(4, 1), URect(4, 1)));
+    canvas.finish();
+    for (int32 x = 0; x < 4; ++x) EXPECT_EQ(bitmapPixel(bitmap, x), c.expected[x]) << "at " << x;
+  }
+}
+
+// The white key of the transparent mode holds for that one drawing: the bitmap has no key
+// colour afterwards, and a plain drawing shows its white again.
+TEST(BitmapMacTest, TheTransparentModesWhiteKeyHoldsForOneDrawing) {
+  UBitmap bitmap(2, 1, 24);
+  ASSERT_NE(bitmap.getPixels(), nullptr);
+  setBitmapRow(bitmap, {0xFFFFFFFFu, 0xFFFF0000u});
+  struct Step {
+    int16 mode;
+    uint32 white;
+  } const steps[] = {{UBitmap::kModeTransparent, kGreen}, {UBitmap::kModeNormal, 0xFFFFFF}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.mode);
+    TestCanvas canvas(2, 1, "white key for one drawing");
+    canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kGreen))));
+    canvas.device().fillRect(URect(2, 1));
+    ASSERT_TRUE(bitmap.draw(canvas.device(), URect(2, 1), URect(2, 1), s.mode));
+    canvas.finish();
+    EXPECT_EQ(canvas.pixel(0, 0), s.white);
+    EXPECT_EQ(canvas.pixel(1, 0), kRed);
+    EXPECT_FALSE(bitmap.hasTransparentColor());
+  }
+}
+
+// A 32-bit bitmap with the key (255, 0, 255): its magenta pixels are left out, every other
+// pixel is drawn with its own alpha (red at alpha 128 over white is a light red).
+TEST(BitmapMacTest, AKeyColourLeavesOtherPixelsTheirOwnAlpha) {
+  UBitmap bitmap(3, 1, 32);
+  ASSERT_NE(bitmap.getPixels(), nullptr);
+  setBitmapRow(bitmap, {0xFFFF00FFu, 0x80800000u, 0xFF00FF00u});
+  bitmap.setTransparentColor(UColor(0xFF00FF));
+  TestCanvas canvas(3, 1, "key with alpha");
+  canvas.device().setBrush(UBrush(UColor(0xFFFFFF)));
+  canvas.device().fillRect(URect(3, 1));
+  ASSERT_TRUE(bitmap.draw(canvas.device(), URect(3, 1), URect(3, 1), UBitmap::kModeNormal));
+  canvas.finish();
+  EXPECT_EQ(canvas.pixel(0, 0), 0xFFFFFFu) << "magenta left out";
+  const uint32 half = canvas.pixel(1, 0);
+  EXPECT_EQ(half >> 16, 0xFFu) << std::hex << half;
+  EXPECT_NEAR(static_cast<int32>(half >> 8 & 0xFF), 127, 2) << std::hex << half;
+  EXPECT_NEAR(static_cast<int32>(half & 0xFF), 127, 2) << std::hex << half;
+  EXPECT_EQ(canvas.pixel(2, 0), kGreen);
+}

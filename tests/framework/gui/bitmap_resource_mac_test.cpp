@@ -1,5 +1,5 @@
-// Mac bitmaps of the program's resources: number 8, found as a PNG when there is no BMP of
-// that number; numbers 10 to 13 as 'PICT' resources of ImageMagick (the pattern in 32-bit
+// Mac bitmaps of the program's resources: numbers 8 and 123456, found as PNGs when there is
+// no BMP of that number; numbers 10 to 13 as 'PICT' resources of ImageMagick (the pattern in 32-bit
 // pixels, the 16-colour pattern as an indexed map, a picture 70 wide, and the first picture
 // cut short, which leaves a blank bitmap of its frame); and numbers 14 to 18 as 16-bit 'PICT'
 // resources checked against ImageMagick's reading of them.
@@ -18,6 +18,9 @@ using resourcetest::pattern;
 TEST(BitmapResourceTest, MacBundleImagesOfTheOtherTypes) {
   UBitmapResource png(8);
   expectPattern(png, "resource 8 (png)");
+  // A number of more than five digits is named with all of them.
+  UBitmapResource wide(123456);
+  expectPattern(wide, "resource 123456 (png)");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "UController.h"
 #include "UDocWindow.h"
 #include "UDragPack.h"
+#include "UDropTarget.h"
 #include "UScrollView.h"
 #include "UTimer.h"
 #include "UColor.h"
@@ -987,4 +988,97 @@ TEST_F(DragX, AnotherClientTakesTheDropThroughTheSelection) {
     EXPECT_EQ(source->action, kDragActionCopy);
   }
 }
+// The items of a drag from outside, read from its flavours: a local file URL gives a path
+// (a folder for a directory), other flavours the string of the first one the converter
+// reads (a flavour of type 0 is passed over); an item without such a flavour gives no
+// object, and the package is marked as coming from outside.
+TEST(DragPackMacTest, AnIncomingDragsItemsComeFromTheirFlavours) {
+  const char* folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  const std::string folderURL = std::string("file://") + folder;
+  struct Flavour {
+    FlavorType type;
+    std::string bytes;
+  };
+  const std::vector<std::vector<Flavour>> items = {
+      {{0, "type zero"}, {kDragFlavorTypeUTF8, "after zero"}},
+      {{qxmFourCC("junk"), "xx"}, {qxmFourCC("TEXT"), "plain"}, {kDragFlavorTypeUTF8, "unicode"}},
+      {{qxmFourCC("junk"), "nothing the converter reads"}},
+      {{kDragFlavorTypeFileURL, "file://otherhost/tmp/x.txt"}},
+      {{kDragFlavorTypeFileURL, folderURL}},
+      {{kDragFlavorTypeFileURL, "file:///no%20such/place.txt"}},
+  };
+  DragRef drag = nullptr;
+  ASSERT_EQ(NewDrag(&drag), noErr);
+  for (size_t i = 0; i < items.size(); ++i)
+    for (const Flavour& f : items[i])
+      ASSERT_EQ(AddDragItemFlavor(drag, static_cast<DragItemRef>(i + 1), f.type, f.bytes.data(),
+                                  static_cast<Size>(f.bytes.size()), 0),
+                noErr);
+  UDragPack* pack = udrop::newIncomingPack(drag);
+  ASSERT_NE(pack, nullptr);
+  EXPECT_TRUE(pack->getFlags() & UDragPack::kFromOutside);
+  ASSERT_EQ(pack->count(), 4);
+  const char* texts[] = {"after zero", "plain"};
+  for (int32 i = 0; i < 2; ++i) {
+    auto* text = static_cast<CmString*>(pack->getItem(i, "CmString"));
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_STREQ(text->text(), texts[i]);
+  }
+  struct Path {
+    std::string full;
+    bool folder;
+  } const paths[] = {{folder, true}, {"/no such/place.txt", false}};
+  for (int32 i = 0; i < 2; ++i) {
+    auto* path = static_cast<FNPath*>(pack->getItem(2 + i, "FNPath"));
+    ASSERT_NE(path, nullptr) << i;
+    FString full;
+    ASSERT_TRUE(path->getFullPath(full));
+    EXPECT_EQ(std::string(full.text()).rfind(paths[i].full, 0), 0u) << full.text();
+    EXPECT_EQ(path->isFolder(), paths[i].folder) << full.text();
+  }
+  pack->dropReference();
+  DisposeDrag(drag);
+}
+
+// The text of a dragged object is made when a receiver asks for it: each item gives its own
+// object's text; an object the converter cannot write, or a flavour the program did not
+// promise as text, gives no data.
+TEST(DragPackMacTest, PromisedTextIsMadeForTheItemAskedFor) {
+  auto* first = new CmString("first text");
+  auto* second = new CmString("second");
+  auto* picture = new UDIBitmap(UPoint(2, 2), 32, nullptr);
+  auto* pack = new UDragPack(first, nullptr, 0);
+  pack->add(second);
+  pack->add(picture);
+  first->dropReference();
+  second->dropReference();
+  picture->dropReference();
+  auto drag = static_cast<DragRef>(pack->platformState());
+  ASSERT_NE(drag, nullptr);
+  for (DragItemRef item = 1; item <= 3; ++item)
+    ASSERT_EQ(AddDragItemFlavor(drag, item, kDragFlavorTypeUTF8, nullptr, 0, 0), noErr);
+  ASSERT_EQ(AddDragItemFlavor(drag, 1, qxmFourCC("junk"), nullptr, 0, 0), noErr);
+  struct Case {
+    DragItemRef item;
+    FlavorType type;
+    OSErr result;
+    const char* text;
+  } const cases[] = {
+      {1, kDragFlavorTypeUTF8, noErr, "first text"},
+      {2, kDragFlavorTypeUTF8, noErr, "second"},
+      {3, kDragFlavorTypeUTF8, cantGetFlavorErr, nullptr},
+      {1, qxmFourCC("junk"), cantGetFlavorErr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    char bytes[64] = {};
+    Size size = sizeof bytes;
+    EXPECT_EQ(GetFlavorData(drag, c.item, c.type, bytes, &size, 0), c.result);
+    if (c.text) {
+      EXPECT_EQ(std::string(bytes, static_cast<size_t>(size)), c.text);
+    }
+  }
+  pack->dropReference();
+}
+
 } // namespace

@@ -122,4 +122,27 @@ TEST(ImageImportMacTest, FilesWithoutAnImporterLeaveNoPixels) {
   EXPECT_FALSE(bitmap.loadWithQuickTime(file("none.png").c_str()));
   EXPECT_EQ(bitmap.getPixels(), nullptr);
 }
+
+struct ImportChangeCounter : CmObject {
+  void update(CmObject*, int32 message) override {
+    if (message == 1) ++changes;
+  }
+  int32 changes = 0;
+};
+
+// A reload drops the old pixels first: a file that then does not load leaves the bitmap
+// empty, and its dependents hear of the change.
+TEST(ImageImportMacTest, AFailedReloadDropsThePixelsAndTellsTheDependents) {
+  for (const char* name : {"pil_24.bmp", "none.png"}) {
+    SCOPED_TRACE(name);
+    UBitmap bitmap(4, 4, 32);
+    ASSERT_NE(bitmap.getPixels(), nullptr);
+    ImportChangeCounter counter;
+    bitmap.addDependent(&counter);
+    EXPECT_FALSE(bitmap.loadWithQuickTime(file(name).c_str()));
+    EXPECT_EQ(bitmap.getPixels(), nullptr);
+    EXPECT_EQ(counter.changes, 1);
+    bitmap.removeDependent(&counter);
+  }
+}
 } // namespace

@@ -2,6 +2,7 @@
 // coordinate limits, the shadow record and the text conversion.
 #include "CoreGraphics/CoreGraphics.h"
 #include "DrawTestSupport.h"
+#include "FAttributes.h"
 #include "GuiTestSupport.h"
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
@@ -9,6 +10,7 @@
 #include "UScreen.h"
 #include "UShadow.h"
 #include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -104,6 +106,137 @@ TEST(MacDeviceTest, QuartzComponentsAndShadows) {
   EXPECT_EQ(canvas.pixel(4, 4), 0xFFFFFFu);
 }
 
+// A shadow's attributes "Offset", "Color", "Alpha" and "BlurFactor" bring back an equal
+// shadow; equality takes each of the four. Loading leaves the shadow's own Quartz colour
+// as it was, but the device draws with a copy, whose colour carries the loaded colour and
+// alpha.
+TEST(MacDeviceTest, ShadowAttributesEqualityAndTheAlphaDrawn) {
+  EXPECT_TRUE(UShadow().color == UColor(UColor::Standard{0}));
+  const UShadow stored(UPoint(2, -3), UColor(0xFF0000), 1.5f, 0.5f);
+  FAttributes a;
+  ASSERT_TRUE(stored.storeAttributes(a));
+  for (const char* name : {"Offset", "Color"}) EXPECT_NE(a.getAttributes(name), nullptr) << name;
+  double alpha = 0, blur = 0;
+  EXPECT_TRUE(a.getDouble("Alpha", alpha));
+  EXPECT_TRUE(a.getDouble("BlurFactor", blur));
+  EXPECT_DOUBLE_EQ(alpha, 0.5);
+  EXPECT_DOUBLE_EQ(blur, 1.5);
+  UShadow loaded;
+  CGColorRef before = loaded.quartzColor;
+  ASSERT_TRUE(loaded.loadAttributes(a));
+  EXPECT_TRUE(loaded == stored);
+  EXPECT_EQ(loaded.quartzColor, before);
+
+  struct Differs {
+    const char* what;
+    UShadow other;
+  } const differs[] = {
+      {"offset", UShadow(UPoint(2, -2), UColor(0xFF0000), 1.5f, 0.5f)},
+      {"colour", UShadow(UPoint(2, -3), UColor(0xFF0001), 1.5f, 0.5f)},
+      {"blur", UShadow(UPoint(2, -3), UColor(0xFF0000), 1.0f, 0.5f)},
+      {"alpha", UShadow(UPoint(2, -3), UColor(0xFF0000), 1.5f, 0.25f)},
+  };
+  for (const Differs& d : differs) EXPECT_FALSE(d.other == stored) << d.what;
+  UShadow assigned;
+  assigned = stored;
+  EXPECT_TRUE(assigned == stored);
+  EXPECT_NE(assigned.quartzColor, stored.quartzColor) << "a colour of its own";
+
+  // Red at alpha 1 and at 0.5 over white, below right of a black square.
+  struct Drawn {
+    const char* what;
+    float alpha;
+    uint32 shadow;
+  } const drawn[] = {{"opaque", 1.0f, 0xFF0000}, {"half", 0.5f, 0xFF8080}};
+  for (const Drawn& c : drawn) {
+    SCOPED_TRACE(c.what);
+    FAttributes attributes;
+    ASSERT_TRUE(UShadow(UPoint(1, 1), UColor(0xFF0000), 0.0f, c.alpha).storeAttributes(attributes));
+    UShadow shadow;
+    ASSERT_TRUE(shadow.loadAttributes(attributes));
+    TestCanvas canvas(20, 20, "shadow alpha");
+    UOffscreen& d = canvas.device();
+    d.setShadow(&shadow);
+    d.setBrush(UBrush(0));
+    d.fillRect(URect(5, 5, 10, 10));
+    d.setShadow(nullptr);
+    canvas.finish();
+    const uint32 got = canvas.pixel(10, 10);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_NEAR(static_cast<int32>(got >> shift & 0xFF),
+                  static_cast<int32>(c.shadow >> shift & 0xFF), 2)
+          << std::hex << got;
+    EXPECT_EQ(canvas.pixel(7, 7), 0x000000u);
+  }
+}
+
+// The name record of a font, chosen among the stand-in's records (each font has the same
+// ones, index: name code, platform, script, language): 0: 1, Mac, 0, 0; 1: 4, Mac, 0, 0;
+// 2: 4, Microsoft, 1, 0x409; 3: 4, Unicode, 3, 0x409; 4: 4, Mac, 2, 7; 5: 4, Mac, 1, 7;
+// 6: 4, Mac, 5, 9; 7: 4, Mac, 5, 8. Records matching what is asked come first, then the
+// Macintosh platform, then Unicode, then the system's script order (the stand-in's: by
+// number), then its language order.
+TEST(MacTextTest, TheNameRecordOfAFont) {
+  const UFontDesc* font = UFontTable::get().getDefaultFont();
+  ASSERT_NE(font, nullptr);
+  const auto id = static_cast<ATSUFontID>(font->fontId);
+  constexpr uint32 kAny = 0xFFFFFFFFu;
+  struct Case {
+    const char* what;
+    FontNameCode code;
+    uint32 platform, script, language;
+    OSStatus result;
+    ItemCount index;
+    uint32 gotPlatform, gotScript, gotLanguage;
+  } const cases[] = {
+      {"anything: the Macintosh record first", 4, kAny, kAny, kAny, noErr, 1, 1, 0, 0},
+      {"the family name", 1, kAny, kAny, kAny, noErr, 0, 1, 0, 0},
+      {"the platform asked for", 4, 3, kAny, kAny, noErr, 2, 3, 1, 0x409},
+      {"all three given and found", 4, 3, 1, 0x409, noErr, 2, 3, 1, 0x409},
+      {"all three given, none matches", 4, 1, 9, 9, noErr, 1, 1, 0, 0},
+      {"Unicode before Microsoft", 4, kAny, kAny, 0x409, noErr, 3, 0, 3, 0x409},
+      {"the script order between Macintosh records", 4, kAny, kAny, 7, noErr, 5, 1, 1, 7},
+      {"the language order", 4, 1, 5, kAny, noErr, 7, 1, 5, 8},
+      {"a script without a platform", 4, kAny, 0, kAny, -50, 0, kAny, 0, kAny},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FontPlatformCode platform = c.platform;
+    FontScriptCode script = c.script;
+    FontLanguageCode language = c.language;
+    ItemCount index = 99;
+    EXPECT_EQ(findFontName(id, c.code, &platform, &script, &language, 0, nullptr, nullptr, &index),
+              c.result);
+    if (c.result != noErr) continue;
+    EXPECT_EQ(index, c.index);
+    EXPECT_EQ(platform, c.gotPlatform);
+    EXPECT_EQ(script, c.gotScript);
+    EXPECT_EQ(language, c.gotLanguage);
+  }
+  // The name comes with the record: Mac Roman for the Macintosh platform (the font list's
+  // name), UTF-16 (big-endian) for Unicode.
+  const std::string face = font->getFaceName();
+  struct Named {
+    uint32 language;
+    std::string bytes;
+  } const named[] = {{0, face}, {0x409, [&face] {
+                                   std::string wide;
+                                   for (char ch : face) wide += std::string(1, '\0') + ch;
+                                   return wide;
+                                 }()}};
+  for (const Named& n : named) {
+    FontPlatformCode platform = kAny;
+    FontScriptCode script = kAny;
+    FontLanguageCode language = n.language;
+    char name[256] = {};
+    ByteCount length = 0;
+    ASSERT_EQ(
+        findFontName(id, 4, &platform, &script, &language, sizeof name, name, &length, nullptr),
+        noErr);
+    EXPECT_EQ(std::string(name, length), n.bytes);
+  }
+}
+
 TEST(MacTextTest, ConversionOfEightBitText) {
   UFont plain(1, 12, 0, 0);
   const UniChar* units = nullptr;
@@ -145,6 +278,74 @@ TEST(MacTextTest, LayoutsAreSharedByEqualFonts) {
   ASSERT_NE(table.findFont("Lucida Grande"), nullptr);
   EXPECT_EQ(UFont(1, 12, 0, 0).fontId, table.findFont("Geneva")->fontId);
   EXPECT_EQ(UFont(0, 12, 0, 0).fontId, table.findFont("Lucida Grande")->fontId);
+}
+
+// One cached layout serves every font of the same size, style, face name and colour: fonts
+// differing in anything else share it, fonts differing in one of those have their own.
+TEST(MacTextTest, TheLayoutCacheKeysOnSizeStyleFaceAndColour) {
+  const UFont base(1, 15, 0, 0);
+  struct Case {
+    const char* what;
+    void (*change)(UFont&);
+    bool shared;
+  } const cases[] = {
+      {"font id", [](UFont& f) { f.fontId += 7; }, true},
+      {"mode", [](UFont& f) { f.setMode(UFont::kModeOpaque); }, true},
+      {"flags", [](UFont& f) { f.flags |= UFont::kSymbolFont; }, true},
+      {"size", [](UFont& f) { f.size = 16; }, false},
+      {"bold", [](UFont& f) { f.style |= 0x1; }, false},
+      {"italic", [](UFont& f) { f.style |= 0x2; }, false},
+      {"underline", [](UFont& f) { f.style |= 0x4; }, false},
+      {"condensed", [](UFont& f) { f.style |= 0x10; }, false},
+      {"extended", [](UFont& f) { f.style |= 0x20; }, false},
+      {"face name", [](UFont& f) { f.face = "Courier"; }, false},
+      {"an equal copy of the face name", [](UFont& f) { f.face = FString(f.getFaceName()).text(); },
+       true},
+      {"colour", [](UFont& f) { f.setColor(UColor(0x0000FF)); }, false},
+  };
+  UFont first(base);
+  void* layout = first.getLayout();
+  ASSERT_NE(layout, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UFont other(base);
+    c.change(other);
+    EXPECT_EQ(other.getLayout() == layout, c.shared);
+  }
+
+  // The colour is the layout's: red text, then the same font in blue, draw in their colours.
+  for (uint32 colour : {kRed, kBlue}) {
+    SCOPED_TRACE(colour);
+    TestCanvas canvas(40, 40, "layout colour");
+    UFont font(1, 30, UFont::kBold, 0);
+    font.setColor(UColor(static_cast<int32>(colour)));
+    canvas.device().setFont(font);
+    ASSERT_TRUE(canvas.device().drawString("I", UPoint(10, 32)));
+    canvas.finish();
+    int32 pure = 0;
+    for (int32 y = 0; y < 40; ++y)
+      for (int32 x = 0; x < 40; ++x) pure += canvas.pixel(x, y) == colour;
+    EXPECT_GT(pure, 20);
+  }
+
+  // A font without an id takes the font table's default font; its metrics are made again.
+  const UFontDesc* fallback = UFontTable::get().getDefaultFont();
+  ASSERT_NE(fallback, nullptr);
+  UFont unresolved(1, 15, 0, 0);
+  ASSERT_NE(unresolved.getMetrics(), nullptr);
+  unresolved.fontId = 0;
+  ASSERT_NE(unresolved.getLayout(), nullptr);
+  EXPECT_EQ(unresolved.fontId, fallback->fontId);
+  EXPECT_STREQ(unresolved.getFaceName(), fallback->getFaceName());
+  EXPECT_EQ(unresolved.metrics, nullptr);
+
+  // A font ATSUI does not know makes no layout: the first cached one stands in, every time.
+  UFont unknown(1, 17, 0, 0);
+  unknown.fontId = 0x7FFF0000;
+  void* standIn = unknown.getLayout();
+  EXPECT_NE(standIn, nullptr);
+  unknown.size = 19;
+  EXPECT_EQ(unknown.getLayout(), standIn);
 }
 
 // The default font is the system font, "Lucida Grande", drawn upright: before, that face

@@ -130,3 +130,30 @@ TEST_F(MacWindowSprite, ADeviceIndependentBitmapCopiesTheWindowsPixels) {
       ASSERT_EQ(dibPixel(dib, x, y), 0xFF000000u | stripe(20 + x / 2, 10 + y / 2))
           << "scaled, at " << x << "," << y;
 }
+
+namespace {
+uint32 plainPixel(const UBitmap& bitmap, int32 x, int32 y) {
+  const uint8* p = bitmap.getPixels() + y * bitmap.getRowBytes() + 4 * x;
+  return static_cast<uint32>(p[2]) << 16 | p[1] << 8 | p[0];
+}
+} // namespace
+
+// A bitmap with a key colour takes the window's pixels transparently: where the window
+// shows white the bitmap keeps its own pixels.
+TEST_F(MacWindowSprite, AKeyedBitmapLeavesTheWindowsWhiteOut) {
+  UBitmap bitmap(40, 10, 32);
+  ASSERT_NE(bitmap.getPixels(), nullptr);
+  bitmap.fill(UColor(0x0000FF));
+  bitmap.setTransparentColor(UColor(0xFF00FF));
+  bool copied = false;
+  onScreen([&](UScreen& screen) {
+    screen.setBrush(UBrush(UColor(0xFFFFFF)));
+    screen.fillRect(URect(0, 0, 20, 10));
+    copied = bitmap.copyFromDevice(screen, URect(0, 0, 40, 10), URect(0, 0, 40, 10));
+  });
+  ASSERT_TRUE(copied);
+  for (int32 y = 0; y < 10; ++y)
+    for (int32 x = 0; x < 40; ++x)
+      ASSERT_EQ(plainPixel(bitmap, x, y), x < 20 ? 0x0000FFu : stripe(x, y))
+          << "at " << x << "," << y;
+}

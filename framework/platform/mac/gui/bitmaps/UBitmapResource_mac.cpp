@@ -1,7 +1,7 @@
 // Mac resource bitmaps: the 'PICT' resource of the id in the resource file, drawn into an
 // offscreen world of its frame and copied; else the image file "bmp<id in five digits>" of
-// the bundle's resources, of the first type found among bmp, png, jpg and pict, read as a
-// file bitmap and copied.
+// the bundle's resources (more digits for larger numbers), of the first type found among
+// bmp, png, jpg and pict, read as a file bitmap and copied.
 #include "Carbon/Resources.h"
 #include "CoreFoundation/CFMore.h"
 #include "CoreFoundation/CoreFoundation.h"
@@ -66,7 +66,8 @@ bool UBitmapResource::loadPicture() {
 
 bool UBitmapResource::loadResource() {
   if (loadPicture()) return true;
-  if (id_ < 0 || id_ > 99999) return false;
+  // At least five digits: numbers above 99999 are named with all of theirs.
+  if (id_ < 0) return false;
   char name[16];
   std::snprintf(name, sizeof name, "bmp%05d", static_cast<int>(id_));
   CFStringRef cfName = CFStringCreateWithCString(nullptr, name, kCFStringEncodingASCII);

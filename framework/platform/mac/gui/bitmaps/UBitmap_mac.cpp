@@ -100,12 +100,18 @@ bool DrawQuartzImage(CGContextRef target, CGImageRef image, const URect& s, cons
 }
 
 bool UBitmap::loadWithQuickTime(const char* nativePath) {
+  // Pixels dropped for the reload are a change of content, whether or not the file loads.
+  const bool hadPixels = pixels_ != nullptr;
   if (pixels_) freeNative();
+  auto fail = [this, hadPixels] {
+    if (hadPixels) contentChanged();
+    return false;
+  };
   FSRef file;
-  if (!nativePath || std::strlen(nativePath) >= sizeof file.path) return false;
+  if (!nativePath || std::strlen(nativePath) >= sizeof file.path) return fail();
   std::strcpy(file.path, nativePath);
   GraphicsImportComponent importer = nullptr;
-  if (GetGraphicsImporterForFile(&file, &importer) != noErr || !importer) return false;
+  if (GetGraphicsImporterForFile(&file, &importer) != noErr || !importer) return fail();
   Rect bounds;
   bool ok = GraphicsImportGetSourceRect(importer, &bounds) == noErr &&
             allocate(bounds.right, bounds.bottom, 32);
@@ -121,16 +127,17 @@ bool UBitmap::loadWithQuickTime(const char* nativePath) {
     DisposeGWorld(world);
   }
   CloseComponent(importer);
-  if (ok) contentChanged();
+  if (ok || hadPixels) contentChanged();
   return ok && pixels_ != nullptr;
 }
 
 namespace {
 // Nearest-pixel copy between two 32-bit pixel memories, clipped to both.
-// A negative inRow walks rows stored from the bottom (in is then the top row).
+// A negative inRow walks rows stored from the bottom (in is then the top row). With
+// skipWhite, white source pixels are left out (the transparent transfer of a keyed copy).
 void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, std::ptrdiff_t inRow,
                 const URect& s, uint8* out, int32 outWidth, int32 outHeight, int32 outRow,
-                const URect& d) {
+                const URect& d, bool skipWhite = false) {
   if (s.isEmpty() || d.isEmpty()) return;
   for (int32 y = std::max(0, d.top); y < std::min(outHeight, d.bottom); ++y) {
     const int32 sy = s.top + (y - d.top) * s.getHeight() / d.getHeight();
@@ -138,8 +145,9 @@ void copyPixels(const uint8* in, int32 inWidth, int32 inHeight, std::ptrdiff_t i
     for (int32 x = std::max(0, d.left); x < std::min(outWidth, d.right); ++x) {
       const int32 sx = s.left + (x - d.left) * s.getWidth() / d.getWidth();
       if (sx < 0 || sx >= inWidth) continue;
-      std::memcpy(out + static_cast<size_t>(y) * outRow + 4 * x,
-                  in + static_cast<std::ptrdiff_t>(sy) * inRow + 4 * sx, 4);
+      const uint8* pixel = in + static_cast<std::ptrdiff_t>(sy) * inRow + 4 * sx;
+      if (skipWhite && pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255) continue;
+      std::memcpy(out + static_cast<size_t>(y) * outRow + 4 * x, pixel, 4);
     }
   }
 }
@@ -149,7 +157,7 @@ namespace {
 // The part of a window's port that a screen device draws on, copied into pixel memory;
 // false when the device is no window's screen.
 bool copyWindowPort(UPhysicalDrawDevice& device, const URect& from, uint8* out, int32 outWidth,
-                    int32 outHeight, int32 outRow, const URect& to) {
+                    int32 outHeight, int32 outRow, const URect& to, bool skipWhite) {
   if (!device.isTypeOf("UScreen")) return false;
   WindowRef window = static_cast<WindowRef>(static_cast<UScreen&>(device).getNativeWindow());
   PixMapHandle port = window ? GetPortPixMap(GetWindowPort(window)) : nullptr;
@@ -159,16 +167,18 @@ bool copyWindowPort(UPhysicalDrawDevice& device, const URect& from, uint8* out, 
   GetWindowPortBounds(window, &bounds);
   copyPixels(reinterpret_cast<const uint8*>(words), bounds.right - bounds.left,
              bounds.bottom - bounds.top, GetPixRowBytes(port), from, out, outWidth, outHeight,
-             outRow, to);
+             outRow, to, skipWhite);
   return true;
 }
 } // namespace
 
 // From an offscreen, its bitmap's pixels; from a window's screen, the window's port as drawn
-// so far.
+// so far. A bitmap with a key colour takes the device's pixels transparently: white, the
+// background colour of the copy, is left out and the bitmap's own pixels stay there.
 bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, const URect& to) {
   if (!pixels_) return false;
-  if (copyWindowPort(device, from, pixels_, width_, height_, getRowBytes(), to)) {
+  const bool skipWhite = transparent_ != nullptr;
+  if (copyWindowPort(device, from, pixels_, width_, height_, getRowBytes(), to, skipWhite)) {
     contentChanged();
     return true;
   }
@@ -177,7 +187,7 @@ bool UBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& from, con
   if (!target || !target->getPixels()) return false;
   CGContextSynchronize(static_cast<CGContextRef>(device.getContext()));
   copyPixels(target->getPixels(), target->getWidth(), target->getHeight(), target->getRowBytes(),
-             from, pixels_, width_, height_, getRowBytes(), to);
+             from, pixels_, width_, height_, getRowBytes(), to, skipWhite);
   contentChanged();
   return true;
 }

@@ -36,3 +36,10 @@ public:
                                   UniCharCount& count);
 // Releases the converter and the buffer (the drawing unit's terminator).
 void releaseMacTextConversion();
+// The font's name record of a name code, chosen among the records by the platform, script
+// and language asked for (-1 or no pointer: any); answers the record's platform, script,
+// language and index, and its name when a buffer or a length is given. 0, an ATSUI error,
+// or -50 for a script asked for without a platform.
+OSStatus findFontName(ATSUFontID font, FontNameCode code, FontPlatformCode* platform,
+                      FontScriptCode* script, FontLanguageCode* language, ByteCount bufferSize,
+                      char* buffer, ByteCount* length, ItemCount* index);

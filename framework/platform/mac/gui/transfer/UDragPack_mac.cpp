@@ -33,6 +33,8 @@
 
 namespace {
 constexpr FlavorType kDataFlavor = qxmFourCC("DATA");
+// Plain text in the system's 8-bit encoding, as text clippings of other programs carry it.
+constexpr FlavorType kTextFlavor = qxmFourCC("TEXT");
 
 // The package that the windows' tracking holds (one drag at a time).
 UDragPack* gTracked = nullptr;
@@ -132,7 +134,9 @@ private:
         return new (std::nothrow) FNPath(path.c_str(), folder ? FPath::kFolder : FPath::kFile);
       }
       FMemoryStream stream;
-      if (type == kDragFlavorTypeUTF8)
+      // Text flavours are read as the converter's text file type: a file type made of a
+      // Mac type alone matches no filter.
+      if (type == kDragFlavorTypeUTF8 || type == kTextFlavor)
         stream.setFileType(TextFileType());
       else
         stream.setFileType(FFileType(type));
