@@ -157,8 +157,8 @@ int32 UComboBox::dropDown() {
   UPoint where(0, getHeight());
   localToScreen(where);
   addReference();
-  const int32 row =
-      UPopupList::show(width, listHeight_, std::move(texts), list_->getValue() - low, where);
+  const int32 row = UPopupList::show(width, listHeight_, std::move(texts), list_->getValue() - low,
+                                     where, UPopupList::kComboListStyle, true);
   if (row >= 0) choose(low + row);
   if (edit_) IViewServices::get().setFocusView(edit_);
   dropReference();

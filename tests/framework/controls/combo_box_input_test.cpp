@@ -3,6 +3,8 @@
 // Escape, an empty list, a click on the arrow, and the strings as a pop-up menu.
 #include "DialogDriver.h"
 #include "UKeyCode.h"
+#include "UMatrixClient.h"
+#include "UMatrixView.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
 #include "UComboBox.h"
@@ -223,6 +225,48 @@ TEST_F(ComboBoxInputTest, TheStringsAsAMenuCheckTheCurrentText) {
   text->toString(shown);
   EXPECT_STREQ(shown.text(), "Alpha");
   EXPECT_EQ(textCommand.told, (std::vector<std::string>{"Alpha"}));
+}
+
+// The string list of an open pop-up window, or null.
+UMatrixView* comboTestOpenList(UView* view) {
+  if (!view) return nullptr;
+  if (view->isTypeOf("UStringList")) return static_cast<UMatrixView*>(view);
+  for (int32 i = 0; i < view->countSubviews(); ++i)
+    if (UMatrixView* found = comboTestOpenList(view->getSubview(i))) return found;
+  return nullptr;
+}
+
+// The dropped-down list is a selecting string list (style 0x1070012) that opens with the
+// current string's row in view, however far down the list it lies.
+TEST_F(ComboBoxInputTest, TheListOpensWithTheCurrentRowInView) {
+  const char* many[] = {"s0", "s1", "s2", "s3",  "s4",  "s5",   "s6",
+                        "s7", "s8", "s9", "s10", "s11", nullptr};
+  show(many);
+  list->setValue(10);
+  uint32 style = 0;
+  URect row, shown;
+  const int32 chosen = during(
+      [&] { return combo->dropDown(); },
+      {[&] { return isOpen(); },
+       [&] {
+         UMatrixView* open = comboTestOpenList(UPopupSelector::getOpenWindow());
+         if (!open) return false;
+         style = open->getMatrixStyle();
+         if (!open->getCellRect(0, 10, row)) return false;
+         UPoint corner(row.left, row.top);
+         open->getMatrixClient()->localToScreen(corner);
+         row = URect(corner.h, corner.v, corner.h + row.getWidth(), corner.v + row.getHeight());
+         UPoint top(0, 0);
+         open->localToScreen(top);
+         shown = URect(top.h, top.v, top.h + open->getWidth(), top.v + open->getHeight());
+         windowtest::pressKey("Escape");
+         return true;
+       }});
+  EXPECT_EQ(chosen, -1);
+  EXPECT_EQ(style, 0x1070012u);
+  EXPECT_GE(row.top, shown.top) << "row 10 is in the list's view";
+  EXPECT_LE(row.bottom, shown.bottom) << "row 10 is in the list's view";
+  EXPECT_FALSE(row.isEmpty());
 }
 
 TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {
