@@ -121,7 +121,8 @@ void UComboBox::update(CmObject* changedObject, int32 message) {
 }
 
 bool UComboBox::onKeyDown(int32 event) {
-  if (keyCode(event) == UKeyCode::kKeyDown && keyModifiers(event) == 0 && list_) {
+  // The Down key drops the list down whatever modifier keys are held with it.
+  if (keyCode(event) == UKeyCode::kKeyDown && list_) {
     dropDown();
     return true;
   }

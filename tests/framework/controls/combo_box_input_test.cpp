@@ -154,6 +154,27 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
   SetUp(); // for the fixture's own tear-down
 }
 
+TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListWithAnyModifiers) {
+  show(kGreek);
+  for (const int32 modifiers : {0, 1, 2, 4}) {
+    SCOPED_TRACE(modifiers);
+    bool opened = false;
+    const int32 row = during(
+        [&] {
+          const bool taken = combo->onKeyDown((modifiers << 16) | (UKeyCode::kKeyDown << 8));
+          return taken ? 0 : -2;
+        },
+        {[&] { return opened = isOpen(); },
+         [&] {
+           windowtest::pressKey("Escape");
+           return true;
+         }});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(row, 0) << "the key is taken";
+  }
+  EXPECT_EQ(list->getValue(), 1) << "Escape chose nothing";
+}
+
 TEST_F(ComboBoxInputTest, EscapeLeavesTextAndList) {
   show(kGreek);
   const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); },
