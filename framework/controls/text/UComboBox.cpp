@@ -38,10 +38,11 @@ std::vector<FString> listTexts(UStringListValue* list) {
 } // namespace
 
 UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue, UStringListValue* list,
-                     const char* name)
-    : UControl(frame, name, textValue) {
+                     const char* name, int32 valueWidth)
+    : UControl(frame, "", textValue) {
   setList(list);
-  UTextEdit* edit = new (std::nothrow) UTextEdit(editFrame(frame), editStyle, textValue, "", 0);
+  UTextEdit* edit = new (std::nothrow)
+      UTextEdit(editFrame(frame), editStyle, textValue, name ? name : "", valueWidth);
   if (edit) {
     edit->setAttachment(kAttachLeft | kAttachRight);
     addView(edit); // the view tree adopts the reference

@@ -13,6 +13,7 @@
 #include "PopupListLooks.h"
 #include "UPopupSelector.h"
 #include "UStringValue.h"
+#include "UTextDisplay.h"
 #include "UTimer.h"
 #include "UUpDownBox.h"
 #include "ValueTestSupport.h"
@@ -288,6 +289,19 @@ TEST_F(ComboBoxInputTest, TheListOpensWithTheCurrentRowInView) {
   EXPECT_GE(row.top, shown.top) << "row 10 is in the list's view";
   EXPECT_LE(row.bottom, shown.bottom) << "row 10 is in the list's view";
   EXPECT_FALSE(row.isEmpty());
+}
+
+// The name and the value width go to the text field the combo box makes.
+TEST_F(ComboBoxInputTest, TheTextFieldTakesTheNameAndTheValueWidth) {
+  const int32 sizeDisplay = 0x10;
+  auto* named = new UComboBox(URect(20, 20, 160, 40), sizeDisplay, text, nullptr, "Name", 60);
+  window->addView(named);
+  auto* field = static_cast<UTextDisplay*>(CmObjectCast("UTextEdit", named->getEditView()));
+  ASSERT_NE(field, nullptr);
+  EXPECT_STREQ(field->titleString().text(), "Name");
+  EXPECT_EQ(field->getValueWidth(), 60);
+  EXPECT_EQ(field->getStyle() & sizeDisplay, sizeDisplay);
+  EXPECT_STREQ(named->titleString().text(), "") << "the name is the field's";
 }
 
 TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {
