@@ -5,21 +5,21 @@
 #include <new>
 
 namespace {
-// The list of texts the option menu and the combo box drop down: a string list (type-ahead,
-// a vertical scroll bar) shown through the table pop-up selector.
-constexpr uint32 kPopupListFlags = 0x1000012;
-
+// The list of texts the option menu and the combo box drop down: a string list of their
+// style shown through the table pop-up selector.
 int32 showStringList(int32 width, int32 height, const std::vector<FString>& rows, int32 selected,
-                     const UPoint& where) {
-  auto* list =
-      new (std::nothrow) UStringList(URect(0, 0, width, height), kPopupListFlags, 0, nullptr);
+                     const UPoint& where, uint32 listStyle, bool reveal) {
+  auto* list = new (std::nothrow) UStringList(URect(0, 0, width, height), listStyle, 0, nullptr);
   if (!list) return -1;
   for (const FString& text : rows)
     if (!list->addString(text.text())) {
       list->dropReference();
       return -1;
     }
-  if (selected >= 0 && selected < list->getCount()) list->selectRow(selected);
+  if (selected >= 0 && selected < list->getCount()) {
+    list->selectRow(selected);
+    if (reveal) list->makeCellVisible(0, selected);
+  }
   UMatrixPopupSelector selector(list);
   int32 row = -1, column = -1;
   const bool chosen = selector.popup(where, row, column, 0);

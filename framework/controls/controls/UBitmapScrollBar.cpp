@@ -59,6 +59,7 @@ UBitmapScrollBar::UBitmapScrollBar(const URect& frame, UBitmapCollection* bitmap
   trackLength_ = length - 2 * arrowLength_;
   if (trackLength_ == 0) trackLength_ = 1;
   reset();
+  pageStep_ = 5 * lineStep_;
 }
 
 UBitmapScrollBar::UBitmapScrollBar(const UBitmapScrollBar& other)
@@ -93,7 +94,8 @@ void UBitmapScrollBar::reset() {
   const int64 span = static_cast<int64>(value->getMax()) - value->getMin();
   const int64 step = trackLength_ > 0 ? span / trackLength_ : span;
   lineStep_ = static_cast<int32>(std::max<int64>(1, std::min<int64>(step, INT32_MAX / 5)));
-  if (pageStep_ < 5 || pageStep_ < 5 * lineStep_) pageStep_ = 5 * lineStep_;
+  // A page step the scroll value gave (5 or more) stays.
+  if (pageStep_ < 5) pageStep_ = 5 * lineStep_;
 }
 
 UBitmap* UBitmapScrollBar::bitmap(int32 index) const {

@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "IViewServices.h"
+#include "UController.h"
 #include <cctype>
 
 namespace {
@@ -42,7 +43,8 @@ UKeySelector::~UKeySelector() {
   if (isSearching()) IViewServices::get().removeIdleHandler(this);
 }
 
-uint32 UKeySelector::now() const { return IViewServices::getMilliseconds(); }
+// The system's tick count (GetTickCount on Windows).
+uint32 UKeySelector::now() const { return UController::tickCount(); }
 
 FString UKeySelector::getTyped() const {
   return FString(typed_.data() ? typed_.data() : "", static_cast<int32>(typed_.getFillSize()));

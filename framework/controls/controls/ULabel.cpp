@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FMessage.h"
 #include "IViewServices.h"
+#include "UController.h"
 #include "UDrawPort.h"
 #include "UPopupWindow.h"
 #include "UScheme.h"
@@ -128,7 +129,9 @@ bool UBlinkLabel::shownAt(uint32 milliseconds, int32 period) {
 
 int32 UBlinkLabel::handleMessage(FMessage& message) {
   if (!message.isMessage(static_cast<uint32>(IViewServices::kIdleMessage))) return 0;
-  if (shownAt(IViewServices::getMilliseconds(), period_))
+  // The system's tick count (GetTickCount on Windows), so that labels blink in step with
+  // the system's own clock.
+  if (shownAt(UController::tickCount(), period_))
     show();
   else
     hide();

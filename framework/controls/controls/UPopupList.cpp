@@ -58,8 +58,8 @@ void UPopupList::setShower(Shower shower) { gShower = shower; }
 UPopupList::Shower UPopupList::getShower() { return gShower; }
 
 int32 UPopupList::show(int32 width, int32 height, std::vector<FString> rows, int32 selected,
-                       const UPoint& where) {
-  if (gShower) return gShower(width, height, rows, selected, where);
+                       const UPoint& where, uint32 listStyle, bool reveal) {
+  if (gShower) return gShower(width, height, rows, selected, where, listStyle, reveal);
   return run(new (std::nothrow) UPopupList(width, height, std::move(rows), selected), where);
 }
 

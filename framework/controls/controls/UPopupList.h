@@ -26,12 +26,16 @@ public:
   // or -1. The list is released afterwards.
   static int32 run(UPopupList* list, const UPoint& where);
 
+  // The string list's style of the option menu's list and of the combo box's.
+  static constexpr uint32 kMenuListStyle = 0x1000012;
+  static constexpr uint32 kComboListStyle = 0x1070012;
   // Shows a list of the texts, width by height, with the selected row (-1 none), at the
   // screen point: the chosen row, or -1 when cancelled or when the list cannot be made.
+  // The string list takes the style; with reveal the selected row is scrolled into view.
   using Shower = int32 (*)(int32 width, int32 height, const std::vector<FString>& rows,
-                           int32 selected, const UPoint& where);
+                           int32 selected, const UPoint& where, uint32 listStyle, bool reveal);
   static int32 show(int32 width, int32 height, std::vector<FString> rows, int32 selected,
-                    const UPoint& where);
+                    const UPoint& where, uint32 listStyle = kMenuListStyle, bool reveal = false);
   // The list that show uses in place of this one; null restores this one.
   static void setShower(Shower shower);
   static Shower getShower();

@@ -2,6 +2,8 @@
 #include "FClass.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
+#include "UDesktop.h"
+#include "UFileSelector.h"
 #include "UStringValue.h"
 
 CM_DEFINE_CLASS(UPathController, CmObject, nullptr, 0)
@@ -67,7 +69,17 @@ bool UPathController::takePathFromText() {
   return true;
 }
 
-bool UPathController::runFileSelector(int32, FNPath&) { return false; }
+bool UPathController::runFileSelector(int32 mode, FNPath& path) {
+  UFileSelector selector(mode, nullptr, &path);
+  // Owned by the window this controller drives.
+  if (UWindow* window = UDesktop::get().findWindowByController(this))
+    selector.setParentWindow(window);
+  if (selector.run() < 1) return false;
+  FNPath* chosen = selector.getSelectedPath(0);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
 
 void UPathController::update(CmObject* changedObject, int32) {
   if (!changedObject || !changedObject->isTypeOf("UValue")) return;

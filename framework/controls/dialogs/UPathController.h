@@ -42,8 +42,8 @@ public:
   bool takePathFromText();
 
 protected:
-  // Runs the file selector (mode 3 for a folder, 0 for a file); true with the chosen path in
-  // it. The file selector is not part of this library: the base chooses nothing.
+  // Runs the file selector (mode 3 for a folder, 0 for a file) starting at the path, owned
+  // by the window this controller drives; true with the chosen path in it.
   virtual bool runFileSelector(int32 mode, FNPath& path);
 
 private:

@@ -3,6 +3,7 @@
 #include "FFileType.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
+#include "UFileSelector.h"
 #include "ULabel.h"
 #include "UScheme.h"
 #include "UStringValue.h"
@@ -184,7 +185,16 @@ bool UPathSelectorView::takePathFromText() {
   return true;
 }
 
-bool UPathSelectorView::runFileSelector(int32, FNPath&) { return false; }
+bool UPathSelectorView::runFileSelector(int32 mode, FNPath& path) {
+  // The selector shares the view's type list and starts at the path.
+  UFileSelector selector(mode, nullptr, &fileTypes_, 0, &path);
+  if (UWindow* window = getWindow()) selector.setParentWindow(window);
+  if (selector.run() < 1) return false;
+  FNPath* chosen = selector.getSelectedPath(0);
+  if (!chosen) return false;
+  path = *chosen;
+  return true;
+}
 
 void UPathSelectorView::update(CmObject* changedObject, int32 message) {
   if (changedObject && changedObject == text_) {

@@ -72,8 +72,8 @@ public:
   bool takePathFromText();
 
 protected:
-  // Runs the file selector in the mode from the path; true with the chosen path in it.
-  // The file selector is not part of this library: the base chooses nothing.
+  // Runs the file selector in the mode, starting at the path, with the view's file types,
+  // owned by the view's window; true with the chosen path in it (false: cancelled).
   virtual bool runFileSelector(int32 mode, FNPath& path);
 
 private:

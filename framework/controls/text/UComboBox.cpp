@@ -38,10 +38,11 @@ std::vector<FString> listTexts(UStringListValue* list) {
 } // namespace
 
 UComboBox::UComboBox(const URect& frame, int32 editStyle, UValue* textValue, UStringListValue* list,
-                     const char* name)
-    : UControl(frame, name, textValue) {
+                     const char* name, int32 valueWidth)
+    : UControl(frame, "", textValue) {
   setList(list);
-  UTextEdit* edit = new (std::nothrow) UTextEdit(editFrame(frame), editStyle, textValue, "", 0);
+  UTextEdit* edit = new (std::nothrow)
+      UTextEdit(editFrame(frame), editStyle, textValue, name ? name : "", valueWidth);
   if (edit) {
     edit->setAttachment(kAttachLeft | kAttachRight);
     addView(edit); // the view tree adopts the reference
@@ -121,7 +122,8 @@ void UComboBox::update(CmObject* changedObject, int32 message) {
 }
 
 bool UComboBox::onKeyDown(int32 event) {
-  if (keyCode(event) == UKeyCode::kKeyDown && keyModifiers(event) == 0 && list_) {
+  // The Down key drops the list down whatever modifier keys are held with it.
+  if (keyCode(event) == UKeyCode::kKeyDown && list_) {
     dropDown();
     return true;
   }
@@ -157,8 +159,8 @@ int32 UComboBox::dropDown() {
   UPoint where(0, getHeight());
   localToScreen(where);
   addReference();
-  const int32 row =
-      UPopupList::show(width, listHeight_, std::move(texts), list_->getValue() - low, where);
+  const int32 row = UPopupList::show(width, listHeight_, std::move(texts), list_->getValue() - low,
+                                     where, UPopupList::kComboListStyle, true);
   if (row >= 0) choose(low + row);
   if (edit_) IViewServices::get().setFocusView(edit_);
   dropReference();

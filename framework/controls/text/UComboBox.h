@@ -21,9 +21,10 @@ public:
   // Flags: the text value's command hears a choice.
   static constexpr uint8 kUpdateTargetOnSelect = 0x1;
 
-  // A new text field (UTextEdit) over the text value, with the edit style.
+  // A new text field (UTextEdit) over the text value, with the edit style, the name as its
+  // title and the value width.
   UComboBox(const URect& frame, int32 editStyle, UValue* textValue, UStringListValue* list,
-            const char* name);
+            const char* name, int32 valueWidth = 0);
   // The given view as the text part.
   UComboBox(const URect& frame, UValue* textValue, UStringListValue* list, UView* editView);
   UComboBox(const UComboBox&) = delete;

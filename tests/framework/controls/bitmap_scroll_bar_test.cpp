@@ -53,6 +53,27 @@ TEST_F(BitmapScrollBarTest, TheConstructorTakesItsSizesFromTheArrowBitmap) {
   bar->dropReference();
 }
 
+// Reset clears the press and takes the line step from the range again; the page step the
+// scroll value gave stays unless it is below 5.
+TEST_F(BitmapScrollBarTest, ResetKeepsAPageStepOfFiveOrMore) {
+  struct Case {
+    int32 givenPage, pageAfterReset;
+  };
+  for (const Case c : {Case{7, 7}, Case{5, 5}, Case{4, 25}, Case{1, 25}}) {
+    SCOPED_TRACE(c.givenPage);
+    UBitmapScrollBar* bar = makeBar(10);
+    value->setLineStep(3);
+    value->setPageStep(c.givenPage);
+    bar->update(value, UValue::kChanged);
+    EXPECT_EQ(bar->getLineStep(), 3) << "taken from the scroll value";
+    EXPECT_EQ(bar->getPageStep(), c.givenPage);
+    bar->reset();
+    EXPECT_EQ(bar->getLineStep(), 5) << "1000 / 200 again";
+    EXPECT_EQ(bar->getPageStep(), c.pageAfterReset);
+    bar->dropReference();
+  }
+}
+
 TEST_F(BitmapScrollBarTest, ThumbLengthAndPositionFollowTheValue) {
   struct Case {
     const char* name;

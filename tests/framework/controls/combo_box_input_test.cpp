@@ -3,6 +3,8 @@
 // Escape, an empty list, a click on the arrow, and the strings as a pop-up menu.
 #include "DialogDriver.h"
 #include "UKeyCode.h"
+#include "UMatrixClient.h"
+#include "UMatrixView.h"
 #include "FMessage.h"
 #include "MenuTestSupport.h"
 #include "UComboBox.h"
@@ -11,6 +13,7 @@
 #include "PopupListLooks.h"
 #include "UPopupSelector.h"
 #include "UStringValue.h"
+#include "UTextDisplay.h"
 #include "UTimer.h"
 #include "UUpDownBox.h"
 #include "ValueTestSupport.h"
@@ -152,6 +155,27 @@ TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListAndAClickChoosesAString) {
   SetUp(); // for the fixture's own tear-down
 }
 
+TEST_F(ComboBoxInputTest, TheDownKeyDropsTheListWithAnyModifiers) {
+  show(kGreek);
+  for (const int32 modifiers : {0, 1, 2, 4}) {
+    SCOPED_TRACE(modifiers);
+    bool opened = false;
+    const int32 row = during(
+        [&] {
+          const bool taken = combo->onKeyDown((modifiers << 16) | (UKeyCode::kKeyDown << 8));
+          return taken ? 0 : -2;
+        },
+        {[&] { return opened = isOpen(); },
+         [&] {
+           windowtest::pressKey("Escape");
+           return true;
+         }});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(row, 0) << "the key is taken";
+  }
+  EXPECT_EQ(list->getValue(), 1) << "Escape chose nothing";
+}
+
 TEST_F(ComboBoxInputTest, EscapeLeavesTextAndList) {
   show(kGreek);
   const int32 row = during([&] { return combo->dropDown(); }, {[&] { return isOpen(); },
@@ -223,6 +247,61 @@ TEST_F(ComboBoxInputTest, TheStringsAsAMenuCheckTheCurrentText) {
   text->toString(shown);
   EXPECT_STREQ(shown.text(), "Alpha");
   EXPECT_EQ(textCommand.told, (std::vector<std::string>{"Alpha"}));
+}
+
+// The string list of an open pop-up window, or null.
+UMatrixView* comboTestOpenList(UView* view) {
+  if (!view) return nullptr;
+  if (view->isTypeOf("UStringList")) return static_cast<UMatrixView*>(view);
+  for (int32 i = 0; i < view->countSubviews(); ++i)
+    if (UMatrixView* found = comboTestOpenList(view->getSubview(i))) return found;
+  return nullptr;
+}
+
+// The dropped-down list is a selecting string list (style 0x1070012) that opens with the
+// current string's row in view, however far down the list it lies.
+TEST_F(ComboBoxInputTest, TheListOpensWithTheCurrentRowInView) {
+  const char* many[] = {"s0", "s1", "s2", "s3",  "s4",  "s5",   "s6",
+                        "s7", "s8", "s9", "s10", "s11", nullptr};
+  show(many);
+  list->setValue(10);
+  uint32 style = 0;
+  URect row, shown;
+  const int32 chosen = during(
+      [&] { return combo->dropDown(); },
+      {[&] { return isOpen(); },
+       [&] {
+         UMatrixView* open = comboTestOpenList(UPopupSelector::getOpenWindow());
+         if (!open) return false;
+         style = open->getMatrixStyle();
+         if (!open->getCellRect(0, 10, row)) return false;
+         UPoint corner(row.left, row.top);
+         open->getMatrixClient()->localToScreen(corner);
+         row = URect(corner.h, corner.v, corner.h + row.getWidth(), corner.v + row.getHeight());
+         UPoint top(0, 0);
+         open->localToScreen(top);
+         shown = URect(top.h, top.v, top.h + open->getWidth(), top.v + open->getHeight());
+         windowtest::pressKey("Escape");
+         return true;
+       }});
+  EXPECT_EQ(chosen, -1);
+  EXPECT_EQ(style, 0x1070012u);
+  EXPECT_GE(row.top, shown.top) << "row 10 is in the list's view";
+  EXPECT_LE(row.bottom, shown.bottom) << "row 10 is in the list's view";
+  EXPECT_FALSE(row.isEmpty());
+}
+
+// The name and the value width go to the text field the combo box makes.
+TEST_F(ComboBoxInputTest, TheTextFieldTakesTheNameAndTheValueWidth) {
+  const int32 sizeDisplay = 0x10;
+  auto* named = new UComboBox(URect(20, 20, 160, 40), sizeDisplay, text, nullptr, "Name", 60);
+  window->addView(named);
+  auto* field = static_cast<UTextDisplay*>(CmObjectCast("UTextEdit", named->getEditView()));
+  ASSERT_NE(field, nullptr);
+  EXPECT_STREQ(field->titleString().text(), "Name");
+  EXPECT_EQ(field->getValueWidth(), 60);
+  EXPECT_EQ(field->getStyle() & sizeDisplay, sizeDisplay);
+  EXPECT_STREQ(named->titleString().text(), "") << "the name is the field's";
 }
 
 TEST_F(ComboBoxInputTest, WithoutAListNothingDropsDown) {

@@ -25,6 +25,9 @@
 #include "UGraphicFileSelector.h"
 #include "UImage.h"
 #include "UImagePreview.h"
+#include "UPathController.h"
+#include "UPathSelectorView.h"
+#include "UStringValue.h"
 #include "UView.h"
 #include "WindowTestSupport.h"
 #include <X11/keysym.h>
@@ -510,6 +513,63 @@ TEST_F(MacFileSelectorTest, TheFolderDialogListsFoldersAndChoosesOne) {
   std::string text = chosen.text();
   if (!text.empty() && text.back() == '/') text.pop_back();
   EXPECT_EQ(text, real("sub"));
+}
+
+// The browse button of a path selector runs the folder dialog at its path: a chosen folder
+// becomes the path and the field's text, Escape leaves both as they were. The path
+// controller's "browse" does the same.
+TEST_F(MacFileSelectorTest, ThePathSelectorsBrowseWithTheFolderDialog) {
+  const std::string start = real() + "/";
+  auto textOf = [](FNPath* p) {
+    std::string t = p->getNativePath().text();
+    if (!t.empty() && t.back() == '/') t.pop_back();
+    return t;
+  };
+  struct Case {
+    const char* name;
+    bool choose;
+  };
+  for (const Case c : {Case{"chosen", true}, Case{"cancelled", false}}) {
+    SCOPED_TRACE(c.name);
+    auto* path = new FNPath(start.c_str(), FPath::kFolder);
+    UPathSelectorView view(URect(0, 0, 300, 30), UPathSelectorView::kMustExist, path, nullptr,
+                           "Browse", nullptr);
+    path->dropReference();
+    QxmNavDialogState seen;
+    std::vector<Step> steps{whenShown([&seen](const QxmNavDialogState& s) {
+      seen = s;
+      return true;
+    })};
+    if (c.choose) {
+      steps.push_back(clickEntry("sub"));
+      steps.push_back(key("Return"));
+    } else {
+      steps.push_back(key("Escape"));
+    }
+    UValue* pressed = view.getButton()->getValue();
+    EXPECT_TRUE(drive(steps, [&] {
+      pressed->setValue(1);
+      view.update(pressed, UValue::kChanged);
+    }));
+    EXPECT_EQ(seen.kind, 2) << "the folder dialog";
+    EXPECT_EQ(seen.folder, real());
+    const std::string want = c.choose ? real("sub") : real();
+    EXPECT_EQ(textOf(view.getPath()), want);
+    EXPECT_STREQ(view.getTextValue()->getString().text(), view.getPath()->getFullPath().text());
+
+    auto* controlled = new FNPath(start.c_str(), FPath::kFolder);
+    UPathController controller(controlled);
+    controlled->dropReference();
+    UValue* browse = controller.getValue("browse");
+    ASSERT_NE(browse, nullptr);
+    seen = QxmNavDialogState();
+    EXPECT_TRUE(drive(steps, [&] {
+      browse->setValue(1);
+      controller.update(browse, UValue::kChanged);
+    }));
+    EXPECT_EQ(seen.kind, 2);
+    EXPECT_EQ(textOf(controller.getPath()), want);
+  }
 }
 
 TEST_F(MacFileSelectorTest, WithoutAStartPathTheFolderOfTheTypeIsRememberedAndUsed) {

@@ -4,9 +4,21 @@
 #include "ULabel.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 using LabelTest = WindowTest;
+
+// The system's tick count as the blink reads it: GetTickCount on Windows.
+uint32 labelTestTicks() {
+#ifdef _WIN32
+  return GetTickCount();
+#else
+  return UController::tickCount();
+#endif
+}
 
 struct SizeCase {
   const char* name;
@@ -141,8 +153,18 @@ TEST_F(LabelTest, BlinkingJoinsTheIdleListOnceAndShowsAgainWhenStopped) {
   FMessage other("Other");
   EXPECT_EQ(label->handleMessage(other), 0);
   FMessage idle(static_cast<uint32>(UController::kIdleMessage));
-  EXPECT_EQ(label->handleMessage(idle), 1);
-  EXPECT_EQ(label->isVisible(), UBlinkLabel::shownAt(UController::getMilliseconds(), 500));
+  // The blink follows the system's tick count; a pass that crosses a half period is
+  // measured again.
+  bool measured = false;
+  for (int32 pass = 0; pass < 50 && !measured; ++pass) {
+    const uint32 before = labelTestTicks();
+    EXPECT_EQ(label->handleMessage(idle), 1);
+    const uint32 after = labelTestTicks();
+    if (UBlinkLabel::shownAt(before, 500) != UBlinkLabel::shownAt(after, 500)) continue;
+    measured = true;
+    EXPECT_EQ(label->isVisible(), UBlinkLabel::shownAt(before, 500)) << before;
+  }
+  EXPECT_TRUE(measured);
 
   CmObject* copy = label->clone();
   EXPECT_STREQ(copy->getClassName(), "ULabel");
