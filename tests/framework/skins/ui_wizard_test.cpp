@@ -815,7 +815,9 @@ TEST_F(WizardTest, ASkinFileResetsTheApplicationSchemeBeforeItsOwnEntriesWithThe
   UScheme* scheme = new UScheme;
   UScheme::setDefault(scheme);
   scheme->dropReference();
-  const uint32 stock = UScheme().getColor(5).getRGB();
+  UScheme defaults;
+  ASSERT_TRUE(defaults.resetToDefaults());
+  const uint32 stock = defaults.getColor(5).getRGB();
   const uint32 odd = stock == 0x010203u ? 0x040506u : 0x010203u;
   FNPath folder(tmp.text("").c_str(), FPath::kFolder);
   for (const bool reset : {true, false}) {
