@@ -6,6 +6,7 @@
 #include "FMemoryAllocatorImp.h"
 #include "FTaggedValue.h"
 #include "GCommandManager.h"
+#include "IViewServices.h"
 #include "UAlert.h"
 #include "UApplication.h"
 #include "UBitmap.h"
@@ -508,9 +509,16 @@ tresult USApplication::invoke(int32 method, FScriptArguments* arguments, FScript
   const bool testOnly =
       mode && (mode->getType() & 0x0F) == FTaggedValue::kInteger && mode->getInt() == 0;
   GCommandManager& commands = GCommandManager::get();
-  // A script fires a command only as a menu would: when the command table enables it.
-  bool done = commands.testCommand(category, name) == kResultOk;
-  if (done && !testOnly) done = commands.performCommand(category, name) == kResultOk;
+  bool done = false;
+  if (!IViewServices::isMainThread()) {
+    // Another thread's script only posts the perform: the handlers are asked on the main
+    // thread when it is delivered.
+    done = !testOnly && commands.performCommand(category, name) == kResultOk;
+  } else {
+    // A script fires a command only as a menu would: when the command table enables it.
+    done = commands.testCommand(category, name) == kResultOk;
+    if (done && !testOnly) done = commands.performCommand(category, name) == kResultOk;
+  }
   setResultInt(result, done ? 1 : 0);
   return kResultOk;
 }

@@ -93,6 +93,7 @@ void releaseAll(CmTArray<T*>& list) {
 }
 
 UWindow* windowOf(UView* view) { return view ? view->getWindow() : nullptr; }
+constexpr const char* kWindowPosKey = "WindowPos";
 
 ICustomViewServices* gServices = nullptr;
 IFloatingWindowServices* gWindowServices = nullptr;
@@ -676,6 +677,22 @@ void UExtCustomViewSettings::resetView() {
   for (int32 i = 0; i < variants_.count(); ++i)
     if (UExtCustomSettingsItem* item = asExt(variants_.at(i))) item->itemView = nullptr;
   UCustomViewSettings::resetView();
+}
+
+void UExtCustomViewSettings::saveState() {
+  UCustomViewSettings::saveState();
+  UWindow* window = windowOf(view_);
+  if (name.isEmpty() || !window) return;
+  if (auto* where = new (std::nothrow) UPoint(window->getPosition()))
+    (void)FDefaultPool::get().setObject(name.text(), kWindowPosKey, where, 0);
+}
+
+void UExtCustomViewSettings::restoreState() {
+  UCustomViewSettings::restoreState();
+  UWindow* window = windowOf(view_);
+  if (name.isEmpty() || !window) return;
+  if (CmObject* stored = FDefaultPool::get().getObject(name.text(), kWindowPosKey, "UPoint", 0))
+    (void)window->moveTo(*static_cast<UPoint*>(stored));
 }
 
 void UExtCustomViewSettings::setItemVisible(UCustomSettingsItem* item, bool show) {

@@ -308,6 +308,10 @@ public:
   // Empties the view; the floating items' windows close meanwhile and keep their items
   // shown, so that the build opens them again.
   void resetView() override;
+  // The stored state and, as "WindowPos", the place of the custom view's window: written
+  // while the view is in a window, and the window moved there when it is read.
+  void saveState() override;
+  void restoreState() override;
   // With groups: a row or column per group, nested by their parents, each holding the
   // views of its shown items. The shown floating items open their windows.
   void buildDefaultLayout(URect& content) override;

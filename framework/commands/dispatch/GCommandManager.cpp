@@ -3,6 +3,7 @@
 #include "CmLinkedList.h"
 #include "FClass.h"
 #include "FMessage.h"
+#include "FMessenger.h"
 #include "FUID.h"
 #include "GAction.h"
 #include "GCommand.h"
@@ -517,9 +518,20 @@ bool GCommandManager::processKey(const UKeyCode& key) {
 int32 GCommandManager::performCommand(const char* category, const char* name) {
   GCommand* command = findCommand(category, name);
   if (!command) return kResultFalse;
+  if (!IViewServices::isMainThread()) return postPerform(command) ? kResultOk : kResultFalse;
   const int32 result = command->perform(0);
   if (result > 0) return kResultOk;
   return result < 0 ? -1 : kResultFalse;
+}
+
+bool GCommandManager::postPerform(GCommand* command) {
+  if (!command || !gMessenger) return false;
+  auto* message = new (std::nothrow) FMessage(static_cast<uint32>(1002));
+  if (!message) return false;
+  command->addReference();
+  message->setObject("Command", command, true);
+  gMessenger->post(command, message);
+  return true;
 }
 
 int32 GCommandManager::testCommand(const char* category, const char* name) {

@@ -148,8 +148,13 @@ public:
   // missing); the modifier keys alone are never looked up.
   bool processKey(const UKeyCode& key);
   // Fires the command by category and name: 0 when it ran (or was posted), 1 when nobody
-  // took it or it is not registered, -1 when refused.
+  // took it or it is not registered, -1 when refused. Off the main thread the command is
+  // not fired there but posted (postPerform) and 0 answered.
   int32 performCommand(const char* category, const char* name);
+  // Posts the command its execute request (message 1002 with the command under "Command",
+  // which holds a reference), so that it performs on the main thread when the messenger
+  // delivers it. False without a messenger or memory.
+  static bool postPerform(GCommand* command);
   // 0 when the command is registered and the handler chain enables it, else 1.
   int32 testCommand(const char* category, const char* name);
   // Offers a message carrying an "Action" to the handler chain: the first non-zero answer.

@@ -120,12 +120,7 @@ tresult GCommandManager::ActionManager::performCommand(const char* category, con
     // Off the main thread the command performs itself when the message is delivered; an
     // unregistered command has nobody to deliver it to and is not performed.
     if (!registered || !gMessenger) return kResultOk;
-    auto* message = new (std::nothrow) FMessage(static_cast<uint32>(1002));
-    if (!message) return kInternalError;
-    registered->addReference();
-    message->setObject("Command", registered, true);
-    gMessenger->post(registered, message);
-    return kResultOk;
+    return GCommandManager::postPerform(registered) ? kResultOk : kInternalError;
   }
   GCommand* command = registered;
   GCommand* temporary = nullptr;

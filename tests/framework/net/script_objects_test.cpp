@@ -20,6 +20,7 @@
 #include "UTimer.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace scripttest;
@@ -245,6 +246,41 @@ TEST_F(ScriptObjectsTest, TheApplicationsCommandTestsOrPerformsAsAMenuWould) {
   // Too few or empty arguments are not handled.
   EXPECT_FALSE(run("theApp.command(\"Test\")"));
   EXPECT_FALSE(run("theApp.command(\"\", \"On\")"));
+  commands.removeHandler(&handler);
+  commands.removeAllCommands();
+}
+
+// A script run on another thread does not fire the command there: the perform is posted and
+// the command runs when the main thread's messenger delivers it; testing is left to the main
+// thread.
+TEST_F(ScriptObjectsTest, TheApplicationsCommandFromAnotherThreadIsPostedToTheMainThread) {
+  GCommandManager& commands = GCommandManager::get();
+  commands.removeAllCommands();
+  commands.findOrAddCommand("Test", "On", "On");
+  CommandHandler handler;
+  commands.addHandler(&handler);
+  struct Case {
+    const char* script;
+    int64 answer;
+    int32 performed; // once delivered
+  };
+  const Case cases[] = {
+      {"theApp.command(\"Test\", \"On\")", 1, 1},
+      {"theApp.command(\"Test\", \"On\", 1)", 1, 1},
+      {"theApp.command(\"Test\", \"On\", 0)", 0, 0},
+      {"theApp.command(\"Test\", \"Missing\")", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    handler.performed = 0;
+    int64 answer = -1;
+    std::thread worker([&] { answer = intOf(c.script); });
+    worker.join();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(handler.performed, 0) << "nothing ran on the script's thread";
+    gMessenger->flush();
+    EXPECT_EQ(handler.performed, c.performed);
+  }
   commands.removeHandler(&handler);
   commands.removeAllCommands();
 }

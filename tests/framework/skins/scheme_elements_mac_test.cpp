@@ -167,4 +167,22 @@ TEST(SchemeElements, MacTitleBackgroundIsTheThemesInAWindowWithTheThemeBackgroun
     EXPECT_LE(blue, static_cast<uint32>(k.high));
   }
 }
+// Without native frame controls, the frame control is the scheme's black check mark of the
+// rect's size.
+TEST(SchemeElements, MacFrameControlIsACheckMarkOfTheRectsSize) {
+  const URect r(5, 4, 19, 20);
+  TestCanvas canvas(kW, kH, "scheme-frame-control");
+  UScheme::drawFrameControl(canvas.device(), r, 2, 1);
+  canvas.finish();
+  TestCanvas mark(kW, kH, "scheme-frame-control-mark");
+  UScheme::drawCheckMark(mark.device(), r, UColor(0x000000));
+  mark.finish();
+  int32 drawn = 0;
+  for (int32 y = 0; y < kH; ++y)
+    for (int32 x = 0; x < kW; ++x) {
+      EXPECT_EQ(canvas.pixel(x, y), mark.pixel(x, y)) << x << "," << y;
+      if (mark.pixel(x, y) != kWhite) ++drawn;
+    }
+  EXPECT_GT(drawn, 0);
+}
 } // namespace

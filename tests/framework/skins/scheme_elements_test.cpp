@@ -409,6 +409,152 @@ TEST(SchemeMenuItems, SelectedIconSitsInARaisedBoxAndMovesTheTitle) {
   EXPECT_GT(otherPixels(canvas, 18, 80, 1, 19, c(kSelect)), 0);
 }
 
+int32 colourDistance(uint32 a, uint32 b) {
+  int32 d = 0;
+  for (int32 shift = 0; shift < 24; shift += 8)
+    d +=
+        std::abs(static_cast<int32>((a >> shift) & 0xFF) - static_cast<int32>((b >> shift) & 0xFF));
+  return d;
+}
+
+// The text's colour: the pixel of the area farthest from the background (the heart of a
+// stroke, whatever the smoothing of the glyphs' edges).
+uint32 inkOf(const TestCanvas& canvas, const URect& area, uint32 back) {
+  uint32 ink = back;
+  for (int32 y = area.top; y < area.bottom; ++y)
+    for (int32 x = area.left; x < area.right; ++x)
+      if (colourDistance(canvas.pixel(x, y), back) > colourDistance(ink, back))
+        ink = canvas.pixel(x, y);
+  return ink;
+}
+
+// An item drawn in (0, 0, 160, 20) against the picture its parts make when drawn one by one
+// on a second canvas: the background, the platform's check mark in (0, 2, 14, 22), the icon
+// at (2, 2), and the title left-aligned and the shortcut right-aligned in (titleLeft, 2, 158,
+// 18), in the label font with the state's colour and weight.
+TEST(SchemeMenuItems, ItemsLayOutTheirPartsInTheTextBoxWithTheStatesColours) {
+  UMenu sub("Sub");
+  const UKeyCode ctrlO('O', 0, 4);
+  UBitmap wide(20, 12, 32);
+  wide.fill(UColor(0xFF0000));
+  constexpr uint32 kLabel = 0x000000, kSelectedText = 0xFFFFFF, kGreyText = 0xA0A0A0;
+  struct Case {
+    const char* name;
+    TestMenuItem item;
+    int32 state;
+    uint32 back, text;
+    bool bold, mark;
+    int32 titleLeft;
+  };
+  const int32 sel = UScheme::kMenuSelected, dis = UScheme::kMenuDisabled;
+  const int32 grey = UScheme::kMenuGreyed;
+  const Case cases[] = {
+      {"plain", TestMenuItem("Hello"), 0, c(kMenuBack), kLabel, false, false, 16},
+      {"selected: white text on select", TestMenuItem("Hello"), sel, c(kSelect), kSelectedText,
+       false, false, 16},
+      {"greyed: grey text", TestMenuItem("Hello"), grey, c(kMenuBack), kGreyText, false, false, 16},
+      {"selected and greyed: the selection's white wins", TestMenuItem("Hello"), sel | grey,
+       c(kSelect), kSelectedText, false, false, 16},
+      {"selected but disabled: menuback and the normal colour", TestMenuItem("Hello"), sel | dis,
+       c(kMenuBack), kLabel, false, false, 16},
+      {"disabled alone changes nothing", TestMenuItem("Hello"), dis, c(kMenuBack), kLabel, false,
+       false, 16},
+      {"the default item is bold", TestMenuItem("Hello"), UScheme::kMenuDefault, c(kMenuBack),
+       kLabel, true, false, 16},
+      {"checked: the platform's mark", TestMenuItem("Hello"), UScheme::kMenuChecked, c(kMenuBack),
+       kLabel, false, true, 16},
+      {"the shortcut right-aligned", TestMenuItem("Hello", ctrlO), 0, c(kMenuBack), kLabel, false,
+       false, 16},
+      {"a submenu's entry without its shortcut", TestMenuItem("Hello", ctrlO, nullptr, &sub), 0,
+       c(kMenuBack), kLabel, false, false, 16},
+      {"no title draws the empty text", TestMenuItem(""), UScheme::kMenuChecked, c(kMenuBack),
+       kLabel, false, true, 16},
+      {"an icon wider than the mark moves the title by its width and 2, no mark",
+       TestMenuItem("Hello", UKeyCode(), &wide), UScheme::kMenuChecked, c(kMenuBack), kLabel, false,
+       false, 24},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto* item = const_cast<TestMenuItem*>(&k.item);
+    UScheme scheme;
+    distinctColors(scheme);
+    TestCanvas canvas(160, 24, (std::string("scheme-menu-item-parts-") + k.name).c_str());
+    scheme.drawMenuItem(item, canvas.device(), URect(0, 0, 160, 20), k.state);
+    canvas.finish();
+
+    TestCanvas expected(160, 24, (std::string("scheme-menu-item-expected-") + k.name).c_str());
+    UDrawDevice& d = expected.device();
+    d.setBrush(UBrush(UColor(static_cast<int32>(k.back))));
+    d.fillRect(URect(0, 0, 160, 20));
+    if (k.mark) UScheme::drawFrameControl(d, URect(0, 2, 14, 22), 2, 1);
+    if (item->getIcon()) d.drawBitmapAt(&wide, UPoint(2, 2), 4);
+    UFont font = scheme.getFont(UScheme::kLabelFont);
+    font.setColor(UColor(static_cast<int32>(k.text)));
+    if (k.bold) font.setStyle(UFont::kBold);
+    d.setFont(font);
+    const URect box(k.titleLeft, 2, 158, 18);
+    d.drawStringInRect(item->getTitle().text(), box, 1, 0);
+    UKeyCode key;
+    if (!item->getSubMenu() && item->getKeyCode(key) && !key.isEmpty()) {
+      FString keyText;
+      key.toString(keyText, true);
+      d.drawStringInRect(keyText.text(), box, 2, 0);
+    }
+    expected.finish();
+
+    int32 differ = 0;
+    for (int32 y = 0; y < 24; ++y)
+      for (int32 x = 0; x < 160; ++x)
+        if (canvas.pixel(x, y) != expected.pixel(x, y)) {
+          if (differ++ < 4)
+            ADD_FAILURE() << "(" << x << "," << y << ") got " << std::hex << canvas.pixel(x, y)
+                          << " want " << expected.pixel(x, y);
+        }
+    EXPECT_EQ(differ, 0);
+    // The title's own colour, from the state alone.
+    if (*item->getTitle().text()) {
+      const uint32 ink = inkOf(canvas, URect(k.titleLeft, 2, 100, 18), k.back);
+      for (const uint32 other : {kLabel, kSelectedText, kGreyText})
+        if (other != k.text) {
+          EXPECT_LT(colourDistance(ink, k.text), colourDistance(ink, other)) << std::hex << ink;
+        }
+    }
+  }
+}
+
+// The default item's title is drawn in the bold label font, which the device keeps: where
+// the device draws bold text wider than plain text (not every test font has a bold face),
+// the title is wider too.
+TEST(SchemeMenuItems, TheDefaultItemsTitleIsBold) {
+  const char* title = "Hello world";
+  int32 right[2] = {0, 0}, directRight[2] = {0, 0};
+  for (const int32 bold : {0, 1}) {
+    SCOPED_TRACE(bold ? "default" : "plain");
+    UScheme scheme;
+    distinctColors(scheme);
+    TestMenuItem item(title);
+    TestCanvas canvas(160, 24, "scheme-menu-item-bold");
+    scheme.drawMenuItem(&item, canvas.device(), URect(0, 0, 160, 20),
+                        bold ? UScheme::kMenuDefault : 0);
+    EXPECT_EQ((canvas.device().getFont().getStyle() & UFont::kBold) != 0, bold != 0);
+    canvas.finish();
+    TestCanvas direct(160, 24, "scheme-menu-item-bold-direct");
+    UFont font = scheme.getFont(UScheme::kLabelFont);
+    if (bold) font.setStyle(UFont::kBold);
+    direct.device().setFont(font);
+    direct.device().drawStringInRect(title, URect(16, 2, 158, 18), 1, 0);
+    direct.finish();
+    for (int32 y = 0; y < 20; ++y)
+      for (int32 x = 0; x < 160; ++x) {
+        if (canvas.pixel(x, y) != c(kMenuBack)) right[bold] = std::max(right[bold], x);
+        if (direct.pixel(x, y) != kWhite) directRight[bold] = std::max(directRight[bold], x);
+      }
+  }
+  if (directRight[1] > directRight[0]) {
+    EXPECT_GT(right[1], right[0]);
+  }
+}
+
 } // namespace
 
 // The sort marker is an 8 by 8 triangle from (L+1, T+1): pointing down, its top edge is in

@@ -2,6 +2,7 @@
 #include "DrawTestSupport.h"
 #include "SchemeElementsTestSupport.h"
 #include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 using namespace schemetest;
@@ -214,5 +215,47 @@ TEST(SchemeElements, TitledFramesMoveTheirLinesByHalfTheTitle) {
     // The far end of the top line is not under the title.
     EXPECT_EQ(canvas.pixel(110, k.line), k.kind == 3 ? c(kFrameBottom) : c(kFrameTop));
   }
+}
+// The platform's own frame control, drawn into a memory device context of the rect's size,
+// lands at the rect's top-left with its white left out.
+TEST(SchemeElements, FrameControlIsTheNativeControlWithWhiteLeftOut) {
+  constexpr int32 w = 14, h = 16, x0 = 5, y0 = 4;
+  constexpr uint32 kUnder = 0x336699;
+  std::vector<uint32> native(static_cast<size_t>(w) * h);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  ASSERT_TRUE(dc && bitmap);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT area{0, 0, w, h};
+  ASSERT_TRUE(DrawFrameControl(dc, &area, DFC_MENU, DFCS_MENUCHECK));
+  int32 marked = 0;
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      const COLORREF p = GetPixel(dc, x, y);
+      native[static_cast<size_t>(y) * w + x] =
+          (GetRValue(p) << 16) | (GetGValue(p) << 8) | GetBValue(p);
+      if (native[static_cast<size_t>(y) * w + x] != kWhite) ++marked;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ASSERT_GT(marked, 0) << "the native check mark";
+
+  TestCanvas canvas(kW, kH, "scheme-frame-control");
+  canvas.device().setBrush(UBrush(UColor(static_cast<int32>(kUnder))));
+  canvas.device().fillRect(URect(0, 0, kW, kH));
+  UScheme::drawFrameControl(canvas.device(), URect(x0, y0, x0 + w, y0 + h), DFC_MENU,
+                            DFCS_MENUCHECK);
+  canvas.finish();
+  Picture expected(kW, kH);
+  expected.fill(0, 0, kW, kH, kUnder);
+  for (int32 y = 0; y < h; ++y)
+    for (int32 x = 0; x < w; ++x) {
+      const uint32 p = native[static_cast<size_t>(y) * w + x];
+      if (p != kWhite) expected.set(x0 + x, y0 + y, p);
+    }
+  EXPECT_EQ(differences(canvas, expected, kW, kH), "");
 }
 } // namespace

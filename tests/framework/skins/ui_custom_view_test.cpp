@@ -2,6 +2,7 @@
 // views of the shown items placed in a row or a column, the context menu and its commands,
 // the stored state in the application defaults (complete orders only), presets, moving
 // items, and the extended form's item values, conditions and posted messages.
+#include "FClassRegistry.h"
 #include "CmTArray.h"
 #include "FAttributes.h"
 #include "FDefaultPool.h"
@@ -237,6 +238,38 @@ TEST_F(CustomViewTest, SettingsComeFromTheirDefinition) {
   copy->dropReference();
   plain->dropReference();
   ext->dropReference();
+}
+
+// A custom view is a registered view class; its copy shares the settings (one reference
+// more), the layouter record and the state word, and leaves the settings with the original.
+TEST_F(CustomViewTest, ACopyOfACustomViewSharesItsSettingsLayoutAndState) {
+  auto* made =
+      static_cast<UCustomView*>(FClassRegistry::instance(true)->createObject("UCustomView"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isTypeOf("UView"));
+  EXPECT_EQ(made->getSettings(), nullptr);
+  EXPECT_FALSE(made->needsBuild());
+  made->dropReference();
+
+  UCustomViewSettings* s = settings("csColumn");
+  ASSERT_NE(s, nullptr);
+  auto* view = new UCustomView(s, &controller, URect(1, 2, 31, 42));
+  view->getLayout().marginH = 3;
+  view->getLayout().spacingV = 4;
+  const int32 references = s->getRefCount();
+  auto* copy = static_cast<UCustomView*>(view->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getSettings(), s);
+  EXPECT_EQ(s->getRefCount(), references + 1);
+  EXPECT_TRUE(copy->needsBuild());
+  EXPECT_EQ(copy->getLayout().marginH, 3);
+  EXPECT_EQ(copy->getLayout().spacingV, 4);
+  EXPECT_EQ(copy->getLayout().layoutFlags, UViewLayouter::kVertical);
+  EXPECT_EQ(copy->getFrame(), URect(1, 2, 31, 42));
+  copy->dropReference();
+  EXPECT_EQ(s->getRefCount(), references);
+  EXPECT_EQ(s->getView(), view) << "the copy's end leaves the settings with the original";
+  view->dropReference();
 }
 
 TEST_F(CustomViewTest, ShownItemsArePlacedInARowOrAColumn) {

@@ -269,6 +269,38 @@ TEST_F(CustomViewWindowTest, SizeWindowSettingsGiveTheWindowTheSizeOfTheContent)
   FDefaultPool::get().removeDefaults("csSized", 0);
 }
 
+// Extended settings keep the place of their window with their state: restoring the state
+// when the view is built moves the window there, and storing it records where the window is
+// now. Plain settings store no place.
+TEST_F(CustomViewWindowTest, ExtendedSettingsStoreAndRestoreTheirWindowsPlace) {
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
+  FDefaultPool::get().removeDefaults("csWindow", 0);
+  FDefaultPool::get().setObject("csWinGroups", "WindowPos", new UPoint(230, 210), 0);
+  UCustomView* view = open("wGroups");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(window_->getPosition(), UPoint(230, 210));
+  ASSERT_TRUE(window_->moveTo(UPoint(260, 240)));
+  const UPoint now = window_->getPosition();
+  view->getSettings()->saveState();
+  auto* stored =
+      static_cast<UPoint*>(FDefaultPool::get().getObject("csWinGroups", "WindowPos", "UPoint", 0));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(*stored, now);
+  EXPECT_NE(FDefaultPool::get().getObject("csWinGroups", "Setup", "FAttributes", 0), nullptr);
+  window_->close();
+  window_ = nullptr;
+
+  UCustomView* plain = open("wHost");
+  ASSERT_NE(plain, nullptr);
+  plain->getSettings()->saveState();
+  EXPECT_EQ(FDefaultPool::get().getObject("csWindow", "WindowPos", "UPoint", 0), nullptr);
+  EXPECT_NE(FDefaultPool::get().getObject("csWindow", "Setup", "FAttributes", 0), nullptr);
+  window_->close();
+  window_ = nullptr;
+  FDefaultPool::get().removeDefaults("csWinGroups", 0);
+  FDefaultPool::get().removeDefaults("csWindow", 0);
+}
+
 TEST_F(CustomViewWindowTest, GroupsShowTheirItemsInRowsAndColumns) {
   FDefaultPool::get().removeDefaults("csWinGroups", 0);
   UCustomView* view = open("wGroups");

@@ -2,6 +2,7 @@
 // comments), the document's lookups, merging, the written form, size expressions, and the
 // template logic (conditions, substitution, loops).
 #include "FMemoryStream.h"
+#include "FPath.h"
 #include "IController.h"
 #include "UIDescription.h"
 #include "UILogicNodes.h"
@@ -362,6 +363,105 @@ TEST(UIDescription, MergeSortsTemplatesAndResourcesInAndDropsTheScripts) {
   EXPECT_EQ(order(34), "a b c dfirst dsecond ");
   EXPECT_EQ(order(6), "b m z ");
   EXPECT_EQ(a.description->findScript("s"), nullptr);
+}
+
+std::string pathNames(CmTLinkedList<FPath*>& list) {
+  std::string names;
+  for (auto* n = list.getHead(); n; n = n->next) {
+    names += n->value->getFullPath().text();
+    names += " ";
+    n->value->dropReference();
+  }
+  return names;
+}
+
+// The header answers its infos and, for a name no info has, the path of its bitmap of that
+// name; includes are left out when their condition fails with the defined names alone, and
+// translations are taken whatever their condition. Without a header nothing is found and no
+// header is made.
+TEST(UIDescription, TheHeaderAnswersInfosBitmapPathsIncludesAndTranslations) {
+  SkinOptions options(0x1C);
+  Parsed p;
+  parseText(
+      "<header><info name=\"Skin-Name\" value=\"Dark\"/>"
+      "<bitmap name=\"Preview-Bitmap\" path=\"preview.bmp\"/>"
+      "<include file=\"always.xml\"/><include file=\"\"/>"
+      "<include file=\"never.xml\" condition=\"NOPE\"/>"
+      "<include file=\"defined.xml\" condition=\"YES\"/>"
+      "<translations file=\"de.txt\" condition=\"NOPE\"/><translations file=\"\"/></header>",
+      p);
+  ASSERT_TRUE(p.ok) << p.error << " " << p.line;
+  UIDescription& d = *p.description;
+  FString text;
+  EXPECT_TRUE(d.getNodeText("Skin-Name", text));
+  EXPECT_STREQ(text.text(), "Dark");
+  EXPECT_TRUE(d.getNodeText("Preview-Bitmap", text));
+  EXPECT_STREQ(text.text(), "preview.bmp");
+  EXPECT_FALSE(d.getNodeText("Missing", text));
+  EXPECT_EQ(d.findInfo("Preview-Bitmap"), nullptr);
+
+  Defined logic{"YES"};
+  CmTLinkedList<FPath*> includes;
+  EXPECT_EQ(d.collectIncludes(includes, &logic), 2);
+  EXPECT_EQ(pathNames(includes), "always.xml defined.xml ");
+  CmTLinkedList<FPath*> translations;
+  EXPECT_EQ(d.collectTranslations(translations), 1);
+  EXPECT_EQ(pathNames(translations), "de.txt ");
+
+  // setInfo changes an info; a new one only with the create flag.
+  EXPECT_TRUE(d.setInfo("Skin-Name", "Light", false));
+  EXPECT_STREQ(d.findInfo("Skin-Name")->getValue().text(), "Light");
+  EXPECT_FALSE(d.setInfo("Author", "Me", false));
+  EXPECT_EQ(d.findInfo("Author"), nullptr);
+  EXPECT_TRUE(d.setInfo("Author", "Me", true));
+  ASSERT_NE(d.findInfo("Author"), nullptr);
+  EXPECT_STREQ(d.findInfo("Author")->getValue().text(), "Me");
+
+  // An empty description has no header: nothing is found, and looking makes none.
+  UIDescription empty;
+  EXPECT_FALSE(empty.getNodeText("Skin-Name", text));
+  EXPECT_EQ(empty.findInfo("Skin-Name"), nullptr);
+  EXPECT_EQ(empty.getPreviewBitmap(), nullptr);
+  CmTLinkedList<FPath*> none;
+  EXPECT_EQ(empty.collectIncludes(none, &logic), 0);
+  EXPECT_EQ(empty.getRoot()->countChildren(), 0);
+  EXPECT_TRUE(empty.setInfo("Skin-Name", "New", true)) << "the create flag makes the header";
+  EXPECT_EQ(empty.getRoot()->countChildren(), 1);
+  EXPECT_TRUE(empty.getNodeText("Skin-Name", text));
+  EXPECT_STREQ(text.text(), "New");
+}
+
+// Scheme colours by name: a colour that is not there is made and appended; the scheme
+// counts as present only with children. A header or scheme set on the root replaces the
+// one there.
+TEST(UIDescription, SchemeColoursAreSetByNameAndSectionsAreReplaced) {
+  SkinOptions options(0x1C);
+  UIDescription d;
+  EXPECT_FALSE(d.hasScheme());
+  UColor c;
+  EXPECT_FALSE(d.getSchemeColor("focus", c));
+  EXPECT_TRUE(d.setSchemeColor("focus", UColor(0x102030)));
+  EXPECT_TRUE(d.setSchemeColor("select", UColor(0x405060)));
+  EXPECT_TRUE(d.setSchemeColor("focus", UColor(0x708090)));
+  EXPECT_TRUE(d.hasScheme());
+  ASSERT_TRUE(d.getSchemeColor("focus", c));
+  EXPECT_EQ(c.getRGB(), 0x708090u);
+  FTagNode* scheme = d.getRoot()->peekSection(21);
+  ASSERT_NE(scheme, nullptr);
+  ASSERT_EQ(scheme->countChildren(), 2);
+  EXPECT_STREQ(scheme->childAt(1)->getName().text(), "select");
+
+  // A new scheme section takes the old one's place: the old colours are gone.
+  auto* replacement = new FSchemeNode;
+  ASSERT_TRUE(d.getRoot()->setScheme(replacement));
+  EXPECT_EQ(d.getRoot()->peekSection(21), replacement);
+  EXPECT_EQ(d.getRoot()->countChildren(), 1);
+  EXPECT_FALSE(d.hasScheme());
+  EXPECT_FALSE(d.getSchemeColor("focus", c));
+  auto* header = new FHeaderNode;
+  ASSERT_TRUE(d.getRoot()->setHeader(header));
+  EXPECT_EQ(d.getRoot()->getHeader(), header);
+  EXPECT_EQ(d.getRoot()->countChildren(), 2);
 }
 
 TEST(UIDescription, SchemeSectionAppliesToTheApplicationScheme) {

@@ -8,6 +8,8 @@
 #include "FVFileSystem.h"
 #include "SkinTestFiles.h"
 #include "TempFolder.h"
+#include "UAnimation.h"
+#include "UBitmapCollection.h"
 #include "UBitmapFont.h"
 #include "UColor.h"
 #include "UColorTheme.h"
@@ -96,6 +98,56 @@ TEST_F(SkinFolder, BitmapsFilmStripsAndSections) {
   EXPECT_EQ(d->getBitmap("abs", true), nullptr);
   EXPECT_EQ(d->getBitmap("missing", true), nullptr);
   EXPECT_EQ(d->getBitmap("", true), nullptr);
+  d->dropReference();
+}
+
+// A collection takes its bitmap children in order (each made once and held by its node); an
+// animation over a film strip resource is a film strip animation with the node's mode, any
+// other falls back to the framework's animation of its name; the header's preview bitmap is
+// its "Preview-Bitmap"; a bitmap object let go is forgotten by the first node holding it.
+TEST_F(SkinFolder, CollectionsAnimationsPreviewAndReleasedObjects) {
+  UIDescription* d = load(
+      "<header><bitmap name=\"Preview-Bitmap\" path=\"sub/digits.bmp\"/></header>"
+      "<resources><bitmap name=\"strip\" path=\"strip.bmp\"/>"
+      "<filmstrip name=\"film\" path=\"strip\" framecount=\"4\"/>"
+      "<animation name=\"spin\" bitmap=\"film\" mode=\"repeat|backward\"/>"
+      "<animation name=\"flat\" bitmap=\"strip\"/>"
+      "<collection name=\"pair\"><bitmap name=\"c1\" path=\"strip.bmp\"/>"
+      "<bitmap name=\"c2\" path=\"missing.bmp\"/><bitmap name=\"c3\" path=\"sub/digits.bmp\"/>"
+      "</collection><collection name=\"none\"><bitmap name=\"n1\" path=\"missing.bmp\"/>"
+      "</collection></resources>");
+  UBitmapCollection* pair = d->getBitmapCollection("pair");
+  ASSERT_NE(pair, nullptr);
+  ASSERT_EQ(pair->count(), 2) << "the bitmap without a file is left out";
+  EXPECT_EQ(pair->at(0)->getHeight(), 32);
+  EXPECT_EQ(pair->at(1)->getHeight(), 40);
+  EXPECT_EQ(d->getBitmapCollection("pair"), pair) << "made once";
+  EXPECT_EQ(d->getBitmapCollection("none"), nullptr);
+  EXPECT_EQ(d->getBitmapCollection("strip"), nullptr);
+
+  UView view;
+  UAnimation* spin = d->createAnimation("spin", &view, nullptr);
+  ASSERT_NE(spin, nullptr);
+  EXPECT_TRUE(spin->isTypeOf("UFilmStripAnimation"));
+  EXPECT_EQ(spin->getFlags() & 0xFF, 0x21);
+  spin->dropReference();
+  // Not over a film strip, nor a node at all: the framework's animation of the name, which
+  // for these names and no animated bitmap is none.
+  EXPECT_EQ(d->createAnimation("flat", &view, nullptr), nullptr);
+  EXPECT_EQ(d->createAnimation("blend", &view, nullptr), nullptr);
+
+  UBitmap* preview = d->getPreviewBitmap();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->getHeight(), 40);
+  EXPECT_EQ(d->getPreviewBitmap(), preview);
+
+  // The node's reference goes to the caller that lets the object go.
+  UBitmap* strip = d->getBitmap("strip", true);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(d->releaseBitmapObject(strip));
+  EXPECT_EQ(d->findBitmapNode("strip")->getBitmapObject(), nullptr);
+  EXPECT_FALSE(d->releaseBitmapObject(strip));
+  strip->dropReference();
   d->dropReference();
 }
 

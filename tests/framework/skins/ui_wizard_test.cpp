@@ -798,6 +798,41 @@ TEST_F(WizardTest, SkinFilesLoadWithTheirIncludes) {
   EXPECT_NE(wizard.peekDescription()->findTemplate("changed"), nullptr);
 }
 
+// With option 0x1 a skin file resets the application scheme before it is read, so that only
+// its own scheme entries are in force; its includes, read after it, reset nothing. Without
+// the option the scheme keeps what it had.
+TEST_F(WizardTest, ASkinFileResetsTheApplicationSchemeBeforeItsOwnEntriesWithTheOption) {
+  testsupport::TempFolder tmp("wizard-scheme");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream out(tmp.at(name), std::ios::binary);
+    out << text;
+  };
+  write("skin.xml",
+        "<header><include file=\"part.xml\"/></header>"
+        "<scheme><color name=\"buttonface\" value=\"#102030\"/></scheme>");
+  write("part.xml", "<templates><template name=\"part\"/></templates>");
+  const int32 savedOptions = skinOptions;
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  UScheme defaults;
+  ASSERT_TRUE(defaults.resetToDefaults());
+  const uint32 stock = defaults.getColor(5).getRGB();
+  const uint32 odd = stock == 0x010203u ? 0x040506u : 0x010203u;
+  FNPath folder(tmp.text("").c_str(), FPath::kFolder);
+  for (const bool reset : {true, false}) {
+    SCOPED_TRACE(reset ? "option 0x1" : "without it");
+    skinOptions = reset ? (savedOptions | 0x1) : (savedOptions & ~0x1);
+    scheme->setColor(5, UColor(static_cast<int32>(odd)));
+    ASSERT_TRUE(wizard.loadSkinFile(folder)) << wizard.getErrorMessage().text();
+    EXPECT_NE(wizard.peekDescription()->findTemplate("part"), nullptr);
+    EXPECT_EQ(scheme->getColor(5).getRGB(), reset ? stock : odd);
+    EXPECT_EQ(scheme->getColor(0).getRGB(), 0x102030u);
+  }
+  skinOptions = savedOptions;
+  UScheme::releaseGlobals();
+}
+
 using skintest::presetFile;
 
 // A skin in a resource file (with its presets) loads like a skin folder; a file of that type
