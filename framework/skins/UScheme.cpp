@@ -293,6 +293,37 @@ bool UScheme::initDefaultFonts() {
   return true;
 }
 
+namespace {
+// The bound colours, by name; a few at most, so a small fixed table.
+struct BoundSchemeColor {
+  char name[32];
+  UColor* colour;
+};
+BoundSchemeColor gBoundSchemeColors[8];
+
+void setBoundSchemeColor(const char* name, const UColor& color) {
+  for (BoundSchemeColor& b : gBoundSchemeColors)
+    if (b.colour && std::strcmp(b.name, name) == 0) *b.colour = color;
+}
+} // namespace
+
+bool UScheme::bindColor(const char* name, UColor* colour) {
+  if (!name || !*name || std::strlen(name) >= sizeof(BoundSchemeColor::name)) return false;
+  BoundSchemeColor* free = nullptr;
+  for (BoundSchemeColor& b : gBoundSchemeColors) {
+    if (b.colour && std::strcmp(b.name, name) == 0) {
+      b.colour = colour;
+      return true;
+    }
+    if (!b.colour && !free) free = &b;
+  }
+  if (!colour) return true;
+  if (!free) return false;
+  std::strcpy(free->name, name);
+  free->colour = colour;
+  return true;
+}
+
 bool UScheme::loadFromNode(const FTagNode* node) {
   customised_ = true;
   if (!node) return true;
@@ -316,6 +347,7 @@ bool UScheme::loadFromNode(const FTagNode* node) {
           setColor(index, color);
         else
           setNamedColor(name, color);
+        setBoundSchemeColor(name, color);
         break;
       }
       case FSizeNode::kType: {

@@ -143,7 +143,12 @@ public:
   // scheme alone).
   bool isCustomised() const { return customised_; }
   // Applies a scheme section's cursor, colour, size and font nodes (customised from then).
+  // A colour node whose name is bound sets the bound colour too.
   bool loadFromNode(const FTagNode* schemeNode);
+  // Binds a scheme colour name to a colour of the program's own, which every scheme that
+  // loads a colour of the name then sets (the colour cells' "dialogback"). A second binding
+  // of a name replaces the first; null unbinds it.
+  static bool bindColor(const char* name, UColor* colour);
   // Recolours from a theme's items (USkinColorEntry objects): those named "scheme." and a
   // colour table name.
   bool applyColorTheme(const CmLinkedList& items);

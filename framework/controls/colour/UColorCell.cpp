@@ -5,6 +5,7 @@
 #include "UIDescription.h"
 #include "UIViewNodes.h"
 #include "UIWizard.h"
+#include "UScheme.h"
 #include "FMessage.h"
 #include "UBitmap.h"
 #include "UControlDrawing.h"
@@ -192,17 +193,16 @@ UView* colorCellForNode(FControlNode* node, IController* controller) {
   return new (std::nothrow) UColorCell(node->getRect(), value, style);
 }
 
-// The colour a UI description's "dialogback" starts as.
-const UColor gSchemeColour;
-
+// "dialogback" binds the cells' background colour: a scheme that loads the name sets it.
 // With a UI wizard its description also gets "dialogback" (unless it defines one already).
 bool registerColorCell() {
   (void)UControlClass::registerClass("UColorCell", colorCellForNode);
+  (void)UScheme::bindColor("dialogback", &UColorCell::dialogBack());
   if (UIWizard* wizard = UIWizard::peekInstance())
     if (UIDescription* description = wizard->getDescription()) {
       UColor defined;
       if (!description->getSchemeColor("dialogback", defined))
-        (void)description->setSchemeColor("dialogback", gSchemeColour);
+        (void)description->setSchemeColor("dialogback", UColorCell::dialogBack());
     }
   return true;
 }

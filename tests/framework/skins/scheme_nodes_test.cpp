@@ -177,6 +177,31 @@ TEST(SchemeTables, CopiesCarryEveryField) {
   }
 }
 
+// A bound name makes every scheme that loads it set the program's colour: a table name and
+// a free name alike; unbound, the colour is left alone.
+TEST(SchemeNodes, ALoadedColourOfABoundNameSetsTheBoundColour) {
+  UColor table(0x111111), free(0x222222);
+  ASSERT_TRUE(UScheme::bindColor("windowback", &table));
+  ASSERT_TRUE(UScheme::bindColor("schemetestglow", &free));
+  EXPECT_FALSE(UScheme::bindColor("", &free));
+  UScheme scheme;
+  scheme.resetToDefaults();
+  std::unique_ptr<FTagNode> section(
+      schemeSection({new FColorNode("windowback", UColor(0x304050)),
+                     new FColorNode("schemetestglow", UColor(0x607080)),
+                     new FColorNode("focus", UColor(0x102030))}));
+  scheme.loadFromNode(section.get());
+  EXPECT_EQ(table.getRGB(), 0x304050);
+  EXPECT_EQ(free.getRGB(), 0x607080);
+  ASSERT_TRUE(UScheme::bindColor("windowback", nullptr));
+  ASSERT_TRUE(UScheme::bindColor("schemetestglow", nullptr));
+  UScheme other;
+  other.loadFromNode(section.get());
+  table = UColor(0x111111);
+  other.loadFromNode(section.get());
+  EXPECT_EQ(table.getRGB(), 0x111111) << "an unbound colour is left alone";
+}
+
 TEST(SchemeNodes, LoadFromNodeFillsTableEntriesAndNamedColours) {
   UScheme scheme;
   scheme.resetToDefaults();

@@ -19,6 +19,9 @@
 #include <vector>
 #include "UIDescription.h"
 #include "UIWizard.h"
+#include "UColorCell.h"
+#include "UIResourceNodes.h"
+#include "UScheme.h"
 #ifdef _WIN32
 #include "UImagingLibrary_win.h"
 #include <windows.h>
@@ -175,6 +178,7 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
 
   bool offscreen = false, dependencies = false, handler = false, dialogBack = false,
        sockets = false;
+  int32 cellBackground = 0;
   std::vector<int32> ports, defaults;
 #ifdef _WIN32
   bool plugViewClass = false, childClass = false, imaging = false;
@@ -222,6 +226,16 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
           }
           UColor colour;
           dialogBack = UIWizard::instance()->getDescription()->getSchemeColor("dialogback", colour);
+          // The name is bound to the colour cells' background: a scheme loading it sets it.
+          {
+            const UColor saved = UColorCell::dialogBack();
+            FSchemeNode section;
+            (void)section.addChild(new FColorNode("dialogback", UColor(0x3A5A7A)));
+            UScheme scheme;
+            scheme.loadFromNode(&section);
+            cellBackground = UColorCell::dialogBack().getRGB();
+            UColorCell::dialogBack() = saved;
+          }
 #ifdef _WIN32
           // The imaging library's three drawing functions were looked up.
           imaging = UImagingLibrary::isLoaded() && UImagingLibrary::alphaBlend() &&
@@ -241,6 +255,7 @@ TEST_F(PlexcartExitTest, StartsWithTheTablesInOrderAndEndsThroughTheTerminators)
   EXPECT_TRUE(dependencies);
   EXPECT_TRUE(handler);
   EXPECT_TRUE(dialogBack);
+  EXPECT_EQ(cellBackground, 0x3A5A7A);
   EXPECT_TRUE(sockets);
   EXPECT_EQ(ports, (std::vector<int32>{80, 443, 6991}));
   EXPECT_EQ(defaults, (std::vector<int32>{1, 350, 350, -1, -1}));
