@@ -7,6 +7,7 @@
 #include "FClassRegistry.h"
 #include "FCrashReport.h"
 #include "FFileType.h"
+#include "FHookOrder.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
@@ -104,28 +105,27 @@ std::set<std::string> pendingNames() {
   return names;
 }
 
-// The pending hooks' names in the order they will run, keeping only the table's names.
-template <typename Hook, size_t N>
-std::vector<std::string> pendingOrder(const char* const (&table)[N]) {
+// The pending hooks' names in the order they will run, keeping only the names the program's
+// hook order ranks (hooks outside it run after them, in the order they were built).
+using HookRank = int32 (*)(const char* name);
+
+template <typename Hook>
+std::vector<std::string> pendingOrder(HookRank rank) {
   std::vector<std::string> names;
   for (int32 i = 0; i < Hook::countPending(); ++i) {
     const Hook* hook = Hook::pendingAt(i);
     const std::string name = hook && hook->getName() ? hook->getName() : "";
-    for (const char* listed : table)
-      if (name == listed) {
-        names.push_back(name);
-        break;
-      }
+    if (rank(name.c_str()) != FHookOrder::kUnlisted) names.push_back(name);
   }
   return names;
 }
 
 template <size_t N>
 std::vector<std::string> tableOrder(const char* const (&table)[N],
-                                    const std::set<std::string>& registered) {
+                                    const std::set<std::string>& registered, HookRank rank) {
   std::vector<std::string> names;
   for (const char* name : table)
-    if (contains(registered, name)) names.push_back(name);
+    if (contains(registered, name) && rank(name) != FHookOrder::kUnlisted) names.push_back(name);
   return names;
 }
 
@@ -152,12 +152,13 @@ TEST(StaticTables, EveryStartUpHookOfTheTablesIsRegistered) {
   expectHooks(kInitializers, pendingNames<FInitializer>(), pending.initializers, "initializer");
   expectHooks(kTerminators, pendingNames<FTerminator>(), pending.terminators, "terminator");
   // Each list runs in its table's order, whatever order the program's parts were built in.
-  EXPECT_EQ(pendingOrder<FPreInitializer>(kPreInitializers),
-            tableOrder(kPreInitializers, pendingNames<FPreInitializer>()));
-  EXPECT_EQ(pendingOrder<FInitializer>(kInitializers),
-            tableOrder(kInitializers, pendingNames<FInitializer>()));
-  EXPECT_EQ(pendingOrder<FTerminator>(kTerminators),
-            tableOrder(kTerminators, pendingNames<FTerminator>()));
+  EXPECT_EQ(pendingOrder<FPreInitializer>(&FHookOrder::preInitializerRank),
+            tableOrder(kPreInitializers, pendingNames<FPreInitializer>(),
+                       &FHookOrder::preInitializerRank));
+  EXPECT_EQ(pendingOrder<FInitializer>(&FHookOrder::initializerRank),
+            tableOrder(kInitializers, pendingNames<FInitializer>(), &FHookOrder::initializerRank));
+  EXPECT_EQ(pendingOrder<FTerminator>(&FHookOrder::terminatorRank),
+            tableOrder(kTerminators, pendingNames<FTerminator>(), &FHookOrder::terminatorRank));
   // Every pre-initializer carries order 0, so the sorted list keeps registration order.
   for (int32 i = 0; i < FPreInitializer::countPending(); ++i)
     EXPECT_EQ(FPreInitializer::pendingAt(i)->getOrder(), 0)
