@@ -40,6 +40,8 @@ const char* systemCode() {
 // Dictionary files larger than this are not read.
 constexpr int64 kMaxFileSize = 64 * 1024 * 1024;
 
+UTranslator::ResourceReader gResourceReader = nullptr;
+
 FUnknown* globalTranslator() { return &UTranslator::global(); }
 FHostClassInit gTranslatorHostClasses([] {
   FHostClasses::registerHostClass(IID_ITranslator, &globalTranslator);
@@ -227,9 +229,16 @@ bool UTranslator::loadDictionary() {
       file.close();
     }
   }
+  std::string bytes;
+  if (!loaded && gResourceReader && gResourceReader(nullptr, kFileName, bytes) &&
+      bytes.size() <= static_cast<size_t>(kMaxFileSize))
+    loaded = parseDictionary(bytes.data(), static_cast<int32>(bytes.size()), true);
   setting_.apply();
   return loaded;
 }
+
+void UTranslator::setResourceReader(ResourceReader reader) { gResourceReader = reader; }
+UTranslator::ResourceReader UTranslator::getResourceReader() { return gResourceReader; }
 
 tresult UTranslator::loadDictionaryText(const char* text, int32 length, int32* out) {
   if (out) *out = 0;
@@ -265,10 +274,13 @@ tresult UTranslator::loadDictionaryResource(void* module, const char* resourceNa
   if (key)
     for (const std::string& loaded : loadedKeys_)
       if (loaded == key) return kResultOk;
-  // No module resources are reachable in this build: nothing can be loaded.
-  (void)module;
-  (void)resourceName;
-  return kResultFalse;
+  std::string bytes;
+  if (!resourceName || !gResourceReader || !gResourceReader(module, resourceName, bytes) ||
+      bytes.size() > static_cast<size_t>(kMaxFileSize))
+    return kResultFalse;
+  if (!parseDictionary(bytes.data(), static_cast<int32>(bytes.size()), false)) return kResultFalse;
+  if (key) loadedKeys_.emplace_back(key);
+  return kResultOk;
 }
 
 void FLanguageSetting::readStored() {
