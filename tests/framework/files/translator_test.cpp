@@ -369,6 +369,33 @@ TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
   }
 }
 
+// A tag, a comment or an instruction must fit into 32768 bytes.
+TEST(DictionnaryParser, ConstructsLargerThanTheLimitFail) {
+  const std::string big(40000, 'a');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"name", "<" + big + ">", "Name too int32"},
+      {"comment", "<!--" + big + "-->", "Too int32 comment"},
+      {"instruction", "<?" + big + "?>", "Too int32 processing instruction"},
+      {"attribute value", "<StringTable><String Key=\"" + big + "\"/></StringTable>",
+       "Attribute value invalid (or too int32)"},
+      {"fitting comment", "<!--" + std::string(1000, 'a') + "--><StringTable/>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DictionnaryParser parser(nullptr, true);
+    EXPECT_EQ(parser.parse(c.text.data(), static_cast<int32>(c.text.size())), c.message == nullptr);
+    if (c.message) {
+      ASSERT_NE(parser.getErrorMessage(), nullptr);
+      EXPECT_STREQ(parser.getErrorMessage(), c.message);
+    }
+  }
+}
+
 TEST(DictionnaryParser, ErrorBoxShowsTheMarkerAtTheErrorPosition) {
   const char* text = "<StringTable>\n</StringTable>\n<String Key=\"a\"/>\nafter";
   char report[512];
