@@ -615,8 +615,10 @@ bool FResourceArchive::copyEntries(FFileArchiveNode* folder, FResourceArchive& i
       continue;
     }
     if (progress) {
-      FString text;
-      text.printf(UTranslatableString::get(kAddingFile), entry->name().text());
+      // The name goes in place of the "%s" by hand: a translated text is never a format.
+      FString text(UTranslatableString::get(kAddingFile));
+      const int32 at = text.find("%s", 2, 1);
+      if (at >= 0) text.replace(at, 2, entry->name(), -1);
       progress->setText(text.text());
     }
     const bool ok = into.addEntryData(*source, entry) && source->isValid();

@@ -5,6 +5,8 @@
 #include "FNFileSystem.h"
 #include "FResourceArchive.h"
 #include "FUID.h"
+#include "IProgress.h"
+#include "UTranslator.h"
 #include "archive_test_support.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -385,6 +387,47 @@ TEST(FResourceArchive, SaveReplacesTheFileOnlyWhenComplete) {
     // The failed save reopened the old archive.
     EXPECT_EQ(readAll(archive, "\\a.txt"), "new a");
   }
+}
+
+namespace {
+// Keeps the texts a save shows.
+class TextProgress : public IProgress {
+public:
+  void begin() override {}
+  void end() override {}
+  void setText(const char* t) override {
+    if (t && *t) texts.push_back(t);
+  }
+  void setCancelFlag(bool*) override {}
+  void setMinimum(int32) override {}
+  void setMaximum(int32) override {}
+  void setValue(int32) override {}
+  void advance(int32) override {}
+  std::vector<std::string> texts;
+};
+} // namespace
+
+// The save shows each entry's name in the user's language; the name goes in place of the
+// "%s" and the translated text is never used as a format (its "%d" stays as it is).
+TEST(FResourceArchive, SaveShowsEachEntryInTheUsersLanguage) {
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("Adding File: %s...", "de", "%d Datei %s wird abgelegt");
+  TempFolder tmp("mrf");
+  writeFile(tmp.at("in/a%s.txt"), "a");
+  FNPath target = tmp.file("x.mrf");
+  FNPath source = tmp.folder("in");
+  FResourceArchive archive(&target);
+  ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
+  TextProgress progress;
+  const bool saved = archive.save(0, nullptr, &progress);
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(progress.texts.size(), 1u);
+  EXPECT_EQ(progress.texts[0], "%d Datei a%s.txt wird abgelegt");
 }
 
 TEST(FResourceArchive, ExtractionStaysInsideTheTarget) {
