@@ -41,6 +41,7 @@ const char* systemCode() {
 constexpr int64 kMaxFileSize = 64 * 1024 * 1024;
 
 UTranslator::ResourceReader gResourceReader = nullptr;
+UTranslator::NameDefiner gNameDefiner = nullptr;
 
 FUnknown* globalTranslator() { return &UTranslator::global(); }
 FHostClassInit gTranslatorHostClasses([] {
@@ -239,6 +240,8 @@ bool UTranslator::loadDictionary() {
 
 void UTranslator::setResourceReader(ResourceReader reader) { gResourceReader = reader; }
 UTranslator::ResourceReader UTranslator::getResourceReader() { return gResourceReader; }
+void UTranslator::setNameDefiner(NameDefiner definer) { gNameDefiner = definer; }
+UTranslator::NameDefiner UTranslator::getNameDefiner() { return gNameDefiner; }
 
 tresult UTranslator::loadDictionaryText(const char* text, int32 length, int32* out) {
   if (out) *out = 0;
@@ -304,6 +307,9 @@ void FLanguageSetting::apply() {
     translator_.setCurrentLanguage("us");
   }
   FSystemLanguage::setOverride(FSystemLanguage::indexOfCode(translator_.getCurrentLanguage()));
+  // UI descriptions can test for a language written in a double-byte code page.
+  if (isDoubleByteLanguage(translator_.getCurrentLanguage()) && gNameDefiner)
+    gNameDefiner(UTranslator::kAsianLanguageName);
 }
 
 int32 FLanguageSetting::isAvailable() const {

@@ -93,6 +93,12 @@ public:
   using ResourceReader = bool (*)(void* module, const char* name, std::string& bytes);
   static void setResourceReader(ResourceReader reader);
   static ResourceReader getResourceReader();
+  // Defines a name for the UI descriptions' conditions: the skins layer connects it. The
+  // language setting defines "Language:Asia" through it for double-byte languages.
+  using NameDefiner = void (*)(const char* name);
+  static void setNameDefiner(NameDefiner definer);
+  static NameDefiner getNameDefiner();
+  static constexpr const char* kAsianLanguageName = "Language:Asia";
   // Parses a dictionary text; false (and the error report) when it does not parse.
   bool parseDictionary(const char* text, int32 length, bool addLanguages);
 
