@@ -40,6 +40,7 @@ CmLinkedList& formatList() {
 }
 int16 gWriteVersion = 0;
 bool gShowErrors = false;
+FResourceArchive::AlertHook gAlertHook = nullptr;
 
 uint32 tagOf(const char* text) { return FFileType::macTypeFromText(text); }
 
@@ -189,6 +190,8 @@ uint32 FResourceArchive::tagForVersion(int32 version) {
 }
 
 void FResourceArchive::setShowErrors(bool show) { gShowErrors = show; }
+void FResourceArchive::setAlertHook(AlertHook hook) { gAlertHook = hook; }
+FResourceArchive::AlertHook FResourceArchive::getAlertHook() { return gAlertHook; }
 void FResourceArchive::setWriteVersion(int16 version) { gWriteVersion = version; }
 
 const FFileType* FResourceArchive::detectFile(const uint8* buffer, int32 length) {
@@ -251,10 +254,13 @@ bool FResourceArchive::close() {
 
 void FResourceArchive::failOpen(const char* message) {
   close();
-  if (message && gShowErrors) {
-    CmDebugOutput(message);
-    CmDebugOutput("\n");
+  if (!message || !gShowErrors) return;
+  if (AlertHook hook = gAlertHook) {
+    hook(message);
+    return;
   }
+  CmDebugOutput(message);
+  CmDebugOutput("\n");
 }
 
 bool FResourceArchive::open() {

@@ -203,6 +203,38 @@ TEST(FResourceArchive, ArchiveOfAMissingEngineDoesNotOpen) {
   EXPECT_EQ(archive.getRoot(), nullptr);
 }
 
+namespace {
+std::vector<std::string> gArchiveAlerts;
+void recordArchiveAlert(const char* text) { gArchiveAlerts.push_back(text ? text : ""); }
+} // namespace
+
+// With show-errors on, the missing engine is told through the alert hook; off (as at start),
+// the archive fails silently.
+TEST(FResourceArchive, AMissingEngineIsToldOnlyWhenErrorsAreShown) {
+  TempFolder tmp("mrf");
+  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
+  FNPath target = tmp.file("a.mrf");
+  FNPath source = tmp.folder("in");
+  {
+    FResourceArchive archive(&target);
+    ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr));
+  }
+  const FResourceArchive::AlertHook previous = FResourceArchive::getAlertHook();
+  FResourceArchive::setAlertHook(&recordArchiveAlert);
+  gArchiveAlerts.clear();
+  WithoutEngines none;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "silent");
+    FResourceArchive::setShowErrors(shown);
+    FResourceArchive archive(&target);
+    EXPECT_FALSE(archive.open());
+  }
+  FResourceArchive::setShowErrors(false);
+  FResourceArchive::setAlertHook(previous);
+  ASSERT_EQ(gArchiveAlerts.size(), 1u);
+  EXPECT_EQ(gArchiveAlerts[0], "Resource File Error: Compression not supported!");
+}
+
 TEST(FResourceArchive, ReadsVersionThreeWithWideOffsets) {
   MrfBuilder b(3);
   b.folder("f");

@@ -27,8 +27,9 @@ private:
   UIWizard* wizard_ = nullptr;
 };
 
-const char* const kJapaneseAndGermanTable = "<LanguageTable><language key=\"jp\">Japanese</language>"
-                                   "<language key=\"de\">Deutsch</language></LanguageTable>";
+const char* const kJapaneseAndGermanTable =
+    "<LanguageTable><language key=\"jp\">Japanese</language>"
+    "<language key=\"de\">Deutsch</language></LanguageTable>";
 } // namespace
 
 TEST(LanguageNames, TheSkinsLayerDefinesTheLanguagesNamesInTheGlobalWizard) {
@@ -57,8 +58,8 @@ TEST(LanguageNames, ADoubleByteLanguageDefinesLanguageAsia) {
   for (const Case& c : {Case{"de", false}, Case{"jp", true}}) {
     SCOPED_TRACE(c.code);
     UTranslator translator;
-    ASSERT_TRUE(translator.parseDictionary(kJapaneseAndGermanTable,
-                                           static_cast<int32>(std::strlen(kJapaneseAndGermanTable)), true));
+    ASSERT_TRUE(translator.parseDictionary(
+        kJapaneseAndGermanTable, static_cast<int32>(std::strlen(kJapaneseAndGermanTable)), true));
     ASSERT_EQ(translator.countLanguages(), 2);
     translator.setCurrentLanguage(c.code);
     translator.getLanguageSetting().apply();
