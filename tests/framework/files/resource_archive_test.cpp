@@ -188,15 +188,20 @@ TEST(FResourceArchive, RoundTripsTreeAndContentWithAndWithoutEngine) {
   }
 }
 
+namespace {
+// An archive of one compressible file written through the default engine.
+bool writeCompressedArchive(TempFolder& tmp, FNPath& target) {
+  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
+  FNPath source = tmp.folder("in");
+  FResourceArchive archive(&target);
+  return archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr);
+}
+} // namespace
+
 TEST(FResourceArchive, ArchiveOfAMissingEngineDoesNotOpen) {
   TempFolder tmp("mrf");
-  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
   FNPath target = tmp.file("a.mrf");
-  FNPath source = tmp.folder("in");
-  {
-    FResourceArchive archive(&target);
-    ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr));
-  }
+  ASSERT_TRUE(writeCompressedArchive(tmp, target));
   WithoutEngines none;
   FResourceArchive archive(&target);
   EXPECT_FALSE(archive.open());
@@ -212,13 +217,8 @@ void recordArchiveAlert(const char* text) { gArchiveAlerts.push_back(text ? text
 // the archive fails silently.
 TEST(FResourceArchive, AMissingEngineIsToldOnlyWhenErrorsAreShown) {
   TempFolder tmp("mrf");
-  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
   FNPath target = tmp.file("a.mrf");
-  FNPath source = tmp.folder("in");
-  {
-    FResourceArchive archive(&target);
-    ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr));
-  }
+  ASSERT_TRUE(writeCompressedArchive(tmp, target));
   const FResourceArchive::AlertHook previous = FResourceArchive::getAlertHook();
   FResourceArchive::setAlertHook(&recordArchiveAlert);
   gArchiveAlerts.clear();
