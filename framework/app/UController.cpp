@@ -4,6 +4,7 @@
 #include "FDependencies.h"
 #include "FException.h"
 #include "FHostClassEntry.h"
+#include "FNFileSystem.h"
 #include "FNPath.h"
 #include "FMessage.h"
 #include "FMessenger.h"
@@ -481,14 +482,33 @@ void UController::showFrameWindow() { platformShowFrame(); }
 
 // The message loop ------------------------------------------------------------------
 
+namespace {
+// The controller whose loop serves the file system's long searches.
+UController* gSearchStepController = nullptr;
+
+// Takes a message that waits, without waiting for one, so a search of many folders does
+// not wait a timer's period on each.
+void searchMessageStep() {
+  if (gSearchStepController) (void)gSearchStepController->processPendingMessage();
+}
+} // namespace
+
 bool UController::initPlatform() {
   if (platformReady_) return true;
   platformReady_ = platformInit();
+  if (platformReady_) {
+    gSearchStepController = this;
+    FNFileSystem::setMessageStep(&searchMessageStep);
+  }
   return platformReady_;
 }
 
 void UController::exitPlatform() {
   while (!timers_.empty()) removeTimer(timers_.back());
+  if (gSearchStepController == this) {
+    FNFileSystem::setMessageStep(nullptr);
+    gSearchStepController = nullptr;
+  }
   if (platformReady_) {
     platformExit();
     UScheme::releaseGlobals();

@@ -465,6 +465,13 @@ bool FNFileSystem::changeFileType(FPath* path, const FFileType& type) {
   return true;
 }
 
+namespace {
+FNFileSystem::MessageStep gMessageStep = nullptr;
+} // namespace
+
+void FNFileSystem::setMessageStep(MessageStep step) { gMessageStep = step; }
+FNFileSystem::MessageStep FNFileSystem::getMessageStep() { return gMessageStep; }
+
 bool FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer& result) {
   FNPath* native = asNative(folder);
   if (!native || !name) return false;
@@ -483,6 +490,8 @@ bool FNFileSystem::findFiles(const char* name, FPath* folder, CmContainer& resul
       }
     }
   }
+  // A search of a large tree takes long: the user interface goes on between folders.
+  if (MessageStep step = gMessageStep) step();
   while (CmObject* object = folders.removeFirst()) {
     findFiles(name, static_cast<FNPath*>(object), result);
     object->release();

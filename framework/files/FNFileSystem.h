@@ -79,7 +79,13 @@ public:
   virtual bool changeFileType(FPath* path, const FFileType& type);
   virtual bool isFolder(FPath* path);
   // Adds a copy of every entry called name below folder to the list (which should own them).
+  // After each folder it lists, one message step keeps the user interface alive.
   virtual bool findFiles(const char* name, FPath* folder, CmContainer& result);
+  // The message step of long searches: the screen layer's controller sets it while its
+  // message loop runs (null: none is taken).
+  using MessageStep = void (*)();
+  static void setMessageStep(MessageStep step);
+  static MessageStep getMessageStep();
   virtual bool formatSize(FPath* path, FString& text, int32 largestLevel);
   virtual bool enumerateDrives(CmContainer& result, int32 kindMask);
   virtual int32 driveKindOf(FPath* path);

@@ -40,6 +40,7 @@ CmLinkedList& formatList() {
 }
 int16 gWriteVersion = 0;
 bool gShowErrors = false;
+FResourceArchive::AlertHook gAlertHook = nullptr;
 
 uint32 tagOf(const char* text) { return FFileType::macTypeFromText(text); }
 
@@ -189,6 +190,8 @@ uint32 FResourceArchive::tagForVersion(int32 version) {
 }
 
 void FResourceArchive::setShowErrors(bool show) { gShowErrors = show; }
+void FResourceArchive::setAlertHook(AlertHook hook) { gAlertHook = hook; }
+FResourceArchive::AlertHook FResourceArchive::getAlertHook() { return gAlertHook; }
 void FResourceArchive::setWriteVersion(int16 version) { gWriteVersion = version; }
 
 const FFileType* FResourceArchive::detectFile(const uint8* buffer, int32 length) {
@@ -251,10 +254,13 @@ bool FResourceArchive::close() {
 
 void FResourceArchive::failOpen(const char* message) {
   close();
-  if (message && gShowErrors) {
-    CmDebugOutput(message);
-    CmDebugOutput("\n");
+  if (!message || !gShowErrors) return;
+  if (AlertHook hook = gAlertHook) {
+    hook(message);
+    return;
   }
+  CmDebugOutput(message);
+  CmDebugOutput("\n");
 }
 
 bool FResourceArchive::open() {
@@ -615,8 +621,10 @@ bool FResourceArchive::copyEntries(FFileArchiveNode* folder, FResourceArchive& i
       continue;
     }
     if (progress) {
-      FString text;
-      text.printf(UTranslatableString::get(kAddingFile), entry->name().text());
+      // The name goes in place of the "%s" by hand: a translated text is never a format.
+      FString text(UTranslatableString::get(kAddingFile));
+      const int32 at = text.find("%s", 2, 1);
+      if (at >= 0) text.replace(at, 2, entry->name(), -1);
       progress->setText(text.text());
     }
     const bool ok = into.addEntryData(*source, entry) && source->isValid();

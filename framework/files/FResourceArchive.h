@@ -150,7 +150,13 @@ public:
 
   static void registerFormat(uint32 tag, int16 version, int16 enabled);
   static uint32 tagForVersion(int32 version);
+  // With show-errors on, an archive that cannot be read for want of its compression engine
+  // says so through the alert hook, which the controls layer connects to the alert (without
+  // a hook the text goes to the debug output).
   static void setShowErrors(bool show);
+  using AlertHook = void (*)(const char* text);
+  static void setAlertHook(AlertHook hook);
+  static AlertHook getAlertHook();
   // The version written when above 2 (0 at start).
   static void setWriteVersion(int16 version);
   // A new open archive on the path (one reference), or null.

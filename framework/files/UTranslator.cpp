@@ -40,6 +40,9 @@ const char* systemCode() {
 // Dictionary files larger than this are not read.
 constexpr int64 kMaxFileSize = 64 * 1024 * 1024;
 
+UTranslator::ResourceReader gResourceReader = nullptr;
+UTranslator::NameDefiner gNameDefiner = nullptr;
+
 FUnknown* globalTranslator() { return &UTranslator::global(); }
 FHostClassInit gTranslatorHostClasses([] {
   FHostClasses::registerHostClass(IID_ITranslator, &globalTranslator);
@@ -227,9 +230,18 @@ bool UTranslator::loadDictionary() {
       file.close();
     }
   }
+  std::string bytes;
+  if (!loaded && gResourceReader && gResourceReader(nullptr, kFileName, bytes) &&
+      bytes.size() <= static_cast<size_t>(kMaxFileSize))
+    loaded = parseDictionary(bytes.data(), static_cast<int32>(bytes.size()), true);
   setting_.apply();
   return loaded;
 }
+
+void UTranslator::setResourceReader(ResourceReader reader) { gResourceReader = reader; }
+UTranslator::ResourceReader UTranslator::getResourceReader() { return gResourceReader; }
+void UTranslator::setNameDefiner(NameDefiner definer) { gNameDefiner = definer; }
+UTranslator::NameDefiner UTranslator::getNameDefiner() { return gNameDefiner; }
 
 tresult UTranslator::loadDictionaryText(const char* text, int32 length, int32* out) {
   if (out) *out = 0;
@@ -265,10 +277,13 @@ tresult UTranslator::loadDictionaryResource(void* module, const char* resourceNa
   if (key)
     for (const std::string& loaded : loadedKeys_)
       if (loaded == key) return kResultOk;
-  // No module resources are reachable in this build: nothing can be loaded.
-  (void)module;
-  (void)resourceName;
-  return kResultFalse;
+  std::string bytes;
+  if (!resourceName || !gResourceReader || !gResourceReader(module, resourceName, bytes) ||
+      bytes.size() > static_cast<size_t>(kMaxFileSize))
+    return kResultFalse;
+  if (!parseDictionary(bytes.data(), static_cast<int32>(bytes.size()), false)) return kResultFalse;
+  if (key) loadedKeys_.emplace_back(key);
+  return kResultOk;
 }
 
 void FLanguageSetting::readStored() {
@@ -292,6 +307,9 @@ void FLanguageSetting::apply() {
     translator_.setCurrentLanguage("us");
   }
   FSystemLanguage::setOverride(FSystemLanguage::indexOfCode(translator_.getCurrentLanguage()));
+  // UI descriptions can test for a language written in a double-byte code page.
+  if (isDoubleByteLanguage(translator_.getCurrentLanguage()) && gNameDefiner)
+    gNameDefiner(UTranslator::kAsianLanguageName);
 }
 
 int32 FLanguageSetting::isAvailable() const {

@@ -83,9 +83,22 @@ public:
   tresult prepare(const char* english) override;
   tresult loadDictionaryResource(void* module, const char* resourceName, const char* key) override;
 
-  // The start-up load: stored choice, "translation.xml" in the program's folder, then the
-  // language check. False when no dictionary could be read.
+  // The start-up load: stored choice, "translation.xml" in the program's folder (else the
+  // program's raw-data resource of that name), then the language check. False when no
+  // dictionary could be read.
   bool loadDictionary();
+  // How a module's raw-data resource is read (module null: the program's own): the screen
+  // layer, which holds the resources, connects it at start-up. It answers false when the
+  // resource is missing or empty. Without a reader no resource dictionary is found.
+  using ResourceReader = bool (*)(void* module, const char* name, std::string& bytes);
+  static void setResourceReader(ResourceReader reader);
+  static ResourceReader getResourceReader();
+  // Defines a name for the UI descriptions' conditions: the skins layer connects it. The
+  // language setting defines "Language:Asia" through it for double-byte languages.
+  using NameDefiner = void (*)(const char* name);
+  static void setNameDefiner(NameDefiner definer);
+  static NameDefiner getNameDefiner();
+  static constexpr const char* kAsianLanguageName = "Language:Asia";
   // Parses a dictionary text; false (and the error report) when it does not parse.
   bool parseDictionary(const char* text, int32 length, bool addLanguages);
 

@@ -73,6 +73,17 @@ UIWizard* UIWizard::instance() {
 }
 
 UIWizard* UIWizard::peekInstance() { return gInstance; }
+
+namespace {
+// The language setting's names (such as "Language:Asia") go to the global wizard when it
+// exists, for the descriptions' conditions to test.
+void defineLanguageName(const char* name) {
+  if (UIWizard* wizard = UIWizard::peekInstance()) wizard->defineName(name);
+}
+struct ConnectLanguageNames {
+  ConnectLanguageNames() { UTranslator::setNameDefiner(&defineLanguageName); }
+} gConnectLanguageNames;
+} // namespace
 UIWizard* UIWizard::getCurrent() { return gCurrent; }
 
 UIWizard* UIWizard::setCurrent(UIWizard* wizard) {

@@ -1,5 +1,6 @@
 #include "UAlert.h"
 #include "FClass.h"
+#include "FResourceArchive.h"
 #include "FSystemLanguage.h"
 #include "MultiByteText.h"
 #include "FXmlFile.h"
@@ -127,6 +128,13 @@ void showTranslatorMessage(const char* title, const char* text) {
 struct ConnectTranslatorMessages {
   ConnectTranslatorMessages() { UTranslator::global().setMessageHandler(&showTranslatorMessage); }
 } gConnectTranslatorMessages;
+
+// An archive that cannot be read says why through the alert (when its errors are shown).
+void showArchiveAlert(const char* text) { UAlert::show(text, nullptr, nullptr, nullptr); }
+
+struct ConnectArchiveAlerts {
+  ConnectArchiveAlerts() { FResourceArchive::setAlertHook(&showArchiveAlert); }
+} gConnectArchiveAlerts;
 
 // Width of a text in the font (its own lines only).
 int32 textWidth(const char* text, const UFont& font) {

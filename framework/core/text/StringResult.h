@@ -1,7 +1,8 @@
 // Carries a text out of an interface call: the caller makes one (count 1), the callee
 // fills it with setText, the caller reads it and releases it. The count is a plain
-// integer: one thread at a time.
+// integer: one thread at a time. Each one lives in the count of live interface objects.
 #pragma once
+#include "FObjectCounter.h"
 #include "FString.h"
 #include "FUnknown.h"
 
@@ -19,7 +20,7 @@ namespace FTypes {
 
 class StringResult : public IStringResult {
 public:
-  StringResult() = default;
+  StringResult() { FObjectCounter::increment(); }
   StringResult(const StringResult&) = delete;
   StringResult& operator=(const StringResult&) = delete;
 
@@ -31,7 +32,7 @@ public:
   const FString& getText() const { return text_; }
 
 private:
-  virtual ~StringResult() = default;
+  virtual ~StringResult() { FObjectCounter::decrement(); }
 
   int32 count_ = 1;
   FString text_;

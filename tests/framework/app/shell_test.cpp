@@ -5,6 +5,8 @@
 // activation events are the Mac's (shell_mac_test.cpp).
 #include "FMessage.h"
 #include "FMessenger.h"
+#include "CmLinkedList.h"
+#include "FNFileSystem.h"
 #include "FNPath.h"
 #include "IController.h"
 #include "ShellInput.h"
@@ -788,6 +790,35 @@ TEST_F(ShellTest, APendingStepDeliversThePostedMessagesAndTheSleepEndsAtItsTime)
                                                                   again)
                 .count(),
             1000);
+}
+
+// A search through a folder tree keeps the user interface going: between folders it takes
+// the messages that wait, so what was posted before the search is delivered during it.
+TEST_F(ShellTest, AFileSearchDeliversWaitingMessagesBetweenFolders) {
+  UController& c = UController::get();
+  runLoopFor(50);
+  while (c.hasPendingMessage()) c.processNextMessage();
+  testsupport::TempFolder folder("search");
+  std::filesystem::create_directories(folder.at("a/b"));
+  std::ofstream(folder.at("a/b/wanted.txt")) << "x";
+  std::ofstream(folder.at("wanted.txt")) << "x";
+  FNPath root(folder.text().c_str(), FPath::kFolder);
+  Heard heard;
+  gMessenger->post(&heard, new FMessage("noted"));
+  CmLinkedList found;
+  found.setOwnership(CmContainer::kOwning);
+  EXPECT_FALSE(FNFileSystem::global().findFiles("wanted.txt", &root, found));
+  EXPECT_EQ(found.count(), 2);
+  EXPECT_EQ(heard.count, 1);
+  // Without a running loop the search takes no message.
+  c.exitPlatform();
+  gMessenger->post(&heard, new FMessage("noted"));
+  found.removeAll();
+  EXPECT_FALSE(FNFileSystem::global().findFiles("wanted.txt", &root, found));
+  EXPECT_EQ(found.count(), 2);
+  EXPECT_EQ(heard.count, 1);
+  gMessenger->cancelMessages(&heard);
+  ASSERT_TRUE(c.initPlatform());
 }
 
 // A pending activation gives the plane's front window the active look and its activation on

@@ -11,6 +11,7 @@
 #include "FMessage.h"
 #include "FMessenger.h"
 #include "FNPath.h"
+#include "FResourceArchive.h"
 #include "FXmlFile.h"
 #include "IAlert.h"
 #include "UAlert.h"
@@ -575,6 +576,20 @@ TEST_F(AlertTest, AnAlertShowsTheIconOfItsKindOverItsWindow) {
     EXPECT_LE(seen.window.bottom, over.bottom);
   }
   window->close();
+}
+
+// An archive's error reaches the user in an alert with its text and one button.
+TEST_F(AlertTest, AnArchivesErrorIsShownInAnAlert) {
+  FResourceArchive::AlertHook hook = FResourceArchive::getAlertHook();
+  ASSERT_NE(hook, nullptr);
+  controltest::ShownAlert seen;
+  answer({waitForShownAlert(), [&] { return controltest::shownAlert(&seen); }, clickShownButton(0)},
+         [&] {
+           hook("Resource File Error: Compression not supported!");
+           return 0;
+         });
+  EXPECT_EQ(seen.text, "Resource File Error: Compression not supported!");
+  EXPECT_TRUE(seen.frames[1].isEmpty());
 }
 
 // A custom view goes below the text at the text frame's corner, at least as wide as the

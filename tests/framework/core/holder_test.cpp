@@ -5,6 +5,7 @@
 #include "FClass.h"
 #include "FClassRegistry.h"
 #include "FObjectCounter.h"
+#include "StringResult.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -68,6 +69,15 @@ TEST(Holders, ObjectCounter) {
   FObjectCounter::decrement();
   EXPECT_EQ(FObjectCounter::count(), before + 1);
   FObjectCounter::decrement();
+
+  // A text result is such an object: it counts while it lives.
+  auto* result = new FTypes::StringResult;
+  EXPECT_EQ(FObjectCounter::count(), before + 1);
+  result->addRef();
+  EXPECT_EQ(result->release(), 1);
+  EXPECT_EQ(FObjectCounter::count(), before + 1);
+  EXPECT_EQ(result->release(), 0);
+  EXPECT_EQ(FObjectCounter::count(), before);
 }
 
 TEST(CoreRegistration, EveryContainerStringAndBitClassIsRegistered) {

@@ -207,6 +207,27 @@ TEST_F(RegistryTest, BackupKeepsTheTextFromBeforeTheFirstChange) {
   EXPECT_EQ(text(value("MyApp.bak.Editor")), "<none>");
 }
 
+// The backup's "already set" test and the entry's isApplied compare in the global default
+// case mode: exact by default, ignoring case when the program switches the default.
+TEST_F(RegistryTest, AlreadySetTextsCompareInTheDefaultCaseMode) {
+  const uint8 mode = FTypes::String::defaultCaseMode();
+  FPath* path = new FPath((std::string(kBase) + "\\Case").c_str(), FPath::kFile);
+  FRegistryEntry entry(kUser, path, "vi");
+  FRegistryBackup backup("MyApp.bak");
+  for (const uint8 caseMode : {uint8(1), uint8(0)}) {
+    SCOPED_TRACE(caseMode ? "exact" : "ignoring case");
+    FTypes::String::setDefaultCaseMode(caseMode);
+    ASSERT_TRUE(gRegistry.writeString(kUser, value("Case"), "VI"));
+    (void)gRegistry.deleteValue(kUser, value("MyApp.bak.Case"));
+    EXPECT_EQ(entry.isApplied(), caseMode == 0);
+    ASSERT_TRUE(backup.write(kUser, value("Case"), "vi"));
+    EXPECT_EQ(text(value("Case")), caseMode == 0 ? "VI" : "vi");
+    EXPECT_EQ(text(value("MyApp.bak.Case")), caseMode == 0 ? "<none>" : "VI");
+  }
+  FTypes::String::setDefaultCaseMode(mode);
+  path->release();
+}
+
 TEST_F(RegistryTest, BackupOfADefaultValueLivesInsideTheKey) {
   FRegistryBackup backup("MyApp.bak");
   ASSERT_TRUE(gRegistry.writeString(kUser, key("Shell"), "old"));

@@ -5,6 +5,8 @@
 #include "FNFileSystem.h"
 #include "FResourceArchive.h"
 #include "FUID.h"
+#include "IProgress.h"
+#include "UTranslator.h"
 #include "archive_test_support.h"
 #include <cstring>
 #include <gtest/gtest.h>
@@ -186,19 +188,51 @@ TEST(FResourceArchive, RoundTripsTreeAndContentWithAndWithoutEngine) {
   }
 }
 
+namespace {
+// An archive of one compressible file written through the default engine.
+bool writeCompressedArchive(TempFolder& tmp, FNPath& target) {
+  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
+  FNPath source = tmp.folder("in");
+  FResourceArchive archive(&target);
+  return archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr);
+}
+} // namespace
+
 TEST(FResourceArchive, ArchiveOfAMissingEngineDoesNotOpen) {
   TempFolder tmp("mrf");
-  writeFile(tmp.at("in/a.txt"), std::string(5000, 'a'));
   FNPath target = tmp.file("a.mrf");
-  FNPath source = tmp.folder("in");
-  {
-    FResourceArchive archive(&target);
-    ASSERT_TRUE(archive.createFromFolder(&source, FResourceArchive::kCompress, nullptr));
-  }
+  ASSERT_TRUE(writeCompressedArchive(tmp, target));
   WithoutEngines none;
   FResourceArchive archive(&target);
   EXPECT_FALSE(archive.open());
   EXPECT_EQ(archive.getRoot(), nullptr);
+}
+
+namespace {
+std::vector<std::string> gArchiveAlerts;
+void recordArchiveAlert(const char* text) { gArchiveAlerts.push_back(text ? text : ""); }
+} // namespace
+
+// With show-errors on, the missing engine is told through the alert hook; off (as at start),
+// the archive fails silently.
+TEST(FResourceArchive, AMissingEngineIsToldOnlyWhenErrorsAreShown) {
+  TempFolder tmp("mrf");
+  FNPath target = tmp.file("a.mrf");
+  ASSERT_TRUE(writeCompressedArchive(tmp, target));
+  const FResourceArchive::AlertHook previous = FResourceArchive::getAlertHook();
+  FResourceArchive::setAlertHook(&recordArchiveAlert);
+  gArchiveAlerts.clear();
+  WithoutEngines none;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "silent");
+    FResourceArchive::setShowErrors(shown);
+    FResourceArchive archive(&target);
+    EXPECT_FALSE(archive.open());
+  }
+  FResourceArchive::setShowErrors(false);
+  FResourceArchive::setAlertHook(previous);
+  ASSERT_EQ(gArchiveAlerts.size(), 1u);
+  EXPECT_EQ(gArchiveAlerts[0], "Resource File Error: Compression not supported!");
 }
 
 TEST(FResourceArchive, ReadsVersionThreeWithWideOffsets) {
@@ -385,6 +419,47 @@ TEST(FResourceArchive, SaveReplacesTheFileOnlyWhenComplete) {
     // The failed save reopened the old archive.
     EXPECT_EQ(readAll(archive, "\\a.txt"), "new a");
   }
+}
+
+namespace {
+// Keeps the texts a save shows.
+class TextProgress : public IProgress {
+public:
+  void begin() override {}
+  void end() override {}
+  void setText(const char* t) override {
+    if (t && *t) texts.push_back(t);
+  }
+  void setCancelFlag(bool*) override {}
+  void setMinimum(int32) override {}
+  void setMaximum(int32) override {}
+  void setValue(int32) override {}
+  void advance(int32) override {}
+  std::vector<std::string> texts;
+};
+} // namespace
+
+// The save shows each entry's name in the user's language; the name goes in place of the
+// "%s" and the translated text is never used as a format (its "%d" stays as it is).
+TEST(FResourceArchive, SaveShowsEachEntryInTheUsersLanguage) {
+  UTranslator& translator = UTranslator::global();
+  const std::string language =
+      translator.getCurrentLanguage() ? translator.getCurrentLanguage() : "";
+  translator.setCurrentLanguage("de");
+  translator.addEntry("Adding File: %s...", "de", "%d Datei %s wird abgelegt");
+  TempFolder tmp("mrf");
+  writeFile(tmp.at("in/a%s.txt"), "a");
+  FNPath target = tmp.file("x.mrf");
+  FNPath source = tmp.folder("in");
+  FResourceArchive archive(&target);
+  ASSERT_TRUE(archive.createFromFolder(&source, 0, nullptr));
+  TextProgress progress;
+  const bool saved = archive.save(0, nullptr, &progress);
+  translator.reset();
+  translator.setCurrentLanguage(language.empty() ? nullptr : language.c_str());
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(progress.texts.size(), 1u);
+  EXPECT_EQ(progress.texts[0], "%d Datei a%s.txt wird abgelegt");
 }
 
 TEST(FResourceArchive, ExtractionStaysInsideTheTarget) {

@@ -135,6 +135,97 @@ TEST(UTranslator, UndeclaredStoredLanguageFallsBackToUsOverrides) {
   EXPECT_STREQ(translator.findOriginal("Store"), "Save");
 }
 
+namespace {
+// Stands for the screen layer's resource reader: the program's "translation.xml" and one
+// component's dictionary, counting the reads.
+int gResourceReads = 0;
+char gComponentModule = 0;
+bool readTestResource(void* module, const char* name, std::string& bytes) {
+  ++gResourceReads;
+  if (!module && std::strcmp(name, "translation.xml") == 0) {
+    bytes = kGermanDictionary;
+    return true;
+  }
+  if (module == &gComponentModule && std::strcmp(name, "component.xml") == 0) {
+    bytes = "<StringTable><String Key=\"Knob\"><de>Drehregler</de></String></StringTable>";
+    return true;
+  }
+  if (module == &gComponentModule && std::strcmp(name, "broken.xml") == 0) {
+    bytes = "<String Key=\"Knob\"></String>";
+    return true;
+  }
+  bytes.clear();
+  return false;
+}
+
+// Sets the reader for one test and puts the previous one back.
+class ResourceReaderScope {
+public:
+  explicit ResourceReaderScope(UTranslator::ResourceReader reader)
+      : previous_(UTranslator::getResourceReader()) {
+    UTranslator::setResourceReader(reader);
+  }
+  ~ResourceReaderScope() { UTranslator::setResourceReader(previous_); }
+
+private:
+  UTranslator::ResourceReader previous_;
+};
+} // namespace
+
+// Without a "translation.xml" beside the program the program's resource of that name is
+// read; a component's dictionary resource is parsed once per key and adds no languages.
+TEST(UTranslator, ResourceDictionariesAreReadWhenTheFileIsMissingAndOncePerKey) {
+  TranslatorFolders folders;
+  storeChoice("de");
+  ResourceReaderScope scope(&readTestResource);
+  UTranslator translator;
+  ASSERT_TRUE(translator.loadDictionary());
+  EXPECT_STREQ(translator.getCurrentLanguage(), "de");
+  EXPECT_STREQ(translator.translate("Save"), "Sichern");
+  ASSERT_EQ(translator.countLanguages(), 2);
+
+  gResourceReads = 0;
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "component.xml", "knobs"),
+            kResultOk);
+  EXPECT_STREQ(translator.translate("Knob"), "Drehregler");
+  EXPECT_EQ(translator.countLanguages(), 2);
+  EXPECT_EQ(gResourceReads, 1);
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "component.xml", "knobs"),
+            kResultOk);
+  EXPECT_EQ(gResourceReads, 1) << "a loaded key is not read again";
+  // A missing or broken resource fails and leaves its key unloaded.
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "absent.xml", "absent"),
+            kResultFalse);
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "absent.xml", "absent"),
+            kResultFalse);
+  EXPECT_EQ(gResourceReads, 3);
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "broken.xml", nullptr),
+            kResultFalse);
+  EXPECT_NE(translator.getLastMessage().find("An error occurred while parsing translation"),
+            std::string::npos);
+
+  // A dictionary file beside the program comes first; the resource is not read.
+  folders.writeDictionary(
+      "<LanguageTable><language key=\"de\">Deutsch</language>"
+      "</LanguageTable><StringTable><String Key=\"Save\"><de>Ablegen</de>"
+      "</String></StringTable>");
+  UTranslator fromFile;
+  gResourceReads = 0;
+  ASSERT_TRUE(fromFile.loadDictionary());
+  EXPECT_EQ(gResourceReads, 0);
+  EXPECT_STREQ(fromFile.translate("Save"), "Ablegen");
+}
+
+TEST(UTranslator, WithoutAResourceReaderNoResourceDictionaryIsFound) {
+  TranslatorFolders folders;
+  storeChoice("de");
+  ResourceReaderScope scope(nullptr);
+  UTranslator translator;
+  EXPECT_FALSE(translator.loadDictionary());
+  EXPECT_EQ(translator.loadDictionaryResource(&gComponentModule, "component.xml", "knobs"),
+            kResultFalse);
+}
+
 TEST(UTranslator, StoredChoiceOfThreeCharactersIsIgnoredAndAMissingFileLeavesEnglish) {
   TranslatorFolders folders;
   storeChoice("deu");
@@ -275,6 +366,33 @@ TEST(DictionnaryParser, ErrorsStopTheParseWithTheirMessage) {
     ASSERT_NE(parser.getErrorMessage(), nullptr);
     EXPECT_STREQ(parser.getErrorMessage(), c.message);
     EXPECT_EQ(parser.getErrorPosition(), c.position);
+  }
+}
+
+// A tag, a comment or an instruction must fit into 32768 bytes.
+TEST(DictionnaryParser, ConstructsLargerThanTheLimitFail) {
+  const std::string big(40000, 'a');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"name", "<" + big + ">", "Name too int32"},
+      {"comment", "<!--" + big + "-->", "Too int32 comment"},
+      {"instruction", "<?" + big + "?>", "Too int32 processing instruction"},
+      {"attribute value", "<StringTable><String Key=\"" + big + "\"/></StringTable>",
+       "Attribute value invalid (or too int32)"},
+      {"fitting comment", "<!--" + std::string(1000, 'a') + "--><StringTable/>", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DictionnaryParser parser(nullptr, true);
+    EXPECT_EQ(parser.parse(c.text.data(), static_cast<int32>(c.text.size())), c.message == nullptr);
+    if (c.message) {
+      ASSERT_NE(parser.getErrorMessage(), nullptr);
+      EXPECT_STREQ(parser.getErrorMessage(), c.message);
+    }
   }
 }
 

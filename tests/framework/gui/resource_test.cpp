@@ -5,6 +5,7 @@
 #include "ResourceTestSupport.h"
 #include "UDIBitmap.h"
 #include "UResource.h"
+#include "UTranslator.h"
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
@@ -87,4 +88,22 @@ TEST(ResourceTest, ABitmapReadFromRawDataAtEveryRequestedDepth) {
     EXPECT_EQ(last[1], 6 * 37);
     EXPECT_EQ(last[2], 12 * 19);
   }
+}
+
+// The translator reads dictionaries from raw-data resources through the screen layer's
+// reader: by name, the program's resource when no module is given.
+TEST(ResourceTest, TheTranslatorReadsRawDataResources) {
+  UTranslator::ResourceReader reader = UTranslator::getResourceReader();
+  ASSERT_NE(reader, nullptr);
+  const std::vector<uint8> expected = fileBytes(std::string(QXM_BMP_FILES) + "/pil_24.bmp");
+#if defined(_WIN32)
+  const char* const name = "#128";
+#else
+  const char* const name = "bmp00007.bmp";
+#endif
+  std::string bytes = "old";
+  ASSERT_TRUE(reader(nullptr, name, bytes));
+  EXPECT_EQ(std::vector<uint8>(bytes.begin(), bytes.end()), expected);
+  EXPECT_FALSE(reader(nullptr, "no such resource", bytes));
+  EXPECT_TRUE(bytes.empty());
 }

@@ -21,6 +21,8 @@ struct StaticTablePending {
   // only with a screen.
   std::set<std::string> notMadeByName;
   std::set<std::string> absentSingletons;
+  // Classes of the platform layer beside the shared table, each with its parent.
+  std::map<std::string, std::string> platformClasses;
 };
 
 const StaticTablePending& staticTablePending();

@@ -10,6 +10,10 @@ const StaticTablePending& staticTablePending() {
         {"UBitmap", "UAlphaBlend", "NDialUpConnection", "UChildWindow", "UTextEditorView"});
     // The progress bar is drawn by the Mac's native bar.
     p.parents["UProgressBar"] = "UNativeProgressBar";
+    // The Mac layer's own classes.
+    p.platformClasses = {{"UShadow", "CmObject"},
+                         {"UFontTable", "CmObject"},
+                         {"UNativeProgressBar", "UDialogControl"}};
     return p;
   }();
   return pending;

@@ -7,6 +7,7 @@
 #include "FClassRegistry.h"
 #include "FCrashReport.h"
 #include "FFileType.h"
+#include "FHookOrder.h"
 #include "FHostClassEntry.h"
 #include "FInitializer.h"
 #include "FPreInitializer.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 // The interface ids the tree defines (the ids of the pending interfaces are in the host
 // table below as texts).
@@ -103,6 +105,30 @@ std::set<std::string> pendingNames() {
   return names;
 }
 
+// The pending hooks' names in the order they will run, keeping only the names the program's
+// hook order ranks (hooks outside it run after them, in the order they were built).
+using HookRank = int32 (*)(const char* name);
+
+template <typename Hook>
+std::vector<std::string> pendingOrder(HookRank rank) {
+  std::vector<std::string> names;
+  for (int32 i = 0; i < Hook::countPending(); ++i) {
+    const Hook* hook = Hook::pendingAt(i);
+    const std::string name = hook && hook->getName() ? hook->getName() : "";
+    if (rank(name.c_str()) != FHookOrder::kUnlisted) names.push_back(name);
+  }
+  return names;
+}
+
+template <size_t N>
+std::vector<std::string> tableOrder(const char* const (&table)[N],
+                                    const std::set<std::string>& registered, HookRank rank) {
+  std::vector<std::string> names;
+  for (const char* name : table)
+    if (contains(registered, name) && rank(name) != FHookOrder::kUnlisted) names.push_back(name);
+  return names;
+}
+
 template <size_t N>
 void expectHooks(const char* const (&table)[N], const std::set<std::string>& registered,
                  const std::set<std::string>& pending, const char* kind) {
@@ -125,6 +151,14 @@ TEST(StaticTables, EveryStartUpHookOfTheTablesIsRegistered) {
               "pre-initializer");
   expectHooks(kInitializers, pendingNames<FInitializer>(), pending.initializers, "initializer");
   expectHooks(kTerminators, pendingNames<FTerminator>(), pending.terminators, "terminator");
+  // Each list runs in its table's order, whatever order the program's parts were built in.
+  EXPECT_EQ(pendingOrder<FPreInitializer>(&FHookOrder::preInitializerRank),
+            tableOrder(kPreInitializers, pendingNames<FPreInitializer>(),
+                       &FHookOrder::preInitializerRank));
+  EXPECT_EQ(pendingOrder<FInitializer>(&FHookOrder::initializerRank),
+            tableOrder(kInitializers, pendingNames<FInitializer>(), &FHookOrder::initializerRank));
+  EXPECT_EQ(pendingOrder<FTerminator>(&FHookOrder::terminatorRank),
+            tableOrder(kTerminators, pendingNames<FTerminator>(), &FHookOrder::terminatorRank));
   // Every pre-initializer carries order 0, so the sorted list keeps registration order.
   for (int32 i = 0; i < FPreInitializer::countPending(); ++i)
     EXPECT_EQ(FPreInitializer::pendingAt(i)->getOrder(), 0)
@@ -619,6 +653,19 @@ TEST(StaticTables, EveryRegisteredRecordResolves) {
   }
 }
 
+// The classes each platform's layer adds beside the shared table.
+TEST(StaticTables, ThePlatformLayersClassesStandUnderTheirParents) {
+  FClassRegistry* registry = FClassRegistry::instance();
+  ASSERT_NE(registry, nullptr);
+  for (const auto& row : staticTablePending().platformClasses) {
+    SCOPED_TRACE(row.first);
+    FClass* record = registry->find(row.first.c_str());
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->getParent(), nullptr);
+    EXPECT_EQ(record->getParent()->getName(), row.second);
+  }
+}
+
 TEST(StaticTables, TheSecondNameMakesItsClassesObjects) {
   FClassRegistry* registry = FClassRegistry::instance();
   struct Case {
@@ -836,6 +883,17 @@ TEST(StaticTables, EveryHostClassResolvesToAnObjectOfItsId) {
       second->release();
     }
   }
+  // The entries stand in the table's order (the first entry of an id is the one asked), with
+  // the dependency singleton's wherever its initializer put it.
+  std::vector<std::string> order;
+  for (int32 i = 0; i < FHostClasses::count(); ++i)
+    if (const FHostClassEntry* entry = FHostClasses::at(i))
+      if (text(entry->getClassId()) != text(IID_IUpdateHandler))
+        order.push_back(text(entry->getClassId()));
+  std::vector<std::string> expectedOrder;
+  for (const HostRow& row : kHostClasses)
+    if (!contains(pending.hostClasses, row.name)) expectedOrder.push_back(row.id);
+  EXPECT_EQ(order, expectedOrder);
   // The registry holds no entry outside the table but the dependency singleton's.
   listed.insert(text(IID_IUpdateHandler));
   for (int32 i = 0; i < FHostClasses::count(); ++i) {
