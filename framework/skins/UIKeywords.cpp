@@ -305,13 +305,35 @@ int32 remembered(const char* text, const UIKeyword* table, bool choice, Compute 
 }
 } // namespace
 
-bool UIKeywordOccurs(const char* text, const char* keyword) {
-  if (!text || !keyword || !*keyword) return false;
+namespace {
+// Where the keyword occurs in the text as a whole word (its first occurrence only); null
+// when it does not.
+const char* keywordHit(const char* text, const char* keyword) {
+  if (!text || !keyword || !*keyword) return nullptr;
   const char* hit = std::strstr(text, keyword);
-  if (!hit) return false;
-  if (hit != text && isLetter(hit[-1])) return false;
+  if (!hit) return nullptr;
+  if (hit != text && isLetter(hit[-1])) return nullptr;
   const char after = hit[std::strlen(keyword)];
-  return after == '\0' || !isLetter(after);
+  return after == '\0' || !isLetter(after) ? hit : nullptr;
+}
+
+// Whether the row's occurrence at the hit is part of the occurrence of a longer keyword of
+// the table ("circular" inside "relativ-circular"): that text names the longer keyword.
+bool insideLongerKeyword(const char* text, const UIKeyword* table, const UIKeyword* row,
+                         const char* hit) {
+  const size_t length = std::strlen(row->keyword);
+  for (const UIKeyword* other = table; other->keyword; ++other) {
+    const size_t otherLength = std::strlen(other->keyword);
+    if (other == row || otherLength <= length) continue;
+    const char* otherHit = keywordHit(text, other->keyword);
+    if (otherHit && otherHit <= hit && hit + length <= otherHit + otherLength) return true;
+  }
+  return false;
+}
+} // namespace
+
+bool UIKeywordOccurs(const char* text, const char* keyword) {
+  return keywordHit(text, keyword) != nullptr;
 }
 
 int32 parseFlags(const char* text, const UIKeyword* table) {
@@ -329,8 +351,13 @@ int32 parseChoice(const char* text, const UIKeyword* table) {
   if (!text || !table) return 0;
   return remembered(text, table, true, [&] {
     const ByteSet bytes(text);
-    for (const UIKeyword* row = table; row->keyword; ++row)
-      if (bytes.mayHold(row->keyword) && UIKeywordOccurs(text, row->keyword)) return row->value;
+    // The first row in table order that the text names; a keyword that occurs only as part
+    // of a longer keyword of the table does not count.
+    for (const UIKeyword* row = table; row->keyword; ++row) {
+      if (!bytes.mayHold(row->keyword)) continue;
+      const char* hit = keywordHit(text, row->keyword);
+      if (hit && !insideLongerKeyword(text, table, row, hit)) return row->value;
+    }
     return int32(0);
   });
 }

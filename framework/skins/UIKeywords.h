@@ -77,7 +77,8 @@ constexpr int32 kAttachAll = 0xF00;
 bool UIKeywordOccurs(const char* text, const char* keyword);
 // The OR of the values of every row that occurs; 0 for a null text.
 int32 parseFlags(const char* text, const UIKeyword* table);
-// The value of the first row in table order that occurs; 0 when none does.
+// The value of the first row in table order that occurs; 0 when none does. A keyword that
+// occurs only inside a longer keyword of the table (as a word of it) does not count.
 int32 parseChoice(const char* text, const UIKeyword* table);
 // The keywords of every row whose value shares a bit with the value, joined by "|".
 FString formatFlags(int32 value, const UIKeyword* table);

@@ -258,7 +258,12 @@ bool UIWizard::loadSkinFile(const FPath& path) {
 
 bool UIWizard::loadFromResource(UResource* resource, bool merge) {
   FStream* stream = resource ? resource->openStream() : nullptr;
-  if (!stream) return false;
+  if (!stream) {
+    // Not the previous load's texts: a missing resource fails as no skin at all.
+    errorMessage_ = UTranslator::global().translate("Invalid Skin File!");
+    errorPosition_ = "";
+    return false;
+  }
   if (!merge && (skinOptions & kSkinApplyScheme)) (void)UScheme::getDefault()->resetToDefaults();
   UIDescription* parsed = nullptr;
   {

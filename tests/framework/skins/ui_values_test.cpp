@@ -53,6 +53,41 @@ TEST(UIKeywords, WholeWordFirstOccurrenceOnly) {
   }
 }
 
+// Every knob mode can be chosen: "relativ-circular" holds "circular" as a word of its own,
+// and a keyword met only inside a longer keyword of the table does not count for itself.
+TEST(UIKeywords, EveryKnobModeIsChosenByItsKeyword) {
+  const std::pair<const char*, int32> cases[] = {
+      {"circular", 0},
+      {"relativ-circular", 1},
+      {"linear", 2},
+      {"", 0},
+      {"linear circular", 0},           // table order
+      {"circular relativ-circular", 0}, // "circular" stands alone first
+      {"relativ-circular circular", 1}, // only the first occurrence is examined
+      {"relativ-circular|linear", 1},   // table order again
+      {"relativ-circularly", 0},        // no keyword as a whole word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(parseChoice(c.first, uikeys::kKnobMode), c.second);
+  }
+}
+
+// The keyword of each row of every choice table chooses that row again.
+TEST(UIKeywords, EveryChoiceRowReadsBackFromItsKeyword) {
+  const UIKeyword* const tables[] = {
+      uikeys::kTemplateKind,  uikeys::kSwitchMode, uikeys::kRadioGroupAlign,
+      uikeys::kCheckBoxKind,  uikeys::kKnobMode,   uikeys::kDecorKind,
+      uikeys::kMultiPaneKind, uikeys::kColumnKind, uikeys::kScrollBarOrientation,
+      uikeys::kFilmStripAlign};
+  for (const UIKeyword* table : tables)
+    for (const UIKeyword* row = table; row->keyword; ++row) {
+      SCOPED_TRACE(row->keyword);
+      EXPECT_EQ(parseChoice(row->keyword, table), row->value);
+      EXPECT_EQ(parseChoice(formatChoice(row->value, table).text(), table), row->value);
+    }
+}
+
 TEST(UIKeywords, FormattingSkipsZeroRowsAndJoinsWithBars) {
   EXPECT_STREQ(formatFlags(0x1 | 0x4, uikeys::kFontStyle).text(), "bold|underline");
   EXPECT_STREQ(formatFlags(0, uikeys::kSeparatorOptions).text(), "");
@@ -720,7 +755,8 @@ TEST(UINodeClasses, NodesAreValidWithTheirRequiredAttributes) {
 // A knob's "knobmode" is the mode of every knob in the program, not the node's.
 TEST(UINodeClasses, AKnobModeIsTheProgramsKnobMode) {
   const int16 saved = UKnob::getKnobMode();
-  for (const auto& mode : {std::make_pair("linear", 2), std::make_pair("circular", 0)}) {
+  for (const auto& mode : {std::make_pair("linear", 2), std::make_pair("relativ-circular", 1),
+                           std::make_pair("circular", 0)}) {
     SCOPED_TRACE(mode.first);
     FKnobNode knob;
     UIAttributeList in;

@@ -31,6 +31,7 @@
 #include "UIWizard.h"
 #include "ULabel.h"
 #include "URadioGroup.h"
+#include "UResource.h"
 #include "URowColumn.h"
 #include "UScheme.h"
 #include "UScrollDisplay.h"
@@ -829,6 +830,75 @@ TEST_F(WizardTest, ASkinFileResetsTheApplicationSchemeBeforeItsOwnEntriesWithThe
     EXPECT_EQ(scheme->getColor(5).getRGB(), reset ? stock : odd);
     EXPECT_EQ(scheme->getColor(0).getRGB(), 0x102030u);
   }
+  skinOptions = savedOptions;
+  UScheme::releaseGlobals();
+}
+
+// Descriptions in the program's resources (built into the test program): one merges into
+// the description, one replaces it (resetting the application scheme first with option 0x1,
+// a merge never does), one that does not parse and one that is missing change nothing.
+TEST_F(WizardTest, ADescriptionResourceMergesOrReplaces) {
+  UResource merge(UResource::kData, "wizard/merge.xml", nullptr);
+  UResource replace(UResource::kData, "wizard/replace.xml", nullptr);
+  UResource broken(UResource::kData, "wizard/broken.xml", nullptr);
+  UResource missing(UResource::kData, "wizard/none.xml", nullptr);
+  const int32 savedOptions = skinOptions;
+  UScheme* scheme = new UScheme;
+  UScheme::setDefault(scheme);
+  scheme->dropReference();
+  UScheme defaults;
+  ASSERT_TRUE(defaults.resetToDefaults());
+  const uint32 stock = defaults.getColor(5).getRGB();
+  const uint32 odd = stock == 0x010203u ? 0x040506u : 0x010203u;
+  skinOptions = savedOptions | kSkinApplyScheme;
+
+  // Merged into no description, it becomes the description.
+  ASSERT_TRUE(wizard.loadFromResource(&merge, true)) << wizard.getErrorMessage().text();
+  EXPECT_NE(wizard.peekDescription()->findTemplate("merged"), nullptr);
+  ASSERT_TRUE(wizard.addDescriptionText("<templates><template name=\"own\"/></templates>"));
+  UIDescription* first = wizard.peekDescription();
+  scheme->setColor(5, UColor(static_cast<int32>(odd)));
+  ASSERT_TRUE(wizard.loadFromResource(&replace, true)) << wizard.getErrorMessage().text();
+  EXPECT_EQ(wizard.peekDescription(), first) << "merged, not replaced";
+  for (const char* name : {"merged", "own", "replacing"})
+    EXPECT_NE(first->findTemplate(name), nullptr) << name;
+  EXPECT_EQ(scheme->getColor(5).getRGB(), odd) << "a merge resets no scheme";
+  EXPECT_EQ(scheme->getColor(0).getRGB(), 0x102030u);
+
+  for (const bool reset : {true, false}) {
+    SCOPED_TRACE(reset ? "replaced with option 0x1" : "replaced without it");
+    skinOptions = reset ? (savedOptions | kSkinApplyScheme) : (savedOptions & ~kSkinApplyScheme);
+    scheme->setColor(5, UColor(static_cast<int32>(odd)));
+    UIDescription* before = wizard.peekDescription();
+    ASSERT_TRUE(wizard.loadFromResource(&replace, false)) << wizard.getErrorMessage().text();
+    UIDescription* replaced = wizard.peekDescription();
+    EXPECT_NE(replaced, before);
+    EXPECT_NE(replaced->findTemplate("replacing"), nullptr);
+    EXPECT_EQ(replaced->findTemplate("own"), nullptr) << "the old description is gone";
+    EXPECT_EQ(scheme->getColor(5).getRGB(), reset ? stock : odd);
+    EXPECT_EQ(scheme->getColor(0).getRGB(), 0x102030u);
+    EXPECT_STREQ(wizard.getErrorMessage().text(), "");
+  }
+  skinOptions = savedOptions | kSkinApplyScheme;
+
+  UIDescription* kept = wizard.peekDescription();
+  for (const bool asMerge : {true, false}) {
+    SCOPED_TRACE(asMerge ? "merge" : "replace");
+    EXPECT_FALSE(wizard.loadFromResource(&broken, asMerge));
+    EXPECT_FALSE(wizard.getErrorMessage().isEmpty());
+    EXPECT_EQ(std::string(wizard.getErrorPosition().text()).rfind("Line ", 0), 0u)
+        << wizard.getErrorPosition().text();
+    EXPECT_EQ(wizard.peekDescription(), kept);
+    EXPECT_EQ(kept->findTemplate("broken"), nullptr);
+    scheme->setColor(5, UColor(static_cast<int32>(odd)));
+    EXPECT_FALSE(wizard.loadFromResource(&missing, asMerge));
+    EXPECT_STREQ(wizard.getErrorMessage().text(), "Invalid Skin File!");
+    EXPECT_STREQ(wizard.getErrorPosition().text(), "") << "not the last failure's";
+    EXPECT_EQ(scheme->getColor(5).getRGB(), odd) << "a missing resource resets nothing";
+    EXPECT_EQ(wizard.peekDescription(), kept);
+  }
+  EXPECT_FALSE(wizard.loadFromResource(nullptr, false));
+  EXPECT_EQ(wizard.peekDescription(), kept);
   skinOptions = savedOptions;
   UScheme::releaseGlobals();
 }
