@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "GAction.h"
 #include "GApplication.h"
 #include "GTree.h"
 #include "GTreeView.h"
@@ -651,12 +652,18 @@ void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
   if (!value) return UModalDialog::update(changedObject, message);
   switch (value->getTag()) {
     case kTagOk:
+      UController::get().setWaitCursor(true);
       applyAll();
       manager_.saveAll();
       FDefaultPool::get().save(false);
+      UController::get().setWaitCursor(false);
       close();
       break;
-    case kTagApply: applyAll(); break;
+    case kTagApply:
+      UController::get().setWaitCursor(true);
+      applyAll();
+      UController::get().setWaitCursor(false);
+      break;
     case kTagDefaults: restoreDefaults(); break;
     case kTagStorePreset:
       if (presetValue_) presetValue_->storePreset(nullptr);
@@ -674,11 +681,19 @@ void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
 }
 
 int32 GPreferenceEditor::handleMessage(FMessage& message) {
-  // The "Preferences" command while the editor is open closes it.
+  // The "Preferences" command while the editor is open closes it, from the menu or as the
+  // command manager's action.
   if (message.isMessage(static_cast<uint32>(UApplication::kMenuCommand)) &&
       message.getInt("Tag") == GApplication::kPreferencesTag) {
     close();
     return 1;
   }
+  if (message.isMessage(static_cast<uint32>(GAction::kPerform)))
+    if (auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action"))))
+      if (std::strcmp(action->getCategory().text(), "File") == 0 &&
+          std::strcmp(action->getName().text(), "Preferences") == 0) {
+        close();
+        return 1;
+      }
   return UModalDialog::handleMessage(message);
 }
