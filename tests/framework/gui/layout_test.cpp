@@ -875,6 +875,28 @@ TEST_F(AlternateTest, ResizeToTheShownSubview) {
   }
 }
 
+// A row-column ancestor is laid out again by its layouter: the view below the alternate
+// view follows its new height.
+TEST_F(AlternateTest, ARowColumnAncestorIsLaidOutAgain) {
+  URowColumn* col = new URowColumn(URect(0, 0, 10, 10), 0);
+  col->setLayout(4, 4, 0, 2);
+  UIntValue* value = new UIntValue(0, 10);
+  UAlternateView* alt = new UAlternateView(URect(0, 0, 10, 10), value, 0x3);
+  alt->addView(new UView(URect(0, 0, 80, 40), nullptr));
+  alt->addView(new UView(URect(0, 0, 80, 10), nullptr));
+  col->addView(alt);
+  UView* below = item(50, 20);
+  col->addView(below);
+  EXPECT_EQ(alt->getFrame(), URect(4, 4, 84, 44)) << rectText(alt->getFrame());
+  EXPECT_EQ(below->getFrame(), URect(4, 46, 54, 66)) << rectText(below->getFrame());
+  value->setValue(1);
+  deliverChanges();
+  EXPECT_EQ(alt->getFrame(), URect(4, 4, 84, 14)) << rectText(alt->getFrame());
+  EXPECT_EQ(below->getFrame(), URect(4, 16, 54, 36)) << rectText(below->getFrame());
+  col->dropReference();
+  value->dropReference();
+}
+
 // A subview that takes every message.
 class TakingView : public UView {
 public:
