@@ -424,12 +424,16 @@ bool GPreferenceEditor::selectRow(int32 index) {
   const Row& row = rows_[static_cast<size_t>(index)];
   titleText_ = row.path;
   titleDisplay_->setTitle(titleText_.text());
+  // A path wider than its display (with a margin at each side) widens the dialog too.
+  const int32 titleWidth = UFont::getStringWidth(titleDisplay_->getFont(), titleText_.text()) +
+                           2 * metric(kMetricMargin);
+  const int32 extraWidth = std::max(titleWidth - titleDisplay_->getWidth(), 0);
   UView* page = pageOf(row.entry);
   if (page) {
     if ((page->getAttachment() & kAttachAll) == kAttachAll)
       page->setFrame(pageFrame_->getSizeRect(), false);
     // A page larger than the frame makes the dialog grow.
-    const int32 dw = page->getFrame().right - pageFrame_->getWidth();
+    const int32 dw = std::max(page->getFrame().right - pageFrame_->getWidth(), extraWidth);
     const int32 dh = page->getFrame().bottom - pageFrame_->getHeight();
     if (dw > 0 || dh > 0)
       setSize(UPoint(getWidth() + std::max(dw, 0), getHeight() + std::max(dh, 0)));

@@ -441,3 +441,40 @@ TEST_F(PreferenceEditorTest, ApplyAndOkRunUnderTheWaitCursor) {
   noting->dropReference();
 }
 } // namespace
+
+namespace {
+// A selected entry whose path is wider than the title above the page widens the dialog
+// (the path of a deep entry is far longer than any one row of the tree).
+TEST_F(PreferenceEditorTest, ALongPathWidensTheDialog) {
+  std::vector<std::string> names;
+  for (char c = 'a'; c < 'a' + 4; ++c) names.push_back("Section" + std::string(9, c));
+  std::vector<const char*> deepGroup{"General"};
+  std::string path = "General";
+  for (const std::string& n : names) {
+    deepGroup.push_back(n.c_str());
+    path += "-" + n;
+  }
+  deepGroup.push_back(nullptr);
+  ASSERT_TRUE(
+      manager.addPreference(new GPreferenceValue(GPreferenceValue::kCheckBox, "Deep", nullptr),
+                            deepGroup.data(), nullptr));
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(manager.getRoot(), rows);
+  const int32 deepRow = GPreferenceEditor::findRow(rows, path.c_str());
+  ASSERT_GE(deepRow, 0);
+  auto* shortEditor = new GPreferenceEditor(manager, 0);
+  const int32 shortWidth = shortEditor->getWidth();
+  shortEditor->dropReference();
+  auto* wideEditor = new GPreferenceEditor(manager, deepRow);
+  EXPECT_GT(wideEditor->getWidth(), shortWidth);
+  wideEditor->show();
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return (wideEditor->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(wideEditor);
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(wideEditor, "preference_editor_long_path");
+  wideEditor->close();
+  windowtest::runLoopFor(30);
+  wideEditor->dropReference();
+}
+} // namespace
