@@ -455,7 +455,9 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
     }
     if (sameName(name, "Open")) {
       if (query) return 1;
+      UController::get().setWaitCursor(true);
       openDocument(nullptr, false);
+      UController::get().setWaitCursor(false);
       return -1;
     }
     if (sameName(name, "Close")) {
@@ -510,10 +512,12 @@ int32 GApplication::performCommand(const char* category, const char* name, bool 
         return -1;
       FNPath path(*front->getPath());
       front->addReference();
+      UController::get().setWaitCursor(true);
       if (openDocument(&path, true)) {
         front->close();
         removeDocument(front);
       }
+      UController::get().setWaitCursor(false);
       front->dropReference();
       return -1;
     }

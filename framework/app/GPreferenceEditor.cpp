@@ -2,6 +2,7 @@
 #include "FClass.h"
 #include "FDefaultPool.h"
 #include "FMessage.h"
+#include "GAction.h"
 #include "GApplication.h"
 #include "GTree.h"
 #include "GTreeView.h"
@@ -423,12 +424,16 @@ bool GPreferenceEditor::selectRow(int32 index) {
   const Row& row = rows_[static_cast<size_t>(index)];
   titleText_ = row.path;
   titleDisplay_->setTitle(titleText_.text());
+  // A path wider than its display (with a margin at each side) widens the dialog too.
+  const int32 titleWidth = UFont::getStringWidth(titleDisplay_->getFont(), titleText_.text()) +
+                           2 * metric(kMetricMargin);
+  const int32 extraWidth = std::max(titleWidth - titleDisplay_->getWidth(), 0);
   UView* page = pageOf(row.entry);
   if (page) {
     if ((page->getAttachment() & kAttachAll) == kAttachAll)
       page->setFrame(pageFrame_->getSizeRect(), false);
     // A page larger than the frame makes the dialog grow.
-    const int32 dw = page->getFrame().right - pageFrame_->getWidth();
+    const int32 dw = std::max(page->getFrame().right - pageFrame_->getWidth(), extraWidth);
     const int32 dh = page->getFrame().bottom - pageFrame_->getHeight();
     if (dw > 0 || dh > 0)
       setSize(UPoint(getWidth() + std::max(dw, 0), getHeight() + std::max(dh, 0)));
@@ -651,12 +656,18 @@ void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
   if (!value) return UModalDialog::update(changedObject, message);
   switch (value->getTag()) {
     case kTagOk:
+      UController::get().setWaitCursor(true);
       applyAll();
       manager_.saveAll();
       FDefaultPool::get().save(false);
+      UController::get().setWaitCursor(false);
       close();
       break;
-    case kTagApply: applyAll(); break;
+    case kTagApply:
+      UController::get().setWaitCursor(true);
+      applyAll();
+      UController::get().setWaitCursor(false);
+      break;
     case kTagDefaults: restoreDefaults(); break;
     case kTagStorePreset:
       if (presetValue_) presetValue_->storePreset(nullptr);
@@ -674,11 +685,19 @@ void GPreferenceEditor::update(CmObject* changedObject, int32 message) {
 }
 
 int32 GPreferenceEditor::handleMessage(FMessage& message) {
-  // The "Preferences" command while the editor is open closes it.
+  // The "Preferences" command while the editor is open closes it, from the menu or as the
+  // command manager's action.
   if (message.isMessage(static_cast<uint32>(UApplication::kMenuCommand)) &&
       message.getInt("Tag") == GApplication::kPreferencesTag) {
     close();
     return 1;
   }
+  if (message.isMessage(static_cast<uint32>(GAction::kPerform)))
+    if (auto* action = static_cast<GAction*>(CmObjectCast("GAction", message.getObject("Action"))))
+      if (std::strcmp(action->getCategory().text(), "File") == 0 &&
+          std::strcmp(action->getName().text(), "Preferences") == 0) {
+        close();
+        return 1;
+      }
   return UModalDialog::handleMessage(message);
 }

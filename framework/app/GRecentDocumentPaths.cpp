@@ -75,7 +75,7 @@ void GRecentDocumentPaths::setLimit(int32 limit) {
 FString GRecentDocumentPaths::shownPath(const char* path) {
   FString text(path ? path : "");
   const int32 n = text.length();
-  if (n < kMaxShownLength) return text;
+  if (n <= kMaxShownLength) return text;
   FString shown(text.text(), kShownEnds);
   shown += "...";
   shown += text.text() + n - kShownEnds;

@@ -18,7 +18,7 @@ class GApplication;
 class GRecentDocumentPaths : public CmObject {
 public:
   static constexpr int32 kDefaultLimit = 10;
-  // A path this long or longer is shown shortened in a menu.
+  // A path longer than this is shown shortened in a menu.
   static constexpr int32 kMaxShownLength = 95;
   static constexpr int32 kShownEnds = 46;
 

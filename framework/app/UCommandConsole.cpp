@@ -71,7 +71,9 @@ UCommandConsole::UCommandConsole(ICommandInterpreter* delegate, const char* prom
   if (FNPath::getLocationFolder(FNPath::kProgramFolder, folder)) currentFolder_ = folder.text();
 }
 
-UCommandConsole::~UCommandConsole() { delete delegate_; }
+UCommandConsole::~UCommandConsole() {
+  if (delegate_) delegate_->dispose();
+}
 
 int32 UCommandConsole::linear(const ConsolePoint& p) const {
   return p.v * getBuffer().getColumns() + p.h;

@@ -14,6 +14,8 @@ public:
   virtual ~ICommandInterpreter() = default;
   // True when the line was handled.
   virtual bool execute(UCommandConsole* console, const char* line) = 0;
+  // Ends the interpreter the way it was made (an owner calls this, never delete).
+  virtual void dispose() { delete this; }
 };
 
 // The last lines typed, newest first.
@@ -49,7 +51,7 @@ private:
 class UCommandConsole : public UConsole, public ICommandInterpreter {
 public:
   static constexpr int32 kHistorySize = 10;
-  // The console owns the delegate (deleted with it). An empty prompt becomes the
+  // The console owns the delegate (disposed with it). An empty prompt becomes the
   // application's name followed by ">".
   UCommandConsole(ICommandInterpreter* delegate, const char* prompt, const char* title,
                   int32 flags);
@@ -64,6 +66,8 @@ public:
   virtual void info();
   // The built-in commands (after the delegate).
   bool execute(UCommandConsole* console, const char* line) override;
+  // As an interpreter the console is reference counted: disposing of it drops a reference.
+  void dispose() override { dropReference(); }
 
   const FString& getPrompt() const { return prompt_; }
   const std::string& getCurrentFolder() const { return currentFolder_; }

@@ -220,9 +220,9 @@ void UValueContainer::enableAll(bool on) {
   for (int32 i = 0; i < values_.count(); ++i) values_.at(i)->setEnabled(on);
 }
 
-bool UValueContainer::loadValue(const char* name, FDefaults& defaults, const char* key) {
-  UValue* v = getValue(name);
-  const char* k = key ? key : name;
+namespace {
+// Reads one value of its kind from the group's entry of the key; true when it was there.
+bool loadValueFromDefaults(UValue* v, FDefaults& defaults, const char* k) {
   if (!v || !k || !*k) return false;
   if (UStringValue* s = asString(v)) {
     const char* text = defaults.getString(k);
@@ -242,27 +242,35 @@ bool UValueContainer::loadValue(const char* name, FDefaults& defaults, const cha
   return true;
 }
 
-bool UValueContainer::loadAllValues(FDefaults& defaults) {
-  for (int32 i = 0; i < values_.count(); ++i) {
-    const char* name = getValueName(i);
-    if (!name) continue;
-    if (!loadValue(name, defaults, nullptr)) return false;
-  }
-  return true;
-}
-
-bool UValueContainer::storeValue(const char* name, FDefaults& defaults, const char* key) {
-  UValue* v = getValue(name);
-  const char* k = key ? key : name;
+bool storeValueInDefaults(UValue* v, FDefaults& defaults, const char* k) {
   if (!v || !k || !*k) return false;
   if (UStringValue* s = asString(v)) return defaults.setString(k, s->getString().text());
   if (UFloatValue* f = asFloat(v)) return defaults.setFloat(k, f->getFloat());
   return defaults.setInt(k, v->getValue());
 }
+} // namespace
+
+bool UValueContainer::loadValue(const char* name, FDefaults& defaults, const char* key) {
+  return loadValueFromDefaults(getValue(name), defaults, key ? key : name);
+}
+
+// Each value under its own name: of two values with one name, both are read.
+bool UValueContainer::loadAllValues(FDefaults& defaults) {
+  for (int32 i = 0; i < values_.count(); ++i) {
+    const char* name = getValueName(i);
+    if (!name) continue;
+    if (!loadValueFromDefaults(values_.at(i), defaults, name)) return false;
+  }
+  return true;
+}
+
+bool UValueContainer::storeValue(const char* name, FDefaults& defaults, const char* key) {
+  return storeValueInDefaults(getValue(name), defaults, key ? key : name);
+}
 
 bool UValueContainer::storeAllValues(FDefaults& defaults) {
   for (int32 i = 0; i < values_.count(); ++i)
-    if (const char* name = getValueName(i)) storeValue(name, defaults, nullptr);
+    if (const char* name = getValueName(i)) storeValueInDefaults(values_.at(i), defaults, name);
   return true;
 }
 

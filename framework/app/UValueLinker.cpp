@@ -1,5 +1,6 @@
 #include "UValueLinker.h"
 #include "FClass.h"
+#include "UValueContainer.h"
 #include <new>
 
 namespace {
@@ -59,6 +60,10 @@ void UValueLinker::update(CmObject* changedObject, int32 message) {
 void UValueEnableGroup::addValue(UValue* value) {
   if (!value || !values_.add(value)) return;
   if (!switched_.add(false)) values_.removeAt(values_.count() - 1);
+}
+
+void UValueEnableGroup::addValues(const UValueContainer& container) {
+  for (int32 i = 0; i < container.countValues(); ++i) addValue(container.valueAt(i));
 }
 
 void UValueEnableGroup::switchAll(bool on) {

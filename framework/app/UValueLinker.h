@@ -32,9 +32,13 @@ private:
   bool watching_ = false;
 };
 
+class UValueContainer;
+
 class UValueEnableGroup {
 public:
   void addValue(UValue* value);
+  // Adds every value the container holds, in its order.
+  void addValues(const UValueContainer& container);
   // Every value whose state differs is switched and remembered.
   void switchAll(bool on);
   // The remembered values get the state back.

@@ -11,8 +11,15 @@ namespace {
 // The number of owners between the window and the desktop or the frame.
 int32 ownerDepth(UWindow* window, UWindow* frame) {
   int32 depth = 0;
-  for (UWindow* o = window->getOwner(); o && o != frame; o = o->getOwner()) ++depth;
+  for (UWindow* o = window->getOwner(); o && o != frame && o != &UDesktop::get(); o = o->getOwner())
+    ++depth;
   return depth;
+}
+
+// In the top-level window mode a bar without a frame lists its windows flat, in the order
+// they come.
+bool listsFlat(UWindow* frame) {
+  return IViewServices::get().getMode() == IViewServices::kModeTopLevel && !frame;
 }
 
 bool ownedBy(UWindow* window, UWindow* owner) {
@@ -51,15 +58,15 @@ UWindowsMenu::UWindowsMenu(UMenuBar* bar)
                 {0, kSeparator},
                 {kBrowser, "Windows..."}};
   for (const auto& item : kItems) {
+    // The window manager's layouts come right before the browser.
+    if (item.tag == kBrowser)
+      if (UMenuBar::SubmenuMaker maker = UMenuBar::getWorkspacesMenuMaker())
+        if (UMenu* workspaces = maker())
+          if (!addItem(workspaces)) workspaces->dropReference();
     const char* title =
         item.title == kSeparator ? kSeparator : UTranslator::global().translate(item.title);
     addCommandItem(title, item.tag, bar);
   }
-  if (UMenuBar::SubmenuMaker maker = UMenuBar::getWorkspacesMenuMaker())
-    if (UMenu* workspaces = maker()) {
-      addSeparator();
-      if (!addItem(workspaces)) workspaces->dropReference();
-    }
   fixedCount_ = countItems();
 }
 
@@ -97,13 +104,15 @@ void UWindowsMenu::addWindow(UWindow* window, UWindow* frame) {
   const bool full = isFull();
   if (countWindowEntries() == 0) addSeparator();
   UWindow* owner = window->getOwner();
-  if (!owner || owner == frame) {
-    // Without an owner (or owned by the frame): appended, or waiting when the menu is full.
+  const bool flat = listsFlat(frame);
+  if (flat || !owner || owner == &UDesktop::get() || owner == frame) {
+    // Listed flat, without an owner (or owned by the desktop or the frame): appended, or
+    // waiting when the menu is full.
     if (full) {
       window->addReference();
       overflow_.push_back(window);
     } else {
-      appendEntry(window, entryTitle(window, frame, frame != nullptr));
+      appendEntry(window, entryTitle(window, frame, !flat));
     }
     return;
   }
@@ -179,7 +188,7 @@ void UWindowsMenu::removeWindow(UWindow* window, UWindow* frame) {
 void UWindowsMenu::retitleWindow(UWindow* window, UWindow* frame) {
   for (UMenuItem* item : getItems())
     if (isEntry(item) && entryWindow(item) == window) {
-      item->setTitle(entryTitle(window, frame, frame != nullptr || window->getOwner()).text());
+      item->setTitle(entryTitle(window, frame, !listsFlat(frame)).text());
       return;
     }
 }
@@ -262,7 +271,22 @@ int32 UMenuBar::handleMessage(FMessage& message) {
     case UWindowsMenu::kBrowser:
       if (gBrowserOpener) gBrowserOpener();
       break;
-    default: break; // tiling and cascading: the desktop offers none yet
+    case UWindowsMenu::kTileHorizontally:
+    case UWindowsMenu::kTileVertically:
+    case UWindowsMenu::kCascade: {
+      // The open window browser keeps its place.
+      std::vector<UWindow*> excluded;
+      if (UWindow* browser = UDesktop::get().findWindowIf(
+              [](UWindow* w) { return w->isTypeOf("GWindowsBrowserWindow"); }))
+        excluded.push_back(browser);
+      if (tag == UWindowsMenu::kCascade)
+        UDesktop::get().cascadeChildWindows(nullptr, &excluded);
+      else
+        UDesktop::get().tileChildWindows(tag == UWindowsMenu::kTileHorizontally, nullptr,
+                                         &excluded);
+      break;
+    }
+    default: break;
   }
   return 1;
 }

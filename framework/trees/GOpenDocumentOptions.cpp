@@ -12,6 +12,7 @@
 #include "UKeyCode.h"
 #include "UScheme.h"
 #include "UStringList.h"
+#include "UTranslatedFormat.h"
 #include "UTranslator.h"
 #include "UValue.h"
 #include <algorithm>
@@ -46,7 +47,8 @@ const char* startupText(const char* english) {
 
 FString startupTitle(GApplication* application) {
   char title[kStartupMaxTitle + 1] = {};
-  std::snprintf(title, sizeof title, startupText("%s Open Document Options"),
+  // A translation is the format only when its conversions are the original's.
+  std::snprintf(title, sizeof title, translateFormat("%s Open Document Options"),
                 application ? application->getName().text() : "");
   return FString(title);
 }

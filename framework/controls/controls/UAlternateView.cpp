@@ -1,8 +1,13 @@
 #include "UAlternateView.h"
 #include "FClass.h"
+#include "FInitializer.h"
 #include "FMessage.h"
+#include "IController.h"
+#include "UIViewNodes.h"
 #include "URowColumn.h"
 #include "UWindow.h"
+#include <cstring>
+#include <new>
 
 FClass* UAlternateView::getClass() const {
   static FClass record("UAlternateView");
@@ -30,11 +35,39 @@ void fitToSubviews(UView* view) {
   r.bottom = r.bottom - view->getHeight() + u.bottom;
   if (r != view->getFrame()) view->setFrame(r, false);
 }
+
+bool registerAlternative() {
+  return UControlClass::registerClass("alternative", UAlternateView::createFromDescription);
+}
+FInitializer gAlternativeInitializer(registerAlternative, "UAlternateView", nullptr);
 } // namespace
 
-void UAlternateView::update(CmObject* changedObject, int32 message) {
+UView* UAlternateView::createFromDescription(FControlNode* node, IController* controller) {
+  if (!node) return nullptr;
+  UValue* value = controller ? controller->getValue(node->getName().text()) : nullptr;
+  auto* view = new (std::nothrow) UAlternateView(node->getRect(), value, 0);
+  if (!view) return nullptr;
+  const FString style = node->getAttributeText("style");
+  uint32 flags = 0;
+  if (std::strstr(style.text(), "resizeToChild")) flags |= kResizeToChild;
+  if (std::strstr(style.text(), "resizeToParents")) flags |= kResizeParents;
+  view->setAlternateFlags(flags);
+  return view;
+}
+
+UValue* UAlternateView::selectingValue() const {
   UValue* value = getValue();
-  if (changedObject != value) return;
+  return value == noValue_ ? nullptr : value;
+}
+
+void UAlternateView::update(CmObject* changedObject, int32 message) {
+  UValue* value = selectingValue();
+  if (!value || changedObject != value) {
+    // The private value's end still reaches the control.
+    if (changedObject == getValue() && message == kDestroyed)
+      UControl::update(changedObject, message);
+    return;
+  }
   if (message == kDestroyed) {
     UControl::update(changedObject, message);
     return;
@@ -78,14 +111,14 @@ void UAlternateView::update(CmObject* changedObject, int32 message) {
 
 int32 UAlternateView::handleMessage(FMessage& message) {
   if (message.isMessage("Wheel")) return 0;
-  if (hasSubviewList()) {
-    if (UView* s = getSubview(getValue()->getIntValue())) return s->handleMessage(message);
+  if (hasSubviewList() && selectingValue()) {
+    if (UView* s = getSubview(selectingValue()->getIntValue())) return s->handleMessage(message);
   }
   return UControl::handleMessage(message);
 }
 
 bool UAlternateView::addView(UView* view) {
   bool added = UControl::addView(view);
-  update(getValue(), UValue::kChanged);
+  if (UValue* value = selectingValue()) update(value, UValue::kChanged);
   return added;
 }

@@ -102,3 +102,13 @@ const UColor* UDelegatedBitmap::getTransparentColor() const {
 UBitmap* UDelegatedBitmap::createSubBitmap(const URect& r) const {
   return delegate_ ? delegate_->createSubBitmap(r) : nullptr;
 }
+
+bool UDelegatedBitmap::copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                                      const URect& bitmapRect) {
+  return delegate_ && delegate_->copyFromDevice(device, deviceRect, bitmapRect);
+}
+
+bool UDelegatedBitmap::copyFrom(const UBitmap& source, const URect& sourceRect,
+                                const URect& destination) {
+  return delegate_ && delegate_->copyFrom(source, sourceRect, destination);
+}

@@ -62,6 +62,12 @@ public:
   bool hasTransparentColor() const override;
   const UColor* getTransparentColor() const override;
   UBitmap* createSubBitmap(const URect& r) const override;
+  // Copies land in the delegate's pixels.
+  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                      const URect& bitmapRect) override;
+  bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
+  // Nothing to load: the delegate's pixels are drawn.
+  bool load() override { return true; }
   // A delegated bitmap has no pixels of its own to scale.
   bool resize(const UPoint&) override { return false; }
 

@@ -26,6 +26,20 @@ bool UBitmapSection::draw(UPhysicalDrawDevice& device, const URect& source,
   return UDelegatedBitmap::draw(device, moved, destination, mode);
 }
 
+bool UBitmapSection::copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                                    const URect& bitmapRect) {
+  URect moved(bitmapRect);
+  moved.offset(section_.left, section_.top);
+  return UDelegatedBitmap::copyFromDevice(device, deviceRect, moved);
+}
+
+bool UBitmapSection::copyFrom(const UBitmap& source, const URect& sourceRect,
+                              const URect& destination) {
+  URect moved(destination);
+  moved.offset(section_.left, section_.top);
+  return UDelegatedBitmap::copyFrom(source, sourceRect, moved);
+}
+
 CM_DEFINE_CLASS(UFilmStrip, UBitmap, newFilmStrip, 0)
 
 UFilmStrip::UFilmStrip() = default;
@@ -124,12 +138,25 @@ int32 UFilmStrip::getHeight() const {
   return orientation_ != kStacked ? strip_->getHeight() : frameHeight();
 }
 
+URect UFilmStrip::toStrip(const URect& r) const {
+  URect inStrip(r);
+  offset_.transformRect(inStrip);
+  return inStrip;
+}
+
 bool UFilmStrip::draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
                       int16 mode) {
-  if (!strip_) return false;
-  URect inStrip(source);
-  offset_.transformRect(inStrip);
-  return strip_->draw(device, inStrip, destination, mode);
+  return strip_ && strip_->draw(device, toStrip(source), destination, mode);
+}
+
+bool UFilmStrip::copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                                const URect& bitmapRect) {
+  return strip_ && strip_->copyFromDevice(device, deviceRect, toStrip(bitmapRect));
+}
+
+bool UFilmStrip::copyFrom(const UBitmap& source, const URect& sourceRect,
+                          const URect& destination) {
+  return strip_ && strip_->copyFrom(source, sourceRect, toStrip(destination));
 }
 
 void UFilmStrip::setTransparentColor(const UColor& color) {
@@ -144,8 +171,5 @@ const UColor* UFilmStrip::getTransparentColor() const {
 }
 
 UBitmap* UFilmStrip::createSubBitmap(const URect& r) const {
-  if (!strip_) return nullptr;
-  URect inStrip(r);
-  offset_.transformRect(inStrip);
-  return strip_->createSubBitmap(inStrip);
+  return strip_ ? strip_->createSubBitmap(toStrip(r)) : nullptr;
 }

@@ -25,6 +25,11 @@ public:
   int32 getHeight() const override { return section_.getHeight(); }
   bool draw(UPhysicalDrawDevice& device, const URect& source, const URect& destination,
             int16 mode) override;
+  // The rectangle inside the section is moved by the section's top-left, so the pixels land
+  // inside the section of the delegate.
+  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                      const URect& bitmapRect) override;
+  bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
   const URect& getSection() const { return section_; }
 
 private:
@@ -74,9 +79,17 @@ public:
   bool hasTransparentColor() const override;
   const UColor* getTransparentColor() const override;
   UBitmap* createSubBitmap(const URect& r) const override;
+  // The rectangle in frame coordinates lands in the current frame of the strip.
+  bool copyFromDevice(UPhysicalDrawDevice& device, const URect& deviceRect,
+                      const URect& bitmapRect) override;
+  bool copyFrom(const UBitmap& source, const URect& sourceRect, const URect& destination) override;
+  // The strip holds the pixels: nothing to load, nothing to scale.
+  bool load() override { return true; }
+  bool resize(const UPoint&) override { return false; }
 
 private:
   int32 frameWidth() const;
+  URect toStrip(const URect& r) const;
   int32 frameHeight() const;
 
   UBitmap* strip_ = nullptr;

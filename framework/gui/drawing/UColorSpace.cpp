@@ -8,6 +8,13 @@
 
 namespace {
 UColorSpace* gColorSpace = nullptr;
+
+struct DisplayOverride {
+  bool set = false;
+  bool hasPalette = false;
+  int32 paletteSize = 0;
+  int32 bitsPerPixel = 32;
+} gDisplayOverride;
 CmObject* newColorSpace() { return gColorSpace ? nullptr : new (std::nothrow) UColorSpace; }
 
 } // namespace
@@ -28,6 +35,19 @@ UColorSpace::~UColorSpace() {
 }
 
 UColorSpace* UColorSpace::get() { return gColorSpace; }
+
+void UColorSpace::setDisplayOverride(bool hasPalette, int32 paletteSize, int32 bitsPerPixel) {
+  gDisplayOverride = {true, hasPalette, paletteSize, bitsPerPixel};
+}
+
+void UColorSpace::clearDisplayOverride() { gDisplayOverride = {}; }
+
+void UColorSpace::applyDisplayOverride(bool& hasPalette, int32& paletteSize, int32& bitsPerPixel) {
+  if (!gDisplayOverride.set) return;
+  hasPalette = gDisplayOverride.hasPalette;
+  paletteSize = gDisplayOverride.paletteSize;
+  bitsPerPixel = gDisplayOverride.bitsPerPixel;
+}
 
 int32 UColorSpace::colorCountOf(bool hasPalette, int32 paletteSize, int32 bits) {
   if (hasPalette) return paletteSize;

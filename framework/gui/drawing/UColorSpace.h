@@ -38,7 +38,15 @@ public:
   // reads from the screen): a palette size when it has a palette, else 2^bits, -1 at 32.
   static int32 colorCountOf(bool hasPalette, int32 paletteSize, int32 bitsPerPixel);
 
+  // Raster capabilities that a colour space made afterwards takes in place of the screen's,
+  // so that the space of a palette display can be made on a true-colour screen (tests);
+  // clearDisplayOverride returns to the screen's.
+  static void setDisplayOverride(bool hasPalette, int32 paletteSize, int32 bitsPerPixel);
+  static void clearDisplayOverride();
+
 private:
+  // The override's capabilities in place of the probed ones, when one is set.
+  static void applyDisplayOverride(bool& hasPalette, int32& paletteSize, int32& bitsPerPixel);
   // Reads the display's capabilities; with a palette display also the system palette.
   void probeDisplay();
 

@@ -31,20 +31,15 @@ UPalette::UPalette(int32 count) : count_(std::min(std::max(count, 1), kMaxCount)
   realize();
 }
 
-// A copy shares the native palette of the original without owning it.
-UPalette::UPalette(const UPalette& other)
-    : UAbstractPalette(),
-      count_(other.count_),
-      changed_(other.changed_),
-      ownsNative_(false),
-      native_(other.native_) {
+// A copy makes a native palette of its own: one shared with the original would be changed
+// by the copy's colours and outlived by whichever object deletes it last.
+UPalette::UPalette(const UPalette& other) : UAbstractPalette(), count_(other.count_) {
   std::memcpy(entries_, other.entries_, sizeof entries_);
   std::memcpy(useCounts_, other.useCounts_, sizeof useCounts_);
+  realize();
 }
 
-UPalette::~UPalette() {
-  if (ownsNative_) deleteNative();
-}
+UPalette::~UPalette() { deleteNative(); }
 
 CmObject* UPalette::clone() const { return new (std::nothrow) UPalette(*this); }
 

@@ -70,7 +70,6 @@ private:
   int32 useCounts_[kMaxCount];
   int32 count_ = kMaxCount;
   bool changed_ = true;
-  bool ownsNative_ = true;
   void* native_ = nullptr;
 };
 

@@ -1,8 +1,17 @@
 #include "UAlignView.h"
 #include "FClass.h"
 
-// Made by the description builder with its flags, not by name.
-CM_DEFINE_CLASS(UAlignView, UView, nullptr, 0)
+// Made by the description builder with its flags, never by name: its record is not in the
+// class registry.
+FClass UAlignView::classRecord("UAlignView");
+FClass* UAlignView::getClass() const { return &UAlignView::classRecord; }
+bool UAlignView::isA(const char* className) const {
+  return CmSameClassName(className, "UAlignView");
+}
+const char* UAlignView::getClassName() const { return "UAlignView"; }
+bool UAlignView::isTypeOf(const char* className) const {
+  return CmSameClassName(className, "UAlignView") || UView::isTypeOf(className);
+}
 
 bool UAlignView::addView(UView* view) {
   if (!UView::addView(view)) return false;

@@ -356,3 +356,30 @@ TEST(UniqueTimeTest, GrowsAndNeedsSixtyFourBits) {
   // Seconds since 1970 times 1000 are past 2^31 for any date after January 1970.
   EXPECT_GT(a, static_cast<int64>(1) << 40);
 }
+
+namespace {
+// An interpreter that counts how it is ended.
+class DisposalCounter : public ICommandInterpreter {
+public:
+  explicit DisposalCounter(int32* disposed) : disposed_(disposed) {}
+  bool execute(UCommandConsole*, const char*) override { return false; }
+  void dispose() override {
+    ++*disposed_;
+    delete this;
+  }
+
+private:
+  int32* disposed_;
+};
+
+// The console ends its delegate through the delegate's own dispose, once.
+TEST(CommandConsoleDelegateTest, TheDelegateIsDisposedWithTheConsole) {
+  UController::get().reset();
+  int32 disposed = 0;
+  auto* console = new UCommandConsole(new DisposalCounter(&disposed), "> ", "commands", 0);
+  EXPECT_EQ(disposed, 0);
+  console->dropReference();
+  EXPECT_EQ(disposed, 1);
+  UController::get().reset();
+}
+} // namespace

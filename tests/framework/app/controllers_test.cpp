@@ -76,6 +76,20 @@ TEST(ValueContainerTest, DefaultsRoundTripAndFirstMissingStops) {
   g->dropReference();
 }
 
+// Each value is read under its own name: two values sharing a name both take the entry.
+TEST(ValueContainerTest, EveryValueOfASharedNameIsLoaded) {
+  FDefaults* g = new FDefaults("Test", 0);
+  g->setInt("level", 7);
+  UValueContainer c;
+  UValue* first = c.addIntValue(0, 100, nullptr, 0, "level");
+  UValue* second = c.addIntValue(0, 100, nullptr, 0, "level");
+  EXPECT_TRUE(c.loadAllValues(*g));
+  EXPECT_EQ(first->getValue(), 7);
+  EXPECT_EQ(second->getValue(), 7);
+  EXPECT_EQ(c.getValue("level"), first);
+  g->dropReference();
+}
+
 class Answering : public IController {
 public:
   explicit Answering(int32 answer, UView* view = nullptr) : answer_(answer), view_(view) {}
@@ -220,4 +234,22 @@ TEST(ValueEnableGroupTest, RestoresOnlyWhatItSwitched) {
   b->dropReference();
 }
 
+} // namespace
+
+namespace {
+// A group takes a container's values in its order and switches them together.
+TEST(ValueEnableGroupTest, TakesEveryValueOfAContainer) {
+  UValueContainer c;
+  UValue* a = c.addBoolValue(nullptr, 1, "a");
+  UValue* b = c.addIntValue(0, 10, nullptr, 2, "b");
+  UValueEnableGroup group;
+  group.addValues(c);
+  EXPECT_EQ(group.countValues(), 2);
+  group.switchAll(false);
+  EXPECT_FALSE(a->isEnabled());
+  EXPECT_FALSE(b->isEnabled());
+  group.restore();
+  EXPECT_TRUE(a->isEnabled());
+  EXPECT_TRUE(b->isEnabled());
+}
 } // namespace

@@ -388,7 +388,9 @@ TEST_F(DocumentApplicationTest, LongPathsAreShownByTheirEnds) {
     std::string shown;
   } cases[] = {
       {"120 characters", head + middle + tail, head + "..." + tail},
-      {"95 characters", std::string(95, 'a'), std::string(46, 'a') + "..." + std::string(46, 'a')},
+      {"96 characters", std::string(96, 'a'), std::string(46, 'a') + "..." + std::string(46, 'a')},
+      {"95 characters: not longer than 95, shown whole", std::string(95, 'c'),
+       std::string(95, 'c')},
       {"94 characters", std::string(94, 'b'), std::string(94, 'b')},
       {"short", "/x/y.note", "/x/y.note"},
   };
@@ -1362,4 +1364,30 @@ TEST_F(DocumentCommandTest, ForgottenMenusLeaveTheRecentListThenTheManager) {
   EXPECT_FALSE(app.forgetMenu(&stranger));
   EXPECT_FALSE(app.forgetMenu(nullptr));
   recent->dropReference();
+}
+
+namespace {
+// Records whether the wait cursor was on while the application asked for a file to open.
+class WaitingNoteApplication : public NoteApplication {
+public:
+  bool waitedWhileAsked = false;
+  int32 asked = 0;
+
+protected:
+  FNPath* askForPath(bool, const char*, FNPath*) override {
+    ++asked;
+    waitedWhileAsked = UController::get().isWaitCursor();
+    return nullptr;
+  }
+};
+} // namespace
+
+// File > Open runs under the wait cursor, which is off again afterwards.
+TEST_F(DocumentCommandTest, OpeningRunsUnderTheWaitCursor) {
+  UController::get().setWaitCursor(false);
+  WaitingNoteApplication app;
+  EXPECT_EQ(sendAction(app, 2000, "File", "Open"), -1);
+  EXPECT_EQ(app.asked, 1);
+  EXPECT_TRUE(app.waitedWhileAsked);
+  EXPECT_FALSE(UController::get().isWaitCursor());
 }

@@ -11,6 +11,7 @@
 #include "UPluginMenuTarget.h"
 #include "UApplication.h"
 #include "UController.h"
+#include "UDesktop.h"
 #include "UMenu.h"
 #include "UTranslator.h"
 #include "UWindow.h"
@@ -454,6 +455,18 @@ TEST(DefaultMenus, QuitAndAboutAreTheApplicationsOwnCommands) {
 
 // The "Window" menu ------------------------------------------------------------------
 
+// Sets the controller's window mode for a test and puts the old one back.
+class WindowModeScope {
+public:
+  explicit WindowModeScope(int32 mode) : old_(UController::get().getMode()) {
+    EXPECT_TRUE(UController::get().setMode(mode));
+  }
+  ~WindowModeScope() { (void)UController::get().setMode(old_); }
+
+private:
+  int32 old_;
+};
+
 class WindowMenuTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -504,6 +517,8 @@ TEST_F(WindowMenuTest, TheEleventhWindowWaitsAndMovesUpWhenAPlaceIsFree) {
 }
 
 TEST_F(WindowMenuTest, OwnedWindowsFollowTheirOwnerIndented) {
+  // Outside the top-level window mode (here: document windows in a frame).
+  WindowModeScope mode(UController::kModeMDI);
   UWindow* a = window("A");
   UWindow* b = window("B");
   UWindow* child = window("Child");
@@ -517,6 +532,57 @@ TEST_F(WindowMenuTest, OwnedWindowsFollowTheirOwnerIndented) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"A", "  Child", "    Grand", "B"}));
   child->removeChildWindow(grandChild);
   a->removeChildWindow(child);
+}
+
+// In the top-level window mode a bar without a frame lists every window flat, in the order
+// they come, without indenting owned ones; a window owned by the desktop is never indented.
+TEST_F(WindowMenuTest, TopLevelModeWithoutAFrameListsWindowsFlat) {
+  UWindow* a = window("A");
+  UWindow* b = window("B");
+  UWindow* child = window("Child");
+  {
+    WindowModeScope mode(UController::kModeTopLevel);
+    bar.addWindowItem(a);
+    bar.addWindowItem(b);
+    a->addChildWindow(child);
+    bar.addWindowItem(child);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B", "Child"}));
+    child->setTitle("Renamed");
+    bar.retitleWindowItem(child);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B", "Renamed"}));
+    a->removeChildWindow(child);
+    bar.removeWindowItem(child);
+  }
+  WindowModeScope mode(UController::kModeMDI);
+  UWindow* top = window("Top");
+  UDesktop::get().addChildWindow(top);
+  bar.addWindowItem(top);
+  EXPECT_EQ(entries().back(), "Top") << "the desktop is no owner to indent by";
+  bar.removeWindowItem(top);
+  UDesktop::get().removeChildWindow(top);
+}
+
+namespace {
+UMenu* makeLayoutsForTest() { return new UMenu("Layouts", 0u); }
+} // namespace
+
+// With the window manager's layouts the menu reads: ..., "Cascade", a separator, the
+// layouts submenu, "Windows...".
+TEST(WindowMenuBuildTest, TheLayoutsComeRightBeforeTheBrowser) {
+  const UMenuBar::SubmenuMaker old = UMenuBar::getWorkspacesMenuMaker();
+  UMenuBar::setWorkspacesMenuMaker(&makeLayoutsForTest);
+  UMenuBar bar;
+  ASSERT_TRUE(bar.createWindowMenu());
+  UWindowsMenu* menu = bar.getWindowMenu();
+  const int32 n = menu->countItems();
+  ASSERT_EQ(n, 11);
+  EXPECT_EQ(menu->getFixedCount(), 11);
+  EXPECT_EQ(menu->getItem(n - 1)->getTag(), UWindowsMenu::kBrowser);
+  ASSERT_NE(menu->getItem(n - 2)->getSubMenu(), nullptr);
+  EXPECT_STREQ(menu->getItem(n - 2)->getTitle().text(), "Layouts");
+  EXPECT_TRUE(menu->getItem(n - 3)->isSeparator());
+  EXPECT_EQ(menu->getItem(n - 4)->getTag(), UWindowsMenu::kCascade);
+  UMenuBar::setWorkspacesMenuMaker(old);
 }
 
 TEST_F(WindowMenuTest, CloseAllLeavesAWindowThatRefusesAndClosesTheOthers) {

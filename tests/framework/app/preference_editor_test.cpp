@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -375,3 +376,105 @@ TEST_F(PreferenceEditorTest, ThePresetSectionStoresRecallsAndShowsTheMarkColumn)
   FPresetPool::global().clear();
   FNPath::setLocationOverride(FNPath::kUserDataFolder, nullptr);
 }
+
+#include "GAction.h"
+
+namespace {
+// An editor that notes its closing and whether OK and Apply ran under the wait cursor.
+class WatchedEditor : public GPreferenceEditor {
+public:
+  using GPreferenceEditor::GPreferenceEditor;
+  bool close() override {
+    ++closed;
+    return GPreferenceEditor::close();
+  }
+  int32 closed = 0;
+};
+
+// The command manager's "Preferences" action closes the open editor; other actions do not.
+TEST_F(PreferenceEditorTest, ThePreferencesActionClosesTheEditor) {
+  auto* editor = new WatchedEditor(manager, 0);
+  const struct {
+    const char* category;
+    const char* name;
+    int32 answer;
+    int32 closed;
+  } cases[] = {
+      {"File", "Save", 0, 0}, {"Edit", "Preferences", 0, 0}, {"File", "Preferences", 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.category) + " " + c.name);
+    FMessage message(static_cast<uint32>(GAction::kPerform));
+    message.setObject("Action", new GAction(c.category, c.name), true);
+    EXPECT_EQ(editor->handleMessage(message), c.answer);
+    EXPECT_EQ(editor->closed, c.closed);
+  }
+  editor->dropReference();
+}
+} // namespace
+
+namespace {
+// A preference that notes whether the wait cursor was on when it was applied.
+class WaitNotingPreference : public GPreferenceValue {
+public:
+  WaitNotingPreference() : GPreferenceValue(GPreferenceValue::kCheckBox, "Noting", nullptr) {}
+  void apply() override {
+    applied.push_back(UController::get().isWaitCursor());
+    GPreferenceValue::apply();
+  }
+  std::vector<bool> applied;
+};
+
+// "Apply" and "OK" write the edit copies under the wait cursor, which is off afterwards.
+TEST_F(PreferenceEditorTest, ApplyAndOkRunUnderTheWaitCursor) {
+  UController::get().setWaitCursor(false);
+  auto* noting = new WaitNotingPreference;
+  noting->addReference(); // kept past the manager's end to read it
+  const char* general[] = {"General", nullptr};
+  ASSERT_TRUE(manager.addPreference(noting, general, nullptr));
+  auto* editor = new GPreferenceEditor(manager, 0);
+  press(editor, GPreferenceEditor::kTagApply);
+  EXPECT_FALSE(UController::get().isWaitCursor());
+  press(editor, GPreferenceEditor::kTagOk);
+  EXPECT_FALSE(UController::get().isWaitCursor());
+  editor->dropReference();
+  EXPECT_EQ(noting->applied, (std::vector<bool>{true, true}));
+  noting->dropReference();
+}
+} // namespace
+
+namespace {
+// A selected entry whose path is wider than the title above the page widens the dialog
+// (the path of a deep entry is far longer than any one row of the tree).
+TEST_F(PreferenceEditorTest, ALongPathWidensTheDialog) {
+  std::vector<std::string> names;
+  for (char c = 'a'; c < 'a' + 4; ++c) names.push_back("Section" + std::string(9, c));
+  std::vector<const char*> deepGroup{"General"};
+  std::string path = "General";
+  for (const std::string& n : names) {
+    deepGroup.push_back(n.c_str());
+    path += "-" + n;
+  }
+  deepGroup.push_back(nullptr);
+  ASSERT_TRUE(
+      manager.addPreference(new GPreferenceValue(GPreferenceValue::kCheckBox, "Deep", nullptr),
+                            deepGroup.data(), nullptr));
+  std::vector<GPreferenceEditor::Row> rows;
+  GPreferenceEditor::collectRows(manager.getRoot(), rows);
+  const int32 deepRow = GPreferenceEditor::findRow(rows, path.c_str());
+  ASSERT_GE(deepRow, 0);
+  auto* shortEditor = new GPreferenceEditor(manager, 0);
+  const int32 shortWidth = shortEditor->getWidth();
+  shortEditor->dropReference();
+  auto* wideEditor = new GPreferenceEditor(manager, deepRow);
+  EXPECT_GT(wideEditor->getWidth(), shortWidth);
+  wideEditor->show();
+  ASSERT_TRUE(windowtest::runLoopUntil(
+      [&] { return (wideEditor->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(wideEditor);
+  windowtest::runLoopFor(100);
+  windowtest::screenshot(wideEditor, "preference_editor_long_path");
+  wideEditor->close();
+  windowtest::runLoopFor(30);
+  wideEditor->dropReference();
+}
+} // namespace

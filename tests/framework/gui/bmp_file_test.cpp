@@ -303,6 +303,23 @@ TEST(BmpFile, RefusesWhatItCannotReadWithTheNamedError) {
   }
 }
 
+// The handler's error text is its last failure's: a later successful read leaves it.
+TEST(BmpFile, TheErrorTextStaysUntilTheNextError) {
+  std::vector<uint8> bad = loadFile("pil_24.bmp");
+  ASSERT_FALSE(bad.empty());
+  bad[0] = 'X';
+  const std::vector<uint8> good = loadFile("pil_24.bmp");
+  UBitmapFileHandler handler;
+  auto* bitmap = new UDIBitmap;
+  FMemoryStream badStream(bad.data(), static_cast<int64>(bad.size()));
+  EXPECT_FALSE(handler.read(*bitmap, badStream, 0, 0, nullptr));
+  EXPECT_STREQ(handler.getErrorText(), "'BM' signature not found!");
+  FMemoryStream goodStream(const_cast<uint8*>(good.data()), static_cast<int64>(good.size()));
+  EXPECT_TRUE(handler.read(*bitmap, goodStream, 0, 0, nullptr));
+  EXPECT_STREQ(handler.getErrorText(), "'BM' signature not found!");
+  bitmap->dropReference();
+}
+
 TEST(BmpFile, RowBytes) {
   EXPECT_EQ(UBitmapFileHandler::rowBytes(1, 13), 4);
   EXPECT_EQ(UBitmapFileHandler::rowBytes(1, 33), 8);

@@ -164,3 +164,51 @@ TEST(CursorTest, ACursorViewShowsItsCursorWhileTheMouseIsOver) {
   cursor->dropReference();
 }
 } // namespace
+
+#include "FNPath.h"
+#include "TempFolder.h"
+#include <fstream>
+
+namespace {
+// A cursor file by path: read as a stream of the native file system; no file gives none.
+TEST(CursorTest, ACursorFileIsReadByItsPath) {
+  testsupport::TempFolder folder("cursor");
+  const std::vector<uint8> bytes = loadCursorFile("cur_32.cur");
+  ASSERT_FALSE(bytes.empty());
+  {
+    std::ofstream out(folder.at("pointer.cur"), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  FNPath path(folder.file("pointer.cur").c_str(), FPath::kFile);
+  UCursor* cursor = UCursor::createFromFile(&path);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_TRUE(cursor->ownsHandle());
+  EXPECT_NE(cursor->getHandle(), nullptr);
+  cursor->dropReference();
+  FNPath missing(folder.file("missing.cur").c_str(), FPath::kFile);
+  EXPECT_EQ(UCursor::createFromFile(&missing), nullptr);
+  EXPECT_EQ(UCursor::createFromFile(nullptr), nullptr);
+}
+
+// A skin's cursor replaces the cached one, which the cache lets go.
+TEST(CursorTest, ASkinCursorReplacesTheCachedStandardCursor) {
+  UCursor::releaseCache();
+  UCursor* old = UCursor::getStandard(3);
+  ASSERT_NE(old, nullptr);
+  const int32 withCache = old->getRefCount();
+  auto* skin = new UCursor;
+  UCursor::setStandard(3, skin);
+  EXPECT_EQ(old->getRefCount(), withCache - 1) << "the cache's reference is released";
+  EXPECT_EQ(skin->getRefCount(), 2);
+  for (int32 i = 0; i < 2; ++i) {
+    UCursor* now = UCursor::getStandardByName("cross");
+    EXPECT_EQ(now, skin);
+    now->dropReference();
+  }
+  old->dropReference();
+  UCursor::releaseCache();
+  EXPECT_EQ(skin->getRefCount(), 1);
+  skin->dropReference();
+}
+} // namespace

@@ -75,3 +75,19 @@ TEST(CursorWinTest, StandardCursorsComeFromTheProgramsResources) {
   UCursor::releaseCache();
 }
 } // namespace
+
+namespace {
+// The system cursors by index are the system's own shared cursors.
+TEST(CursorWinTest, SystemCursorsByIndex) {
+  const LPCSTR ids[] = {IDC_ARROW,  IDC_CROSS,    IDC_NO,       IDC_HELP,    IDC_IBEAM, IDC_SIZEWE,
+                        IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEALL, IDC_WAIT};
+  for (int32 i = 0; i < 11; ++i) {
+    UCursor* c = UCursor::createFromId(i);
+    ASSERT_NE(c, nullptr) << i;
+    EXPECT_EQ(c->getHandle(), LoadCursorA(nullptr, ids[i])) << i;
+    EXPECT_FALSE(c->ownsHandle()) << i;
+    c->dropReference();
+  }
+  EXPECT_EQ(UCursor::createFromId(-1), nullptr);
+}
+} // namespace

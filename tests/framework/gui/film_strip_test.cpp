@@ -106,3 +106,53 @@ TEST(FilmStripTest, DrawsTheCurrentFrameFramesForValuesAndSections) {
   picture->dropReference();
 }
 } // namespace
+
+namespace {
+// Copies into a section or a film strip land in the picture they show: inside the section,
+// or inside the strip's current frame. Each case copies a green 4 x 4 square into the piece
+// at (0, 0), the first by bitmap copy, the second from a device.
+struct PieceCopyCase {
+  const char* name;
+  bool fromDevice;
+};
+
+TEST(FilmStripTest, CopiesLandInTheSectionOrTheCurrentFrame) {
+  for (const PieceCopyCase& c :
+       {PieceCopyCase{"bitmap copy", false}, PieceCopyCase{"device copy", true}}) {
+    SCOPED_TRACE(c.name);
+    UBitmap* picture = makeStrip();
+    auto* strip = new UFilmStrip(picture, 4, UFilmStrip::kSideBySide, 40, 2);
+    auto* section = new UBitmapSection(picture, URect(4, 0, 8, 4));
+    EXPECT_TRUE(strip->load());
+    EXPECT_FALSE(strip->resize(UPoint(8, 8)));
+    EXPECT_EQ(picture->getWidth(), 16);
+    auto* green = new UBitmap(4, 4, 24);
+    green->fill(UColor(static_cast<int32>(kGreen)));
+    TestCanvas source(4, 4, "green square");
+    ASSERT_TRUE(source.device().drawImage(green, URect(4, 4), URect(4, 4), UBitmap::kModeNormal));
+    if (c.fromDevice) {
+      EXPECT_TRUE(section->copyFromDevice(source.device(), URect(2, 2), URect(2, 2)));
+      EXPECT_TRUE(strip->copyFromDevice(source.device(), URect(2, 2), URect(2, 2)));
+    } else {
+      EXPECT_TRUE(section->copyFrom(*green, URect(2, 2), URect(2, 2)));
+      EXPECT_TRUE(strip->copyFrom(*green, URect(2, 2), URect(2, 2)));
+    }
+    TestCanvas canvas(16, 4, c.name);
+    ASSERT_TRUE(
+        canvas.device().drawImage(picture, URect(16, 4), URect(16, 4), UBitmap::kModeNormal));
+    canvas.finish();
+    const uint32 want[4][2] = {{kFrameColors[0], kFrameColors[0]},
+                               {kGreen, kFrameColors[1]}, // the section: frame 1
+                               {kGreen, kFrameColors[2]}, // the current frame: 2
+                               {kFrameColors[3], kFrameColors[3]}};
+    for (int32 k = 0; k < 4; ++k) {
+      EXPECT_EQ(canvas.pixel(4 * k, 0), want[k][0]) << "frame " << k << " inside the copy";
+      EXPECT_EQ(canvas.pixel(4 * k + 3, 3), want[k][1]) << "frame " << k << " outside it";
+    }
+    green->dropReference();
+    section->dropReference();
+    strip->dropReference();
+    picture->dropReference();
+  }
+}
+} // namespace

@@ -1,6 +1,8 @@
 // Layout views: rows and columns, racks and slots, separators, scroll ranges and wheel
 // steps, expand views, align views and multi-panes, as tables of their figures.
 #include "FAttributes.h"
+#include "FClass.h"
+#include "FClassRegistry.h"
 #include "UKeyCode.h"
 #include "FMessage.h"
 #include "UAlignView.h"
@@ -871,6 +873,95 @@ TEST_F(AlternateTest, ResizeToTheShownSubview) {
     parent->dropReference();
     value->dropReference();
   }
+}
+
+// A row-column ancestor is laid out again by its layouter: the view below the alternate
+// view follows its new height.
+TEST_F(AlternateTest, ARowColumnAncestorIsLaidOutAgain) {
+  URowColumn* col = new URowColumn(URect(0, 0, 10, 10), 0);
+  col->setLayout(4, 4, 0, 2);
+  UIntValue* value = new UIntValue(0, 10);
+  UAlternateView* alt = new UAlternateView(URect(0, 0, 10, 10), value, 0x3);
+  alt->addView(new UView(URect(0, 0, 80, 40), nullptr));
+  alt->addView(new UView(URect(0, 0, 80, 10), nullptr));
+  col->addView(alt);
+  UView* below = item(50, 20);
+  col->addView(below);
+  EXPECT_EQ(alt->getFrame(), URect(4, 4, 84, 44)) << rectText(alt->getFrame());
+  EXPECT_EQ(below->getFrame(), URect(4, 46, 54, 66)) << rectText(below->getFrame());
+  value->setValue(1);
+  deliverChanges();
+  EXPECT_EQ(alt->getFrame(), URect(4, 4, 84, 14)) << rectText(alt->getFrame());
+  EXPECT_EQ(below->getFrame(), URect(4, 16, 54, 36)) << rectText(below->getFrame());
+  col->dropReference();
+  value->dropReference();
+}
+
+// A subview that takes every message.
+class TakingView : public UView {
+public:
+  TakingView() : UView(URect(0, 0, 20, 20), nullptr) {}
+  int32 handleMessage(FMessage& message) override {
+    ++seen;
+    (void)message;
+    return 1;
+  }
+  int32 seen = 0;
+};
+
+TEST_F(AlternateTest, MessagesGoToTheShownSubviewButWheelReachesNone) {
+  UIntValue* value = new UIntValue(0, 10);
+  value->setValue(1);
+  UAlternateView* alt = new UAlternateView(URect(0, 0, 100, 100), value, 0);
+  auto* first = new TakingView;
+  auto* second = new TakingView;
+  alt->addView(first);
+  alt->addView(second);
+  FMessage wheel("Wheel");
+  EXPECT_EQ(alt->handleMessage(wheel), 0);
+  EXPECT_EQ(second->seen, 0) << "the shown subview does not see the wheel";
+  FMessage other("Other");
+  EXPECT_EQ(alt->handleMessage(other), 1);
+  EXPECT_EQ(second->seen, 1);
+  EXPECT_EQ(first->seen, 0);
+  alt->dropReference();
+  value->dropReference();
+}
+
+// Without a value (a description naming a value its controller does not have) nothing is
+// selected: subviews keep their visibility and enabled state, messages go to the control.
+TEST_F(AlternateTest, WithoutAValueItSelectsNothing) {
+  UAlternateView* alt = new UAlternateView(URect(10, 10, 200, 200), nullptr, 0x3);
+  UView* shown = new UView(URect(0, 0, 80, 40), nullptr);
+  UView* hidden = new UView(URect(0, 0, 80, 40), nullptr);
+  hidden->hide();
+  hidden->setEnabled(false);
+  EXPECT_TRUE(alt->addView(shown));
+  EXPECT_TRUE(alt->addView(hidden));
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->isEnabled());
+  EXPECT_FALSE(hidden->isVisible());
+  EXPECT_FALSE(hidden->isEnabled());
+  EXPECT_EQ(alt->getFrame(), URect(10, 10, 200, 200));
+  FMessage other("Other");
+  (void)alt->handleMessage(other);
+  alt->update(nullptr, UValue::kChanged);
+  EXPECT_TRUE(shown->isVisible());
+  alt->dropReference();
+}
+
+// Neither container is in the class registry: descriptions make them, never names.
+TEST_F(AlternateTest, NeitherContainerIsInTheClassRegistry) {
+  FClassRegistry* registry = FClassRegistry::instance();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_EQ(registry->find("UAlignView"), nullptr);
+  EXPECT_EQ(registry->find("UAlternateView"), nullptr);
+  UAlignView align(URect(0, 0, 10, 10), 0);
+  EXPECT_TRUE(align.isTypeOf("UAlignView"));
+  EXPECT_TRUE(align.isTypeOf("UView"));
+  EXPECT_TRUE(align.isTypeOf("CmObject"));
+  EXPECT_FALSE(align.isTypeOf("UControl"));
+  EXPECT_STREQ(align.getClass()->getName(), "UAlignView");
 }
 
 } // namespace

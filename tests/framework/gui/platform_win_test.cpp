@@ -134,3 +134,54 @@ TEST(WinDeviceTest, OffscreenCopyModes) {
   }
 }
 } // namespace
+
+#include "UPalette.h"
+
+namespace {
+PALETTEENTRY paletteEntryOf(void* palette, int32 index) {
+  PALETTEENTRY e = {};
+  GetPaletteEntries(static_cast<HPALETTE>(palette), static_cast<UINT>(index), 1, &e);
+  return e;
+}
+
+// The native palette holds the entries' colours, with PC_NOCOLLAPSE only for the shared
+// range 10 to 245; a refresh keeps those flags. A copy has a palette of its own, which
+// outlives the original and does not change with it.
+TEST(WinPaletteTest, NativePaletteFollowsTheEntries) {
+  auto* palette = new UPalette;
+  void* handle = palette->getHandle();
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(GetObjectType(static_cast<HGDIOBJ>(handle)), static_cast<DWORD>(OBJ_PAL));
+  WORD count = 0;
+  GetObjectA(static_cast<HGDIOBJ>(handle), sizeof count, &count);
+  EXPECT_EQ(count, 256);
+  const struct {
+    int32 index;
+    BYTE flags;
+  } flagCases[] = {{0, 0}, {9, 0}, {10, PC_NOCOLLAPSE}, {245, PC_NOCOLLAPSE}, {246, 0}, {255, 0}};
+  for (const auto& c : flagCases)
+    EXPECT_EQ(paletteEntryOf(handle, c.index).peFlags, c.flags) << c.index;
+
+  EXPECT_EQ(palette->allocate(0x123456), 10);
+  palette->realize();
+  EXPECT_EQ(palette->getHandle(), handle);
+  PALETTEENTRY e = paletteEntryOf(handle, 10);
+  EXPECT_EQ(e.peRed, 0x12);
+  EXPECT_EQ(e.peGreen, 0x34);
+  EXPECT_EQ(e.peBlue, 0x56);
+  EXPECT_EQ(e.peFlags, PC_NOCOLLAPSE);
+
+  auto* copy = static_cast<UPalette*>(palette->clone());
+  ASSERT_NE(copy, nullptr);
+  void* copied = copy->getHandle();
+  EXPECT_NE(copied, handle);
+  palette->setColor(0xABCDEF, 10);
+  palette->realize();
+  palette->dropReference();
+  ASSERT_EQ(GetObjectType(static_cast<HGDIOBJ>(copied)), static_cast<DWORD>(OBJ_PAL));
+  e = paletteEntryOf(copied, 10);
+  EXPECT_EQ(e.peRed, 0x12);
+  EXPECT_EQ(e.peBlue, 0x56);
+  copy->dropReference();
+}
+} // namespace

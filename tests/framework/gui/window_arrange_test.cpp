@@ -145,3 +145,37 @@ TEST_F(WindowArrangeTest, TheDesktopTilesItsDocumentWindowsInsideTheDesktop) {
   }
 }
 } // namespace
+
+#include "FMessage.h"
+#include "UMenu.h"
+#include "UWindowsMenu.h"
+
+namespace {
+// The window menu's "Cascade" cascades the desktop's document windows: two windows in one
+// place come apart.
+TEST_F(WindowArrangeTest, TheWindowMenuCascadesTheDesktopsDocumentWindows) {
+  auto* second = new UDocWindow(owner->getFrame(), 0, "second");
+  second->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (second->getStateFlags() & UWindow::kPainted) != 0; }));
+  // Whether the system cascades here at all, asked of the second window alone; then it goes
+  // back onto the first.
+  const std::vector<UWindow*> probe{second};
+  if (arrangesNothingHere(UDesktop::get().cascadeChildWindows(&probe))) {
+    second->close();
+    GTEST_SKIP() << "the system's cascading does nothing here";
+  }
+  runLoopFor(30);
+  second->setFrame(owner->getFrame(), false);
+  runLoopFor(30);
+  ASSERT_EQ(second->getFrame().getTopLeft(), owner->getFrame().getTopLeft());
+  UMenuBar bar;
+  ASSERT_TRUE(bar.createWindowMenu());
+  FMessage cascade(static_cast<int32>(UMenuItem::kMenuCommand));
+  cascade.setInt("Tag", UWindowsMenu::kCascade);
+  EXPECT_EQ(bar.handleMessage(cascade), 1);
+  runLoopFor(50);
+  EXPECT_NE(second->getFrame().getTopLeft(), owner->getFrame().getTopLeft());
+  second->close();
+  runLoopFor(30);
+}
+} // namespace

@@ -85,7 +85,8 @@ const char* const kInitializers[] = {"UTranslator",
                                      "NSocket",
                                      "UComboBox",
                                      "UCustomSettingsDlgController",
-                                     "UColorThemePanel"};
+                                     "UColorThemePanel",
+                                     "UAlternateView"};
 const char* const kTerminators[] = {"UBitmap",           "FPlugDependencies",
                                     "UOnlineHelp",       "UOffscreen",
                                     "UDrawDevice",       "UAlphaBlend",

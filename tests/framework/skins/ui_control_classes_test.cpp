@@ -148,3 +148,40 @@ TEST_F(ControlClassesTest, AClickOnTheExpansionBoxTogglesItsValue) {
   windowtest::screenshot(window, "expansion_box_transparent");
   window->close();
 }
+
+#include "UAlternateView.h"
+
+// The "alternative" control class: the controller's value of the node's name, flags from the
+// words of its "style" ("resizeParents" is the alternate-view node's word, not this class's).
+TEST_F(ControlClassesTest, TheAlternativeClassTakesItsValueAndStyleWords) {
+  struct Case {
+    const char* name;
+    const char* style;
+    uint32 flags;
+  } const cases[] = {
+      {"open", "resizeToChild resizeToParents", 0x3},
+      {"open", "resizeToChild", 0x1},
+      {"open", "resizeToParents", 0x2},
+      {"open", "resizeParents", 0x0},
+      {"missing", "", 0x0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.style);
+    const std::string name = "alternative" + std::to_string(++built_);
+    const std::string text = "<templates><template name=\"" + name +
+                             "\" size=\"0,0,60,40\"><control class=\"alternative\" name=\"" +
+                             c.name + "\" style=\"" + c.style +
+                             "\" size=\"5,6,30,20\"/></template></templates>";
+    ASSERT_TRUE(wizard.addDescriptionText(text.c_str())) << wizard.getErrorMessage().text();
+    UView* root = wizard.createViewFromTemplate(name.c_str(), &controller);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countSubviews(), 1);
+    UView* view = root->getSubview(0);
+    ASSERT_TRUE(view->isA("UAlternateView")) << view->getClassName();
+    auto* alternative = static_cast<UAlternateView*>(view);
+    EXPECT_EQ(alternative->getAlternateFlags(), c.flags);
+    EXPECT_EQ(alternative->getValue() == &controller.value, std::string(c.name) == "open");
+    EXPECT_EQ(alternative->getFrame(), URect(5, 6, 35, 26));
+    root->dropReference();
+  }
+}

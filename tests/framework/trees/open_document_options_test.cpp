@@ -282,3 +282,33 @@ TEST(OpenDocumentOptionsQuitTest, ShortcutQInOneWindowModeQuitsAndCloses) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::exit(quitsByShortcut('q') ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
+
+#include "UTranslator.h"
+
+namespace {
+// The title's translation is its format only when it has the original's one "%s": a
+// translation with other conversions gives the English title, never reads a missing value.
+TEST_F(OpenDocumentOptionsTest, ATitleTranslationWithOtherConversionsIsNotTheFormat) {
+  UTranslator& t = UTranslator::global();
+  struct Case {
+    const char* translation;
+    const char* title;
+  } const cases[] = {
+      {"Optionen von %s", "Optionen von Startup Test"},
+      {"%s %d %s Optionen", "Startup Test Open Document Options"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.translation);
+    t.reset();
+    t.addLanguage("de", "Deutsch");
+    t.setCurrentLanguage("de");
+    t.addEntry("%s Open Document Options", "de", c.translation);
+    StartupApplication app(0);
+    auto* d = new GOpenDocumentOptions(&app);
+    EXPECT_TRUE(d->hasTitleText(c.title));
+    d->dropReference();
+    if (gMessenger) gMessenger->flush();
+  }
+  t.reset();
+}
+} // namespace

@@ -11,8 +11,11 @@ void UColorSpace::probeDisplay() {
     const PixMap& map = **(*device)->gdPMap;
     if (map.pixelSize > depth) depth = map.pixelSize;
   }
+  bool hasPalette = false;
+  int32 paletteSize = 0;
+  applyDisplayOverride(hasPalette, paletteSize, depth);
   depth_ = depth;
-  colorCount_ = colorCountOf(false, 0, depth);
+  colorCount_ = colorCountOf(hasPalette, paletteSize, depth);
   // Without memory for the palette the space has none (each use checks).
   palette_ = new (std::nothrow) UPalette(256);
 }

@@ -1,5 +1,6 @@
 // Windows cursors: shared cursors from LoadCursorA, own ones from CreateCursor.
 #include "UCursor.h"
+#include "UResource.h"
 #include <new>
 #include <windows.h>
 
@@ -13,11 +14,11 @@ LPCSTR systemCursor(int32 index) {
 }
 } // namespace
 
+// The cursor resource of the id in the module (none: the program), shared, never destroyed.
 void UCursor::loadResource(int32 id, void* module) {
   resourceId_ = id;
   module_ = module;
-  HINSTANCE instance = module ? static_cast<HINSTANCE>(module) : GetModuleHandleA(nullptr);
-  handle_ = LoadCursorA(instance, MAKEINTRESOURCEA(id));
+  handle_ = UResource(UResource::kCursor, id, module).loadCursor();
 }
 
 bool UCursor::loadSystem(int32 index) {

@@ -8,9 +8,12 @@
 void UColorSpace::probeDisplay() {
   HDC screen = GetDC(nullptr);
   if (!screen) return;
-  const bool hasPalette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
-  depth_ = GetDeviceCaps(screen, BITSPIXEL);
-  colorCount_ = colorCountOf(hasPalette, GetDeviceCaps(screen, SIZEPALETTE), depth_);
+  bool hasPalette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+  int32 paletteSize = GetDeviceCaps(screen, SIZEPALETTE);
+  int32 bits = GetDeviceCaps(screen, BITSPIXEL);
+  applyDisplayOverride(hasPalette, paletteSize, bits);
+  depth_ = bits;
+  colorCount_ = colorCountOf(hasPalette, paletteSize, depth_);
   if (static_cast<uint32>(colorCount_) <= 256) {
     // Without memory for the palette the space has none (each use checks).
     palette_ = new (std::nothrow) UPalette(256);

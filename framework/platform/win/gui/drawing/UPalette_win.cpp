@@ -19,7 +19,6 @@ void UPalette::realizeNative() {
       e.peFlags = (i >= 10 && i <= 245) ? PC_NOCOLLAPSE : 0;
     }
     native_ = CreatePalette(lp);
-    ownsNative_ = true;
     return;
   }
   PALETTEENTRY entries[kMaxCount];
