@@ -436,11 +436,23 @@ TEST_F(Messenger, ARecordNotTakenFailsAtItsSender) {
   EXPECT_TRUE(messenger.deliver(url, "recorder", &message));
   ASSERT_TRUE(pumpUntil([&] { return recorder_->count("counted") == 1; }));
   {
+    // A receiver of its own whose readers wait long for their silent connections: with the
+    // sender's 2 s, a loaded machine could end one of them before the third arrives.
+    NMessenger::Settings full = loopbackSettings(freeUdpPort());
+    full.readTimeout = 60000;
+    full.maxConnections = 2;
+    NMessenger receiver(full);
+    ASSERT_TRUE(receiver.start());
+    receiver.addPeer("127.0.0.1", 1);
+    const FUrl fullUrl("stmp", "127.0.0.1", receiver.getPort(), "", nullptr, nullptr);
     NStream first, second;
-    ASSERT_TRUE(first.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
-    ASSERT_TRUE(second.connect("127.0.0.1", messenger.getPort(), NSocket::kProtocolTcp));
+    ASSERT_TRUE(first.connect("127.0.0.1", receiver.getPort(), NSocket::kProtocolTcp));
+    ASSERT_TRUE(second.connect("127.0.0.1", receiver.getPort(), NSocket::kProtocolTcp));
     pumpUntil([] { return false; }, 200); // both are being read
-    EXPECT_FALSE(messenger.deliver(url, "recorder", &message));
+    EXPECT_FALSE(messenger.deliver(fullUrl, "recorder", &message));
+    first.close();
+    second.close();
+    receiver.stop();
   }
   // A server that reads and then keeps silent, one that refuses, and one that resets (under
   // Wine a close with a reset was seen to end the connection cleanly: the refusal counts).
