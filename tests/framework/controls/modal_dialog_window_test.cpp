@@ -15,11 +15,13 @@
 #include "UScheme.h"
 #include "UStandardDialog.h"
 #include "UTextButton.h"
+#include "UTextEdit.h"
 #include "UThreadUI.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using controltest::DialogDriver;
 using controltest::kDialogButtonHeight;
@@ -174,6 +176,45 @@ TEST_F(ModalDialogTest, ReturnWithoutDefaultButtonKeepsTheDialog) {
       [&] { d->runModal(); }));
   EXPECT_TRUE(openAfterReturn);
   d->dropReference();
+}
+
+// Return in a text field commits it; it reaches the dialog's default button as well only
+// when the dialog's style has the top bit (as the prompts' have).
+TEST_F(ModalDialogTest, ReturnInAFieldPressesTheDefaultOnlyWithTheTopStyleBit) {
+  struct Case {
+    const char* name;
+    uint32 style;
+    int32 tag; // what Return made the buttons report
+  };
+  const Case cases[] = {{"top bit", 0x80000000u, 7}, {"without it", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* d = new UModalDialog(URect(100, 100, 400, 300), static_cast<int32>(c.style), "Field");
+    Answer answer;
+    answer.dialog = d;
+    d->addOkCancelButtons(7, UModalDialog::kNoCancel, nullptr);
+    static_cast<UControl*>(buttonWithTag(d, 7))->setCommand(&answer, 7);
+    auto* field = new UTextEdit(URect(10, 10, 150, 32), 0, "abc", "", -1);
+    d->addView(field);
+    bool openAfterReturn = false;
+    int32 ticks = 0;
+    std::vector<DialogDriver::Step> steps = {
+        DialogDriver::waitForDialog(), DialogDriver::clickView([&](UWindow*) { return field; }),
+        [&] { return ++ticks > 5; }, DialogDriver::key("Return"), [&] { return ++ticks > 15; }};
+    if (!c.tag) {
+      steps.push_back([&] {
+        openAfterReturn = DialogDriver::shownDialog() == d;
+        return true;
+      });
+      steps.push_back(DialogDriver::key("Escape"));
+    }
+    EXPECT_TRUE(drive(steps, [&] { EXPECT_TRUE(d->runModal()); }) || c.tag)
+        << "the steps after Return need the dialog open";
+    EXPECT_EQ(answer.tag, c.tag);
+    EXPECT_EQ(openAfterReturn, c.tag == 0);
+    EXPECT_FALSE(d->isVisible());
+    d->dropReference();
+  }
 }
 
 TEST_F(ModalDialogTest, CloseStoresWhatTheStyleAsks) {
