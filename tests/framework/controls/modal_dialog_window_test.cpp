@@ -118,18 +118,7 @@ TEST_F(ModalDialogTest, DefaultButtonMovesItsLook) {
   d->dropReference();
 }
 
-// A dialog's buttons report to an object that records the tag and closes the dialog.
-class Answer : public CmObject {
-public:
-  void update(CmObject* changed, int32) override {
-    auto* v = static_cast<UValue*>(CmObjectCast("UValue", changed));
-    if (!v || !v->getValue()) return;
-    tag = v->getTag();
-    if (dialog) dialog->close();
-  }
-  int32 tag = 0;
-  UModalDialog* dialog = nullptr;
-};
+using Answer = controltest::DialogAnswer;
 
 TEST_F(ModalDialogTest, ReturnPressesTheDefaultButtonAndEscapeCloses) {
   struct Case {

@@ -105,19 +105,6 @@ TEST_F(WinButtonTest, APartlyHiddenControlHidesItsNativeWindow) {
   EXPECT_TRUE(IsWindowVisible(native(b))) << "fully visible again";
 }
 
-// The dialog's buttons report their tag here and close the dialog.
-class ButtonAnswer : public CmObject {
-public:
-  void update(CmObject* changed, int32) override {
-    auto* v = static_cast<UValue*>(CmObjectCast("UValue", changed));
-    if (!v || !v->getValue()) return;
-    tag = v->getTag();
-    if (dialog) dialog->close();
-  }
-  int32 tag = 0;
-  UModalDialog* dialog = nullptr;
-};
-
 class WinButtonDialogTest : public controltest::DialogTest {};
 
 TEST_F(WinButtonDialogTest, AFocusedButtonWithTheOptionBecomesTheDefault) {
@@ -134,7 +121,7 @@ TEST_F(WinButtonDialogTest, AFocusedButtonWithTheOptionBecomesTheDefault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto* d = new UModalDialog(URect(100, 100, 400, 300), 0, "Focus");
-    ButtonAnswer answer;
+    controltest::DialogAnswer answer;
     answer.dialog = d;
     d->addOkCancelButtons(7, UModalDialog::kNoCancel, nullptr);
     auto* ok = static_cast<UControl*>(UModalDialog::findControlWithTag(d, 7));

@@ -105,6 +105,17 @@ TEST_F(TextDisplayTest, AnOwnValueIsHeldOnce) {
   EXPECT_STREQ(text.text(), "typed");
 }
 
+// A fresh window on a fresh canvas after an earlier case closed the window.
+class TextDisplayCaseTest : public TextDisplayTest {
+protected:
+  void reopenWindow() {
+    if (window) return;
+    delete canvas;
+    canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
+    window = newShownWindow(*canvas, kWindowSize, kWindowSize);
+  }
+};
+
 // Glyph pixels (not the field's brush) inside the field.
 int32 glyphPixels(TestCanvas& canvas, const URect& area, uint32 brush) {
   int32 n = 0;
@@ -145,7 +156,7 @@ TEST_F(TextDisplayTest, TheTextIsDrawnInTheField) {
 
 // A right-aligned text of 200 blanks and then 100 eights: the field draws only its first 200
 // characters, so no eight shows; the full-text display draws the whole text.
-TEST_F(TextDisplayTest, TheFieldDrawsAtMost200CharactersOfItsText) {
+TEST_F(TextDisplayCaseTest, TheFieldDrawsAtMost200CharactersOfItsText) {
   struct Case {
     const char* name;
     bool full;
@@ -154,11 +165,7 @@ TEST_F(TextDisplayTest, TheFieldDrawsAtMost200CharactersOfItsText) {
   const Case cases[] = {{"field", false, false}, {"full text", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!window) {
-      delete canvas;
-      canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
-      window = newShownWindow(*canvas, kWindowSize, kWindowSize);
-    }
+    reopenWindow();
     UStringValue* value = new UStringValue((std::string(200, ' ') + std::string(100, '8')).c_str());
     const URect frame(20, 20, 220, 44);
     UTextDisplay* d = c.full ? new UFullTextDisplay(frame, 0, value, "", 0)
@@ -207,7 +214,7 @@ TEST_F(TextDisplayTest, TheBorderIsTheSchemesFieldFrameOfTheValuesState) {
 }
 
 // An LED title takes the scheme's named colour "ledLabelColor" when it has one.
-TEST_F(TextDisplayTest, AnLedTitleTakesTheNamedColour) {
+TEST_F(TextDisplayCaseTest, AnLedTitleTakesTheNamedColour) {
   struct Case {
     const char* name;
     bool named;
@@ -216,11 +223,7 @@ TEST_F(TextDisplayTest, AnLedTitleTakesTheNamedColour) {
   const uint32 green = 0x00FF00;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!window) {
-      delete canvas;
-      canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
-      window = newShownWindow(*canvas, kWindowSize, kWindowSize);
-    }
+    reopenWindow();
     auto* scheme = new SchemeElementLog(*UScheme::getCurrent());
     if (c.named) scheme->setNamedColor("ledLabelColor", UColor(static_cast<int32>(green)));
     UScheme* saved = UScheme::switchCurrent(scheme);
