@@ -15,8 +15,6 @@ CmObject* newCell() { return new (std::nothrow) UTextEditCell; }
 bool gCommittedByKey = false;
 
 constexpr int32 kAltCtrlMeta = IViewServices::kAlt | IViewServices::kCtrl | 0x8;
-// The modal dialog style bit with which Return in a field also goes to the dialog.
-constexpr uint32 kReturnReachesDialog = 0x80000000u;
 } // namespace
 
 CM_DEFINE_CLASS(UTextEditCell, CmObject, newCell, 0)
@@ -198,11 +196,9 @@ bool UTextEditCell::keyDown(int32 key) {
       owner_->onFocusLost();
       gCommittedByKey = false;
       restoreFocus();
-      // In a modal dialog whose style has the top bit, Return also reaches the dialog (its
-      // default button).
+      // In a modal dialog Return also reaches the dialog (its default button).
       if (UWindow* w = owner_->getWindow())
-        if (w->isTypeOf("UModalDialog") && (w->getStyleFlags() & kReturnReachesDialog))
-          w->onKeyDown(key);
+        if (w->isTypeOf("UModalDialog")) w->onKeyDown(key);
       owner_->dropReference();
       return true;
     }

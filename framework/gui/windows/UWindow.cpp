@@ -227,13 +227,12 @@ bool UWindow::paint(bool offscreenAllowed) {
   if (style_ & kNoDoubleBuffer) offscreenAllowed = false;
   if (!isVisible()) return false;
   // The first paint of the front document window puts the keyboard focus into it. A window
-  // run modally is not a document window (its views get the focus from the user or its
-  // owner), so that a focused button does not take the dialog's default from its owner.
+  // run modally keeps the focus view its owner gave it but gets no first focusable view of
+  // its own, so that a focused button does not take the dialog's default from its owner.
   if (!(state_ & kPainted) && !(style_ & kNoFocusOnFront) && native_ &&
-      UDesktop::get().getFrontDocWindow() == this &&
-      IViewServices::get().getFrontModalWindow() != this) {
+      UDesktop::get().getFrontDocWindow() == this) {
     UView* focus = getFocusView();
-    if (!focus) {
+    if (!focus && IViewServices::get().getFrontModalWindow() != this) {
       focus = findFocusView();
       setFocusView(focus);
     }

@@ -167,15 +167,14 @@ TEST_F(ModalDialogTest, ReturnWithoutDefaultButtonKeepsTheDialog) {
   d->dropReference();
 }
 
-// Return in a text field commits it; it reaches the dialog's default button as well only
-// when the dialog's style has the top bit (as the prompts' have).
-TEST_F(ModalDialogTest, ReturnInAFieldPressesTheDefaultOnlyWithTheTopStyleBit) {
+// Return in a text field commits it and reaches the dialog's default button as well, with
+// or without the top style bit (the prompts have it; the name dialogs rely on it without).
+TEST_F(ModalDialogTest, ReturnInAFieldPressesTheDefaultButton) {
   struct Case {
     const char* name;
     uint32 style;
-    int32 tag; // what Return made the buttons report
   };
-  const Case cases[] = {{"top bit", 0x80000000u, 7}, {"without it", 0, 0}};
+  const Case cases[] = {{"top bit", 0x80000000u}, {"without it", 0x2000u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto* d = new UModalDialog(URect(100, 100, 400, 300), static_cast<int32>(c.style), "Field");
@@ -185,22 +184,15 @@ TEST_F(ModalDialogTest, ReturnInAFieldPressesTheDefaultOnlyWithTheTopStyleBit) {
     static_cast<UControl*>(buttonWithTag(d, 7))->setCommand(&answer, 7);
     auto* field = new UTextEdit(URect(10, 10, 150, 32), 0, "abc", "", -1);
     d->addView(field);
-    bool openAfterReturn = false;
     int32 ticks = 0;
-    std::vector<DialogDriver::Step> steps = {
-        DialogDriver::waitForDialog(), DialogDriver::clickView([&](UWindow*) { return field; }),
-        [&] { return ++ticks > 5; }, DialogDriver::key("Return"), [&] { return ++ticks > 15; }};
-    if (!c.tag) {
-      steps.push_back([&] {
-        openAfterReturn = DialogDriver::shownDialog() == d;
-        return true;
-      });
-      steps.push_back(DialogDriver::key("Escape"));
-    }
-    EXPECT_TRUE(drive(steps, [&] { EXPECT_TRUE(d->runModal()); }) || c.tag)
-        << "the steps after Return need the dialog open";
-    EXPECT_EQ(answer.tag, c.tag);
-    EXPECT_EQ(openAfterReturn, c.tag == 0);
+    // The dialog closes on Return, before the steps after it are played; should Return not
+    // close it, Escape does, so that the test fails rather than waits.
+    (void)drive(
+        {DialogDriver::waitForDialog(), DialogDriver::clickView([&](UWindow*) { return field; }),
+         [&] { return ++ticks > 5; }, DialogDriver::key("Return"), [&] { return ++ticks > 60; },
+         DialogDriver::key("Escape")},
+        [&] { EXPECT_TRUE(d->runModal()); });
+    EXPECT_EQ(answer.tag, 7);
     EXPECT_FALSE(d->isVisible());
     d->dropReference();
   }
