@@ -64,6 +64,10 @@ tresult UMenuValue::queryInterface(const TUID iid, void** obj) {
   return UIntValue::queryInterface(iid, obj);
 }
 
+IMenu* UMenuValue::Option::getMenu() {
+  return owner_.menu_ ? owner_.menu_->getMenuInterface() : nullptr;
+}
+
 void UMenuValue::updateRange() {
   if (!menu_) return;
   if (!byId_) {

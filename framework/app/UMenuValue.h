@@ -4,6 +4,7 @@
 // menu. Outside code reaches the menu through the value's IOptionMenu interface.
 // User-interface thread only.
 #pragma once
+#include "IMenu.h"
 #include "UValue.h"
 
 class UMenu;
@@ -14,8 +15,8 @@ class IOptionMenu : public FUnknown {
 public:
   virtual void setUseIds(bool byId) = 0;
   virtual bool getUseIds() = 0;
-  // The menu's own interface; null while the menu model has none.
-  virtual FUnknown* getMenu() = 0;
+  // The menu's own interface, without a reference.
+  virtual IMenu* getMenu() = 0;
   virtual void updateRange() = 0;
   // Run by the option-menu control before it shows the menu.
   virtual void willPopup() = 0;
@@ -69,7 +70,7 @@ private:
     int32 release() override { return owner_.dropReference(); }
     void setUseIds(bool byId) override { owner_.setUseIds(byId); }
     bool getUseIds() override { return owner_.getUseIds(); }
-    FUnknown* getMenu() override { return nullptr; }
+    IMenu* getMenu() override;
     void updateRange() override { owner_.updateRange(); }
     void willPopup() override { owner_.willPopup(); }
 

@@ -149,10 +149,11 @@ void UModalDialog::setDefaultButton(UView* button) {
     control->setDefaultLook(true);
 }
 
-UView* UModalDialog::newButton(const URect& frame, CmObject* value, const char* caption) {
-  if (UView* made = getScheme()->createControl(0, frame, 1, value, caption)) return made;
+UView* UModalDialog::newButton(const URect& frame, CmObject* value, const char* caption,
+                               int32 style) {
+  if (UView* made = getScheme()->createControl(0, frame, style, value, caption)) return made;
   auto* shared = static_cast<UValue*>(CmObjectCast("UValue", value));
-  return new (std::nothrow) UTextButton(frame, 0, shared, caption);
+  return new (std::nothrow) UTextButton(frame, style, shared, caption);
 }
 
 UPoint* UModalDialog::addOkCancelButtons(int32 okTag, int32 cancelTag, UPoint* topLeft) {

@@ -80,8 +80,9 @@ protected:
   void setIncomplete() { complete_ = false; }
   // A scheme metric of the dialog scheme.
   int32 metric(int32 index) const;
-  // A push button of the scheme's control factory (a text button when it has none).
-  UView* newButton(const URect& frame, CmObject* value, const char* caption);
+  // A push button of the scheme's control factory (a text button when it has none). The
+  // dialog's own buttons have style 1: a button that gains the focus becomes the default.
+  UView* newButton(const URect& frame, CmObject* value, const char* caption, int32 style = 1);
 
 private:
   void createNativeWindow();

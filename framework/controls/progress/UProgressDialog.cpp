@@ -96,8 +96,9 @@ void UProgressDialog::build(int32 style) {
 void UProgressDialog::addAbortButton() {
   const int32 m = metric(kMetricMargin), bh = metric(kMetricButtonHeight);
   const int32 w = getWidth(), h = getHeight();
+  // Style 0: the Abort button never takes the default, so Return does not abort.
   UView* button = newButton(URect(w - m - 100, h - m - bh, w - m, h - m), nullptr,
-                            UTranslatableString::get(kAbort));
+                            UTranslatableString::get(kAbort), 0);
   if (!button) return;
   if (auto* control = static_cast<UControl*>(CmObjectCast("UControl", button)))
     control->setCommand(this, kAbortTag);

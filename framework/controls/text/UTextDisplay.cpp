@@ -7,6 +7,8 @@
 #include "UStringValue.h"
 #include "UTextLayout.h"
 #include "UWindow.h"
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <new>
 
@@ -25,10 +27,9 @@ constexpr int32 kFieldForeInactive = 14;
 constexpr int32 kLabelColour = 20;
 constexpr int32 kLabelColourInactive = 21;
 constexpr int32 kFieldBorder = 5;
-// Built-in colours: the LED frame lines and the LED title (no named scheme colours yet).
+// Built-in colours: the LED frame lines, and the LED title where the scheme names none.
 constexpr int32 kLedFrameColour = 8;
 constexpr int32 kLedTitleColour = 3;
-// Frame styles of the scheme's field frame.
 constexpr int16 kOpaqueText = UFont::kModeOpaque;
 
 UScheme* scheme() { return UScheme::getCurrent(); }
@@ -173,12 +174,12 @@ void UTextDisplay::drawText(UDrawPort& port, const URect& r) {
     area.right -= inset;
     fitTextToWidth(&port, text, area, 1);
   }
-  // The whole text is drawn, however long (never cut at a fixed length).
+  // The filler spaces paint over text drawn there before; the text is cut at a fixed length.
   const bool left = (alignment_ & UTextLayout::kLeft) != 0;
   const bool right = (alignment_ & UTextLayout::kRight) != 0;
   std::string s;
   if (right || !left) s.append(kFillerSpaces, ' ');
-  s += text.text();
+  s.append(text.text(), std::min(std::strlen(text.text()), static_cast<size_t>(kMaxDrawnChars)));
   if (left || !right) s.append(kFillerSpaces, ' ');
   port.drawStringInRect(s.c_str(), r, alignment_, inset);
 }
@@ -222,16 +223,20 @@ bool UTextDisplay::draw(const URect&) {
     } else {
       URect frame = bounds_;
       frame.inset(-m);
-      (void)enabled; // the scheme has one field frame for both states
-      scheme()->drawSunkenFrame(port, frame, false);
+      scheme()->drawElement(port, frame,
+                            enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
+                            nullptr);
     }
   }
   if (titleString().isEmpty()) return true;
   UFont titleFont = scheme()->getFont(led ? kSmallLabelFont : kLabelFont);
-  if (led)
-    titleFont.setColor(UColor::standard(kLedTitleColour));
-  else
+  if (led) {
+    UColor ledTitle;
+    scheme()->getNamedColor("ledLabelColor", kLedTitleColour, ledTitle);
+    titleFont.setColor(ledTitle);
+  } else {
     titleFont.setColor(scheme()->getColor(enabled ? kLabelColour : kLabelColourInactive));
+  }
   titleFont.setMode(0);
   port.setFont(titleFont);
   URect r = bounds_;

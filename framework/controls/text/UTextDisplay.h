@@ -32,6 +32,8 @@ public:
   // Filler spaces drawn beside the text, so that an opaque text background paints over
   // what was drawn there before.
   static constexpr int32 kFillerSpaces = 74;
+  // The field draws at most this many characters of its text.
+  static constexpr int32 kMaxDrawnChars = 200;
 
   UTextDisplay();
   // The shared value (null: an own, empty string value); a negative value width is

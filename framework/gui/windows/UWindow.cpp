@@ -226,11 +226,13 @@ bool UWindow::drawContents(const URect& r) {
 bool UWindow::paint(bool offscreenAllowed) {
   if (style_ & kNoDoubleBuffer) offscreenAllowed = false;
   if (!isVisible()) return false;
-  // The first paint of the front document window puts the keyboard focus into it.
+  // The first paint of the front document window puts the keyboard focus into it. A window
+  // run modally keeps the focus view its owner gave it but gets no first focusable view of
+  // its own, so that a focused button does not take the dialog's default from its owner.
   if (!(state_ & kPainted) && !(style_ & kNoFocusOnFront) && native_ &&
       UDesktop::get().getFrontDocWindow() == this) {
     UView* focus = getFocusView();
-    if (!focus) {
+    if (!focus && IViewServices::get().getFrontModalWindow() != this) {
       focus = findFocusView();
       setFocusView(focus);
     }

@@ -112,6 +112,9 @@ TEST(MenuValueTest, WithoutAMenuItHasAnEmptyOneUntilItemsComeAndTheRangeIsUpdate
   IOptionMenu* option = static_cast<IOptionMenu*>(asOption);
   option->updateRange();
   EXPECT_EQ(v->getMax(), 1);
+  // The option side hands out the menu's own interface, over the same items.
+  ASSERT_EQ(option->getMenu(), v->getMenu()->getMenuInterface());
+  EXPECT_EQ(option->getMenu()->countAllItems(), 2);
   option->setUseIds(true);
   EXPECT_TRUE(option->getUseIds());
   EXPECT_EQ(v->getMax(), 1) << "switching does not recompute";

@@ -1,4 +1,6 @@
 // Proxies, aliases and selectors; the zoom value and the scale with its tabs.
+#include "FClass.h"
+#include "FClassRegistry.h"
 #include "UValueProxy.h"
 #include "UZoomValue.h"
 #include "ValueTestSupport.h"
@@ -267,6 +269,107 @@ TEST(ScaleTest, EditBracketsReachTheForwardTarget) {
   EXPECT_EQ(owner->lastMessageScale, s);
   s->dropReference();
   owner->dropReference();
+}
+
+} // namespace
+
+namespace {
+
+// Records the scale's flags as each announcement reaches it.
+class ScaleFlagRecorder : public CmObject {
+public:
+  explicit ScaleFlagRecorder(UScale* scale) : scale_(scale) { scale_->addDependent(this); }
+  ~ScaleFlagRecorder() override { scale_->removeDependent(this); }
+  void update(CmObject* changedObject, int32 message) override {
+    if (changedObject == scale_ && message == UValue::kChanged)
+      flagsSeen.push_back(scale_->getFlags());
+  }
+  std::vector<uint16> flagsSeen;
+
+private:
+  UScale* scale_;
+};
+
+TEST(ScaleTest, FactorChangesAreAnnouncedAtOnceWithTheChangeFlag) {
+  UScale* s = new UScale(1.0, 0.5, 2.0);
+  ScaleFlagRecorder* watcher = new ScaleFlagRecorder(s);
+  s->setScale(1.5);
+  ASSERT_EQ(watcher->flagsSeen.size(), 1u) << "not deferred";
+  EXPECT_EQ(watcher->flagsSeen[0] & UScale::kScaleChanged, UScale::kScaleChanged);
+  EXPECT_EQ(s->getFlags() & UScale::kScaleChanged, 0) << "cleared once the dependents heard";
+  // A unit width is announced without the flag, also when it is the same.
+  s->setUnitWidth(20);
+  ASSERT_EQ(watcher->flagsSeen.size(), 2u);
+  EXPECT_EQ(watcher->flagsSeen[1] & UScale::kScaleChanged, 0);
+  // Tabs: a new tab and a new width are announced, the same width and a removal are not.
+  s->setTab(1, 30);
+  s->setTab(1, 30);
+  s->removeTab(1);
+  EXPECT_EQ(watcher->flagsSeen.size(), 3u);
+  s->removeAllTabs();
+  EXPECT_EQ(watcher->flagsSeen.size(), 4u);
+  watcher->dropReference();
+  s->dropReference();
+}
+
+TEST(ScaleTest, RangeClampsTheFactorAndConversionsTruncate) {
+  UScale* s = new UScale(1.8, 0.5, 2.0);
+  s->setScaleRange(1.0, 1.5);
+  EXPECT_DOUBLE_EQ(s->getScale(), 1.5) << "clamped into the new range";
+  EXPECT_EQ(s->getScaleValue()->getValue(), 10000);
+  s->setScaleRange(2.0, 1.0); // inverted: ignored
+  EXPECT_DOUBLE_EQ(s->getMinScale(), 1.0);
+  EXPECT_DOUBLE_EQ(s->getMaxScale(), 1.5);
+  EXPECT_EQ(s->toScaled(7), 10);     // 10.5
+  EXPECT_EQ(s->toScaled(7.9), 11);   // 11.85
+  EXPECT_EQ(s->toUnscaled(10), 6);   // 6.67
+  EXPECT_EQ(s->toUnscaled(10.4), 6); // 6.93
+  s->setTab(2, 41);
+  EXPECT_EQ(s->getTabWidth(0), 41);
+  s->setScaled(true);
+  EXPECT_EQ(s->getTabWidth(0), 61) << "61.5 truncated";
+  s->dropReference();
+}
+
+TEST(ValueProxyTest, ClassesAndWhatTheirFactoriesMake) {
+  FClassRegistry* registry = FClassRegistry::instance();
+  struct Chain {
+    const char* name;
+    const char* parent;
+    bool factory;
+  };
+  const Chain chains[] = {{"UValueProxy", "UValue", true},
+                          {"UAliasValue", "UValueProxy", true},
+                          {"UValueSelector", "UValueProxy", false},
+                          {"UZoomValue", "UIntValue", true},
+                          {"UScale", "CmObject", true}};
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.name);
+    FClass* record = registry->find(c.name);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->getParent(), nullptr);
+    EXPECT_STREQ(record->getParent()->getName(), c.parent);
+    EXPECT_EQ(record->getFactory() != nullptr, c.factory);
+  }
+  auto* proxy = static_cast<UValueProxy*>(registry->createObject("UAliasValue"));
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->getTarget(), nullptr);
+  proxy->dropReference();
+  auto* zoom = static_cast<UZoomValue*>(registry->createObject("UZoomValue"));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->getMin(), 0);
+  EXPECT_EQ(zoom->getMax(), 10000);
+  EXPECT_DOUBLE_EQ(zoom->getZoom(), 1.0);
+  EXPECT_DOUBLE_EQ(zoom->getSmallestZoom(), 1.0);
+  EXPECT_DOUBLE_EQ(zoom->getLargestZoom(), 10.0);
+  zoom->dropReference();
+  auto* scale = static_cast<UScale*>(registry->createObject("UScale"));
+  ASSERT_NE(scale, nullptr);
+  EXPECT_DOUBLE_EQ(scale->getScale(), 1.0);
+  EXPECT_DOUBLE_EQ(scale->getMinScale(), 0.0);
+  EXPECT_DOUBLE_EQ(scale->getMaxScale(), 1.0);
+  EXPECT_EQ(scale->getUnitWidth(), 20);
+  scale->dropReference();
 }
 
 } // namespace

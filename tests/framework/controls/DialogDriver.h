@@ -11,6 +11,7 @@
 #include "UController.h"
 #include "TimerSteps.h"
 #include "UTimer.h"
+#include "UValue.h"
 #include "UView.h"
 #include "UWindow.h"
 #include "WindowTestSupport.h"
@@ -61,6 +62,19 @@ public:
     };
   }
 };
+// A dialog's buttons report to an object that records the tag and closes the dialog.
+class DialogAnswer : public CmObject {
+public:
+  void update(CmObject* changed, int32) override {
+    auto* v = static_cast<UValue*>(CmObjectCast("UValue", changed));
+    if (!v || !v->getValue()) return;
+    tag = v->getTag();
+    if (dialog) dialog->close();
+  }
+  int32 tag = 0;
+  UWindow* dialog = nullptr;
+};
+
 class DialogTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { ASSERT_TRUE(windowtest::ensureDisplay()); }

@@ -15,11 +15,13 @@
 #include "UScheme.h"
 #include "UStandardDialog.h"
 #include "UTextButton.h"
+#include "UTextEdit.h"
 #include "UThreadUI.h"
 #include "WindowTestSupport.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 using controltest::DialogDriver;
 using controltest::kDialogButtonHeight;
@@ -116,18 +118,7 @@ TEST_F(ModalDialogTest, DefaultButtonMovesItsLook) {
   d->dropReference();
 }
 
-// A dialog's buttons report to an object that records the tag and closes the dialog.
-class Answer : public CmObject {
-public:
-  void update(CmObject* changed, int32) override {
-    auto* v = static_cast<UValue*>(CmObjectCast("UValue", changed));
-    if (!v || !v->getValue()) return;
-    tag = v->getTag();
-    if (dialog) dialog->close();
-  }
-  int32 tag = 0;
-  UModalDialog* dialog = nullptr;
-};
+using Answer = controltest::DialogAnswer;
 
 TEST_F(ModalDialogTest, ReturnPressesTheDefaultButtonAndEscapeCloses) {
   struct Case {
@@ -174,6 +165,37 @@ TEST_F(ModalDialogTest, ReturnWithoutDefaultButtonKeepsTheDialog) {
       [&] { d->runModal(); }));
   EXPECT_TRUE(openAfterReturn);
   d->dropReference();
+}
+
+// Return in a text field commits it and reaches the dialog's default button as well, with
+// or without the top style bit (the prompts have it; the name dialogs rely on it without).
+TEST_F(ModalDialogTest, ReturnInAFieldPressesTheDefaultButton) {
+  struct Case {
+    const char* name;
+    uint32 style;
+  };
+  const Case cases[] = {{"top bit", 0x80000000u}, {"without it", 0x2000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* d = new UModalDialog(URect(100, 100, 400, 300), static_cast<int32>(c.style), "Field");
+    Answer answer;
+    answer.dialog = d;
+    d->addOkCancelButtons(7, UModalDialog::kNoCancel, nullptr);
+    static_cast<UControl*>(buttonWithTag(d, 7))->setCommand(&answer, 7);
+    auto* field = new UTextEdit(URect(10, 10, 150, 32), 0, "abc", "", -1);
+    d->addView(field);
+    int32 ticks = 0;
+    // The dialog closes on Return, before the steps after it are played; should Return not
+    // close it, Escape does, so that the test fails rather than waits.
+    (void)drive(
+        {DialogDriver::waitForDialog(), DialogDriver::clickView([&](UWindow*) { return field; }),
+         [&] { return ++ticks > 5; }, DialogDriver::key("Return"), [&] { return ++ticks > 60; },
+         DialogDriver::key("Escape")},
+        [&] { EXPECT_TRUE(d->runModal()); });
+    EXPECT_EQ(answer.tag, 7);
+    EXPECT_FALSE(d->isVisible());
+    d->dropReference();
+  }
 }
 
 TEST_F(ModalDialogTest, CloseStoresWhatTheStyleAsks) {

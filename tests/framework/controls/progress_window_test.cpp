@@ -8,6 +8,7 @@
 #include "UMultiStepProgressDialog.h"
 #include "UProgressBar.h"
 #include "UProgressDialog.h"
+#include "UTextButton.h"
 #include "UProgressEvents.h"
 #include "UTextView.h"
 #include "WindowTestSupport.h"
@@ -45,6 +46,9 @@ TEST_F(ProgressWindowTest, AbortButtonStopsTheOperation) {
   EXPECT_EQ(d->getTimeView()->getFrame(), URect(kDialogMargin, 85, w - kDialogMargin, 105));
   UView* abortButton = UModalDialog::findControlWithTag(d, UProgressDialog::kAbortTag);
   ASSERT_NE(abortButton, nullptr);
+  ASSERT_TRUE(abortButton->isTypeOf("UTextButton"));
+  EXPECT_EQ(static_cast<UTextButton*>(abortButton)->getOptions(), 0)
+      << "style 0: the focus does not make Abort the default";
   EXPECT_EQ(abortButton->getFrame(),
             URect(w - kDialogMargin - 100, h - kDialogMargin - kDialogButtonHeight,
                   w - kDialogMargin, h - kDialogMargin));

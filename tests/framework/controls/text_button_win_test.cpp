@@ -1,7 +1,9 @@
-// The Windows text button's native child window: its styles, font, enabled state, and
-// the dialog control's rule that a native child shows only while the whole view is
-// visible.
+// The Windows text button's native child window: its styles, font, enabled state, the
+// dialog control's rule that a native child shows only while the whole view is visible, and
+// the modal dialog's default button following the focus to a button with that option.
+#include "DialogDriver.h"
 #include "UDocWindow.h"
+#include "UModalDialog.h"
 #include "UTextButton.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
@@ -101,5 +103,55 @@ TEST_F(WinButtonTest, APartlyHiddenControlHidesItsNativeWindow) {
   EXPECT_FALSE(IsWindowVisible(native(b))) << "only 60 of 100 pixels are visible";
   clip->setFrame(URect(20, 20, 200, 100), true);
   EXPECT_TRUE(IsWindowVisible(native(b))) << "fully visible again";
+}
+
+class WinButtonDialogTest : public controltest::DialogTest {};
+
+TEST_F(WinButtonDialogTest, AFocusedButtonWithTheOptionBecomesTheDefault) {
+  struct Case {
+    const char* name;
+    int32 secondOptions; // of the button right of OK
+    int32 defaultAfterTabs;
+    int32 answered; // Return after the two tabs (the focused button does not take it)
+  };
+  const Case cases[] = {
+      {"the option takes the default", UTextButton::kDefaultOnFocus, 8, 8},
+      {"without it OK stays the default", 0, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* d = new UModalDialog(URect(100, 100, 400, 300), 0, "Focus");
+    controltest::DialogAnswer answer;
+    answer.dialog = d;
+    d->addOkCancelButtons(7, UModalDialog::kNoCancel, nullptr);
+    auto* ok = static_cast<UControl*>(UModalDialog::findControlWithTag(d, 7));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(static_cast<UTextButton*>(ok)->getOptions() & UTextButton::kDefaultOnFocus,
+              UTextButton::kDefaultOnFocus)
+        << "the dialog's own buttons have the option";
+    ok->setCommand(&answer, 7);
+    auto* second = new UTextButton(URect(10, 10, 90, 32), c.secondOptions, nullptr, "Second");
+    second->setTag(8);
+    second->setCommand(&answer, 8);
+    d->addView(second);
+    // The focused button would take Return itself: the focus leaves it before the key.
+    second->setWantsFocus(true);
+    int32 defaultTag = 0;
+    EXPECT_TRUE(drive({controltest::DialogDriver::waitForDialog(),
+                       controltest::DialogDriver::key("Tab"), controltest::DialogDriver::key("Tab"),
+                       [&] {
+                         windowtest::runLoopFor(30);
+                         auto* b = static_cast<UControl*>(
+                             CmObjectCast("UControl", d->getDefaultButton()));
+                         defaultTag = b ? b->getTag() : 0;
+                         UController::get().clearFocus();
+                         return true;
+                       },
+                       controltest::DialogDriver::key("Return")},
+                      [&] { EXPECT_TRUE(d->runModal()); }));
+    EXPECT_EQ(defaultTag, c.defaultAfterTabs);
+    EXPECT_EQ(answer.tag, c.answered);
+    d->dropReference();
+  }
 }
 } // namespace

@@ -2,11 +2,13 @@
 // with the unit, redraw over the old text, the transparent style, the wheel, and the
 // mouse-down message to the command.
 #include "FMessage.h"
+#include "SchemeElementLog.h"
 #include "UScheme.h"
 #include "UStringValue.h"
 #include "UTextDisplay.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 using TextDisplayTest = WindowTest;
@@ -103,6 +105,17 @@ TEST_F(TextDisplayTest, AnOwnValueIsHeldOnce) {
   EXPECT_STREQ(text.text(), "typed");
 }
 
+// A fresh window on a fresh canvas after an earlier case closed the window.
+class TextDisplayCaseTest : public TextDisplayTest {
+protected:
+  void reopenWindow() {
+    if (window) return;
+    delete canvas;
+    canvas = new TestCanvas(kWindowSize, kWindowSize, "window");
+    window = newShownWindow(*canvas, kWindowSize, kWindowSize);
+  }
+};
+
 // Glyph pixels (not the field's brush) inside the field.
 int32 glyphPixels(TestCanvas& canvas, const URect& area, uint32 brush) {
   int32 n = 0;
@@ -139,6 +152,94 @@ TEST_F(TextDisplayTest, TheTextIsDrawnInTheField) {
   EXPECT_EQ(canvas->pixel(21, 21), brush);
   EXPECT_GT(glyphPixels(*canvas, URect(20, 20, 220, 44), brush), 0);
   value->dropReference();
+}
+
+// A right-aligned text of 200 blanks and then 100 eights: the field draws only its first 200
+// characters, so no eight shows; the full-text display draws the whole text.
+TEST_F(TextDisplayCaseTest, TheFieldDrawsAtMost200CharactersOfItsText) {
+  struct Case {
+    const char* name;
+    bool full;
+    bool eightsShow;
+  };
+  const Case cases[] = {{"field", false, false}, {"full text", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopenWindow();
+    UStringValue* value = new UStringValue((std::string(200, ' ') + std::string(100, '8')).c_str());
+    const URect frame(20, 20, 220, 44);
+    UTextDisplay* d = c.full ? new UFullTextDisplay(frame, 0, value, "", 0)
+                             : new UTextDisplay(frame, 0, value, "", 0);
+    d->setAlignment(0x2);
+    window->addView(d);
+    window->paint();
+    const uint32 brush = d->getBackgroundBrush().getColor().getRGB() & 0xFFFFFF;
+    closeWindow();
+    canvas->finish();
+    EXPECT_EQ(glyphPixels(*canvas, frame, brush) > 0, c.eightsShow);
+    value->dropReference();
+  }
+}
+
+// The border is the scheme's data field (element 7), its sunken panel (element 8) for a
+// disabled value, around the bounds grown by the field border.
+TEST_F(TextDisplayTest, TheBorderIsTheSchemesFieldFrameOfTheValuesState) {
+  auto* scheme = new SchemeElementLog(*UScheme::getCurrent());
+  UScheme* saved = UScheme::switchCurrent(scheme);
+  struct Case {
+    const char* name;
+    bool enabled;
+    int32 kind;
+  };
+  const Case cases[] = {{"enabled", true, 7}, {"disabled", false, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UStringValue* value = new UStringValue("v");
+    value->setEnabled(c.enabled);
+    auto* d = new UTextDisplay(URect(20, 20, 220, 44), UTextDisplay::kBorder, value, "", 0);
+    window->addView(d);
+    scheme->drawn.clear();
+    d->draw(d->getSizeRect());
+    ASSERT_EQ(scheme->drawn.size(), 1u);
+    EXPECT_EQ(scheme->drawn[0].kind, c.kind);
+    URect expected = d->getBounds();
+    expected.inset(-border());
+    EXPECT_EQ(scheme->drawn[0].r, expected) << rectText(scheme->drawn[0].r);
+    window->removeView(d);
+    d->dropReference();
+    value->dropReference();
+  }
+  UScheme::restoreCurrent(saved);
+  scheme->dropReference();
+}
+
+// An LED title takes the scheme's named colour "ledLabelColor" when it has one.
+TEST_F(TextDisplayCaseTest, AnLedTitleTakesTheNamedColour) {
+  struct Case {
+    const char* name;
+    bool named;
+  };
+  const Case cases[] = {{"named", true}, {"built-in", false}};
+  const uint32 green = 0x00FF00;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopenWindow();
+    auto* scheme = new SchemeElementLog(*UScheme::getCurrent());
+    if (c.named) scheme->setNamedColor("ledLabelColor", UColor(static_cast<int32>(green)));
+    UScheme* saved = UScheme::switchCurrent(scheme);
+    auto* d = new UTextDisplay(URect(20, 20, 220, 44), UTextDisplay::kLed, nullptr, "WWWW", 50);
+    window->addView(d);
+    window->paint();
+    closeWindow();
+    canvas->finish();
+    int32 titlePixels = 0;
+    for (int32 y = 20; y < 44; ++y)
+      for (int32 x = 20 + 50; x < 220; ++x)
+        if ((canvas->pixel(x, y) & 0xFFFFFF) == green) ++titlePixels;
+    EXPECT_EQ(titlePixels > 0, c.named);
+    UScheme::restoreCurrent(saved);
+    scheme->dropReference();
+  }
 }
 
 TEST_F(TextDisplayTest, ATransparentDisplayPaintsNoBackground) {

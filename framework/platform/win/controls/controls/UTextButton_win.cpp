@@ -3,6 +3,7 @@
 #include "FMessage.h"
 #include "IViewServices.h"
 #include "UFont.h"
+#include "UModalDialog.h"
 #include "UScheme.h"
 #include "UTextButton.h"
 #include "UWindow.h"
@@ -77,8 +78,14 @@ bool UTextButton::onMouseDown(const UPoint&) {
 
 void UTextButton::onFocusGained() {
   if (!getNativeControl()) return;
-  // The modal dialog's default button follows the focus (with the option); dialogs that
-  // take a default are not in this tree yet.
+  // With the option, the modal dialog's default button follows the focus.
+  if (options_ & kDefaultOnFocus) {
+    UWindow* w = getWindow();
+    if (w && w->isTypeOf("UModalDialog")) {
+      auto* dialog = static_cast<UModalDialog*>(w);
+      if (dialog->getDefaultButton() != this) dialog->setDefaultButton(this);
+    }
+  }
   if (getValue()->isEnabled()) SetFocus(hwnd(getNativeControl()));
 }
 

@@ -144,21 +144,21 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
   UWindow* w = owner_->getWindow();
   if (!w || !w->getNativeHandle()) return false;
   URect r = windowRect;
+  // A text display owner (a text field or a value box) insets the edit as it insets its
+  // text, and places it by its style; any other owner gives the whole rectangle.
   int32 style = 0;
-  bool transparent = false;
-  if (owner_->isTypeOf("UTextEdit")) {
-    style = static_cast<UTextEdit*>(owner_)->getStyle();
-    transparent = (style & UTextEdit::kTransparent) != 0;
+  if (owner_->isTypeOf("UTextDisplay")) {
+    style = static_cast<UTextDisplay*>(owner_)->getStyle();
+    const int32 inset = (style & UTextDisplay::kTransparent) ? 0 : ((alignment & 0x1) ? 3 : 1);
+    r.left += inset;
+    r.right -= inset;
   }
-  const int32 inset = transparent ? 0 : ((alignment & 0x1) ? 3 : 1);
-  r.left += inset;
-  r.right -= inset;
   UFont::Metrics m;
   UFont::getFontMetrics(font, m);
   int32 top = r.top + (r.getHeight() - m.height) / 2;
-  if (style & UTextEdit::kLed)
+  if (style & UTextDisplay::kLed)
     top = r.bottom - m.height + m.descent;
-  else if (style & UTextEdit::kSizeDisplay)
+  else if (style & UTextDisplay::kSizeDisplay)
     top = r.top;
   DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
   const int32 horizontal = alignment & 0xF;
