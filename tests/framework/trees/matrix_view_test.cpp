@@ -285,6 +285,22 @@ TEST_F(MatrixViewTest, TheCursorFrameOfAStretchedColumnEndsAtTheClientsEdge) {
   EXPECT_EQ(at(v, (90 + width) / 2, h - 1), green) << "its bottom";
 }
 
+// A cursor row past the last row, after the table lost rows, is taken back to the last row
+// when the table paints: the frame shows there.
+TEST_F(MatrixViewTest, APaintTakesTheCursorRowBackToTheLastRow) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(UMatrixView::kCellCursor | UMatrixView::kCursorWithoutFocus,
+                         new RecordingDef, threeColumns(), 3);
+  v->setCursorColumn(1);
+  v->setCursorRow(2);
+  v->setRowCount(2);
+  deliverChanges();
+  paint();
+  EXPECT_EQ(v->getMatrixClient()->getCursorRow(), 1);
+  const uint32 green = static_cast<uint32>(UColor::standard(4).getRGB()) & 0xFFFFFF;
+  EXPECT_EQ(at(v, 40, h + 5), green) << "the last row's cell framed";
+}
+
 // A row drawn again at once is painted there and then, unless the editor sits in it: the
 // cursor row keeps its area invalid for the next paint, the editor's own drawing intact.
 TEST_F(MatrixViewTest, TheCursorRowUnderAnEditorIsLeftToTheNextPaint) {
