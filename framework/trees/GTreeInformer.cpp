@@ -199,8 +199,8 @@ void GTreeInformer::refreshEntry(CmObject* entryOrObject, bool structureChanged,
   UWindow* suspended = nullptr;
   if (structureChanged && countViewers() > 0) {
     UWindow* window = getViewer(0)->getWindow();
-    if (window && !window->isDrawingSuspended() && window->setDrawingSuspended(true))
-      suspended = window;
+    // Suspended here, unless it was already: then whoever suspended it resumes it.
+    if (window && !window->setDrawingSuspended(true)) suspended = window;
   }
   for (int32 i = 0; i < countViewers(); ++i) getViewer(i)->update(entry, message);
   if (suspended) {

@@ -459,7 +459,7 @@ bool GTreeViewer::selectRow(TreeRowRef& row, const URect& rect, bool exclusive) 
   }
   UWindow* window = getWindow();
   const bool wasSuspended = window && window->isDrawingSuspended();
-  if (window && !wasSuspended && !window->setDrawingSuspended(true)) window = nullptr;
+  if (window && !wasSuspended) window->setDrawingSuspended(true);
   s->setNotify(false);
   s->removeAll();
   setFocusEntryValue(nullptr);

@@ -261,8 +261,8 @@ void UColumnView::resize(const UPoint& start) {
     if (width < column->getMinimumWidth()) width = column->getMinimumWidth();
     if (width == column->getWidth()) continue;
     UWindow* window = getWindow();
-    const bool suspend =
-        window && !window->isDrawingSuspended() && window->setDrawingSuspended(true);
+    // Answers the old state: resumed below only when suspended here.
+    const bool suspend = window && !window->setDrawingSuspended(true);
     list_->setWidth(number, width);
     if (gDependencies) gDependencies->flushDeferred(nullptr);
     if (suspend) {

@@ -56,11 +56,28 @@ int32 editorMetric(const UView* view, int32 index) {
 
 UValue* valueOf(CmObject* changed) { return static_cast<UValue*>(CmObjectCast("UValue", changed)); }
 
-// A push button with the translated caption, telling the target with the tag.
-UTextButton* newTagButton(const URect& frame, const char* caption, CmObject* target, int32 tag) {
-  auto* button = new (std::nothrow) UTextButton(frame, 0, nullptr, translateText(caption));
+// A push button with the translated caption, telling the target with the tag: the scheme's
+// text button (a plain one when the scheme makes no text button).
+UTextButton* newTagButton(UScheme* scheme, const URect& frame, const char* caption,
+                          CmObject* target, int32 tag) {
+  const char* title = translateText(caption);
+  UView* made = scheme ? scheme->createControl(0, frame, 0, nullptr, title) : nullptr;
+  auto* button = static_cast<UTextButton*>(CmObjectCast("UTextButton", made));
+  if (!button) {
+    if (made) made->dropReference();
+    button = new (std::nothrow) UTextButton(frame, 0, nullptr, title);
+  }
   if (button) button->setCommand(target, tag);
   return button;
+}
+
+// Sizes the view to its content without the attachment layout: its subviews keep their
+// frames (grown with the view, the macro tables would reach past its bottom).
+void sizeToFitKeepingSubviews(UView& view, int32 rightMargin, int32 bottomMargin) {
+  const bool fixed = (view.getFlags() & UView::kSubviewsFixed) != 0;
+  view.setFlag20(true);
+  view.sizeToFit(rightMargin, bottomMargin);
+  view.setFlag20(fixed);
 }
 
 // "... \"%s\" ..." filled in, at most kMaxAlert characters.
@@ -133,7 +150,7 @@ GCommandEditor::GCommandEditor(GCommandManager* manager)
       {"OK", kOk}, {"Reset All", kResetAll}, {"Show Macros", kShowMacros}, {"Search", kSearch}};
   for (const Button& b : buttons) {
     UTextButton* button =
-        newTagButton(URect(right - m2, top, right, top + m1), b.caption, this, b.tag);
+        newTagButton(getScheme(), URect(right - m2, top, right, top + m1), b.caption, this, b.tag);
     if (!button) continue;
     button->sizeToFit(0, 0);
     URect f = button->getFrame();
@@ -236,7 +253,7 @@ void GCommandEditor::showMacros(bool show) {
         macroView_->setAttachment(UView::kAttachAll);
         frame->addView(macroView_);
       }
-      frame->sizeToFit(m0, m0);
+      sizeToFitKeepingSubviews(*frame, m0, m0);
       URect f = frame->getFrame();
       frame->setFrame(URect(editor.left, f.top, editor.right, f.bottom), false);
       frame->setAttachment(UView::kAttachLeft | UView::kAttachRight | UView::kAttachBottom);
@@ -333,7 +350,8 @@ GCommandEditorView::GCommandEditorView(const URect& frame, GCommandManager* mana
     const Button& b = buttons[i];
     const int32 bottom = H - b.row * (m1 + m0);
     const int32 left = b.right ? pw - m2 : 0;
-    made[i] = newTagButton(URect(left, bottom - m1, left + m2, bottom), b.caption, this, b.tag);
+    made[i] = newTagButton(getScheme(), URect(left, bottom - m1, left + m2, bottom), b.caption,
+                           this, b.tag);
     if (!made[i]) continue;
     made[i]->sizeToFit(0, 0);
     widest = std::max(widest, made[i]->getFrame().getWidth());
@@ -820,13 +838,13 @@ GMacroCommandView::GMacroCommandView(const URect& frame, GCommandEditorView* edi
   int32 top = 0;
   for (const Button& b : buttons) {
     if (UTextButton* button =
-            newTagButton(URect(left, top, W - m0, top + m1), b.caption, this, b.tag)) {
-      button->setAttachment(UView::kAttachTop | UView::kAttachRight);
+            newTagButton(getScheme(), URect(left, top, W - m0, top + m1), b.caption, this, b.tag)) {
+      button->setAttachment(UView::kAttachRight | UView::kAttachBottom);
       addView(button);
     }
     top += m1 + m0;
   }
-  sizeToFit(0, 0);
+  sizeToFitKeepingSubviews(*this, 0, 0);
 }
 
 GMacroCommandView::~GMacroCommandView() {

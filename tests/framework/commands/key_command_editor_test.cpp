@@ -25,8 +25,10 @@
 #include "UMatrixClient.h"
 #include "UMenu.h"
 #include "UModalDialog.h"
+#include "UScheme.h"
 #include "UStringList.h"
 #include "WindowTestSupport.h"
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -568,6 +570,8 @@ TEST_F(KeyCommandEditorTest, TheMacroPaneRemovesTheSelectedStepAndDeletesTheSele
   ASSERT_NE(manager().findCommand("Macro", "Tidy"), nullptr);
 
   pane->getMacroTable()->selectRow(0);
+  // The selection's change reaches the command table as the event loop delivers it.
+  windowtest::runLoopFor(30);
   ASSERT_EQ(pane->getCommandTable()->getRowCount(), 2) << "the table follows the macro";
   pane->getCommandTable()->deselectAll();
   pane->getCommandTable()->selectRow(1);
@@ -579,5 +583,219 @@ TEST_F(KeyCommandEditorTest, TheMacroPaneRemovesTheSelectedStepAndDeletesTheSele
   macros->deleteMacro();
   EXPECT_EQ(manager().findCommand("Macro", "Tidy"), nullptr);
   EXPECT_EQ(pane->getMacroTable()->getRowCount(), 0);
+}
+
+namespace {
+// A frame as "left top right bottom", for readable failures.
+std::string rectText(const URect& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+         " " + std::to_string(r.bottom);
+}
+struct LaidOut {
+  const char* name;
+  UView* view;
+  URect frame;
+  uint32 attachment;
+};
+void expectLaidOut(const std::vector<LaidOut>& views) {
+  for (const LaidOut& v : views) {
+    SCOPED_TRACE(v.name);
+    ASSERT_NE(v.view, nullptr);
+    EXPECT_EQ(rectText(v.view->getFrame()), rectText(v.frame));
+    EXPECT_EQ(v.view->getAttachment(), v.attachment);
+  }
+}
+} // namespace
+
+// The dialog, the editor view and the macro pane laid out by the scheme's margin (m0),
+// button height (m1), button width (m2) and line height (m3), with their attachments.
+TEST_F(KeyCommandEditorTest, TheEditorAndTheMacroPaneAreLaidOutByTheSchemesMetrics) {
+  auto* editor = new GCommandEditor(&manager());
+  UScheme* scheme = editor->getScheme();
+  const int32 m0 = scheme->getMetric(0), m1 = scheme->getMetric(1), m2 = scheme->getMetric(2),
+              m3 = scheme->getMetric(3);
+  ASSERT_NE(editor->getEditorView(), nullptr);
+  UView* frame = editor->getEditorFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_STREQ(editor->titleString().text(), "Key Commands");
+  URect limits;
+  editor->getSizeLimits(limits);
+  EXPECT_EQ(rectText(limits), "540 330 10000 10000");
+  EXPECT_EQ(frame->getFrame().getTopLeft(), UPoint(m0, m0));
+  EXPECT_EQ(frame->getAttachment(), UView::kAttachAll);
+  EXPECT_EQ(editor->getEditorView()->getFrame().getTopLeft(), UPoint(m0, m0));
+  EXPECT_EQ(editor->getEditorView()->getAttachment(), UView::kAttachAll);
+  // The dialog's buttons from the right of its first width (540), m0 apart and m0 under the
+  // frame, at least m2 wide.
+  const int32 top = frame->getFrame().bottom + m0;
+  int32 right = 540 - m0;
+  for (int32 tag : {GCommandEditor::kOk, GCommandEditor::kResetAll, GCommandEditor::kShowMacros,
+                    GCommandEditor::kSearch}) {
+    SCOPED_TRACE(tag);
+    UView* b = UModalDialog::findControlWithTag(editor, tag);
+    ASSERT_NE(b, nullptr);
+    const URect f = b->getFrame();
+    EXPECT_EQ(f.right, right);
+    EXPECT_EQ(f.top, top);
+    EXPECT_EQ(f.getHeight(), m1);
+    EXPECT_GE(f.getWidth(), m2);
+    EXPECT_EQ(b->getAttachment(), UView::kAttachRight | UView::kAttachBottom);
+    right = f.left - m0;
+  }
+  EXPECT_EQ(editor->getDefaultButton(), UModalDialog::findControlWithTag(editor, 1));
+  EXPECT_EQ(editor->getShowMacrosButton(),
+            UModalDialog::findControlWithTag(editor, GCommandEditor::kShowMacros));
+
+  // The editor view, built on its own: W its width, a = W - 2 m0, e = a / 3. The lists
+  // keep the height of whole rows.
+  const int32 W = 508, H = 266, e = (W - 2 * m0) / 3;
+  auto* v = new GCommandEditorView(URect(0, 0, W, H), &manager());
+  UView* panel = v->getKeyPanel();
+  ASSERT_NE(panel, nullptr);
+  const int32 pw = panel->getWidth();
+  // The key panel ends at the view's right edge; it starts 2 m0 + 2 e - 30 in, or further
+  // left when the buttons need more room (the command list then gives it up).
+  EXPECT_EQ(panel->getFrame().right, W);
+  EXPECT_LE(panel->getFrame().left, 2 * m0 + 2 * e - 30);
+  EXPECT_STREQ(panel->titleString().text(), "Keyboard");
+  // The lists keep whole rows: their bottoms may lie a little above the full height.
+  auto listBottom = [](UView* list, int32 height) {
+    const int32 bottom = list ? list->getFrame().bottom : 0;
+    EXPECT_LE(bottom, height);
+    EXPECT_GT(bottom, height - 32);
+    return bottom;
+  };
+  const int32 listHeight = listBottom(v->getCategoryList(), H);
+  expectLaidOut({
+      {"categories", v->getCategoryList(), URect(0, 0, e - 30, listHeight),
+       UView::kAttachLeft | UView::kAttachTop | UView::kAttachBottom},
+      {"commands", v->getCommandList(),
+       URect(m0 + e - 30, 0, panel->getFrame().left - m0, listHeight), UView::kAttachAll},
+      {"key panel", panel, URect(W - pw, 0, W, H),
+       UView::kAttachTop | UView::kAttachRight | UView::kAttachBottom},
+      {"keys", v->getKeyList(), URect(0, 0, pw, listBottom(v->getKeyList(), 120)),
+       UView::kAttachAll},
+      {"key field", v->getKeyInput(), URect(0, 146, pw, 146 + m3),
+       UView::kAttachRight | UView::kAttachBottom},
+      {"assigned", v->getAssignedLabel(), URect(0, 146 + m3, pw, 146 + 2 * m3),
+       UView::kAttachRight | UView::kAttachBottom},
+  });
+  // The six buttons in two columns from the bottom up, m1 + m0 apart. Wider than m2 for
+  // their texts, all take the widest width w and the right column starts at w + m0;
+  // otherwise they are m2 wide, the right column at the panel's right edge.
+  int32 w = 0;
+  for (int32 tag = GCommandEditorView::kAssign; tag <= GCommandEditorView::kShowList; ++tag)
+    if (UView* b = v->getButton(tag)) w = std::max(w, b->getWidth());
+  EXPECT_GE(w, m2);
+  struct Placed {
+    int32 tag;
+    bool right;
+    int32 row;
+  };
+  for (const Placed& p :
+       {Placed{GCommandEditorView::kReset, true, 0}, Placed{GCommandEditorView::kRemove, true, 1},
+        Placed{GCommandEditorView::kAssign, true, 2}, Placed{GCommandEditorView::kExport, false, 0},
+        Placed{GCommandEditorView::kImport, false, 1},
+        Placed{GCommandEditorView::kShowList, false, 2}}) {
+    SCOPED_TRACE(p.tag);
+    UView* b = v->getButton(p.tag);
+    ASSERT_NE(b, nullptr);
+    const int32 bottom = H - p.row * (m1 + m0);
+    const int32 left = p.right ? (w > m2 ? w + m0 : pw - m2) : 0;
+    EXPECT_EQ(rectText(b->getFrame()), rectText(URect(left, bottom - m1, left + w, bottom)));
+    EXPECT_EQ(b->getAttachment(), p.right ? UView::kAttachRight | UView::kAttachBottom
+                                          : UView::kAttachLeft | UView::kAttachBottom);
+  }
+
+  // The macro pane: u = its width less 2 m0, v = u / 3, h = 3 m0 + 4 m1.
+  auto* pane = new GMacroCommandView(URect(0, 0, 500, 10), v);
+  const int32 u = 500 - 2 * m0, third = u / 3, h = 3 * m0 + 4 * m1;
+  const int32 buttonsLeft = m0 + 2 * third - 30 + m0;
+  std::vector<LaidOut> paneViews{
+      {"macros", pane->getMacroTable(), URect(0, 0, third - 30, h),
+       UView::kAttachLeft | UView::kAttachTop | UView::kAttachBottom},
+      {"steps", pane->getCommandTable(), URect(m0 + third - 30, 0, m0 + 2 * third - 30, h),
+       UView::kAttachAll}};
+  int32 buttonTop = 0;
+  for (int32 tag : {GMacroCommandView::kNewMacro, GMacroCommandView::kDeleteMacro,
+                    GMacroCommandView::kAddCommand, GMacroCommandView::kRemoveCommand}) {
+    paneViews.push_back({"button", pane->getButton(tag),
+                         URect(buttonsLeft, buttonTop, 500 - m0, buttonTop + m1),
+                         UView::kAttachRight | UView::kAttachBottom});
+    buttonTop += m1 + m0;
+  }
+  expectLaidOut(paneViews);
+  EXPECT_EQ(pane->getMacroTable()->getStyle() & 0x7001Au, 0x7001Au);
+  EXPECT_EQ(pane->getCommandTable()->getStyle() & 0x7001Au, 0x7001Au);
+  EXPECT_STREQ(pane->getMacroTable()->titleString().text(), "Macros");
+  EXPECT_STREQ(pane->getCommandTable()->titleString().text(), "Commands");
+  EXPECT_EQ(rectText(pane->getFrame()), rectText(URect(0, 0, 500 - m0, h)))
+      << "sized to its content";
+  pane->dropReference();
+  v->dropReference();
+
+  // Shown, the pane's frame lies m0 under the editor's frame, as wide, attached to the left,
+  // right and bottom.
+  editor->showMacros(true);
+  UView* macroFrame = editor->getMacroFrame();
+  ASSERT_NE(macroFrame, nullptr);
+  EXPECT_EQ(macroFrame->getFrame().left, frame->getFrame().left);
+  EXPECT_EQ(macroFrame->getFrame().right, frame->getFrame().right);
+  EXPECT_EQ(macroFrame->getFrame().top, frame->getFrame().bottom + m0);
+  EXPECT_EQ(macroFrame->getAttachment(),
+            UView::kAttachLeft | UView::kAttachRight | UView::kAttachBottom);
+  GMacroCommandView* shown = editor->getMacroView();
+  EXPECT_EQ(shown->getFrame().getTopLeft(), UPoint(m0, m0));
+  EXPECT_EQ(shown->getAttachment(), UView::kAttachAll);
+  // Everything of the pane lies inside it, and the pane inside its frame: the tables are h
+  // high, their bottoms in view.
+  EXPECT_LE(shown->getFrame().bottom, macroFrame->getHeight());
+  EXPECT_EQ(shown->getHeight(), h);
+  for (UView* table : {static_cast<UView*>(shown->getMacroTable()),
+                       static_cast<UView*>(shown->getCommandTable())}) {
+    EXPECT_EQ(table->getFrame().top, 0);
+    EXPECT_EQ(table->getFrame().bottom, h);
+  }
+  for (int32 tag = GMacroCommandView::kNewMacro; tag <= GMacroCommandView::kRemoveCommand; ++tag)
+    EXPECT_LE(shown->getButton(tag)->getFrame().right, shown->getWidth()) << tag;
+  EXPECT_EQ(frame->getAttachment(), UView::kAttachAll) << "given back";
+  editor->close();
+  editor->dropReference();
+}
+
+namespace {
+// A scheme that records the titles of the text buttons it is asked to make.
+class ButtonCountingScheme : public UScheme {
+public:
+  UView* createControl(int32 kind, const URect& frame, int32 orientation, CmObject* value,
+                       const char* title) override {
+    if (kind == 0) titles.push_back(title ? title : "");
+    return UScheme::createControl(kind, frame, orientation, value, title);
+  }
+  std::vector<std::string> titles;
+};
+} // namespace
+
+// Every button of the dialog, the key panel and the macro pane comes from the scheme.
+TEST_F(KeyCommandEditorTest, TheEditorsButtonsAreTheSchemesTextButtons) {
+  UScheme* saved = UScheme::getDefault();
+  saved->addReference();
+  auto* scheme = new ButtonCountingScheme;
+  UScheme::setDefault(scheme);
+  UScheme::setCurrent(scheme);
+  auto* editor = new GCommandEditor(&manager());
+  editor->showMacros(true);
+  std::vector<std::string> titles = scheme->titles;
+  editor->close();
+  editor->dropReference();
+  UScheme::setDefault(saved);
+  UScheme::setCurrent(saved);
+  saved->dropReference();
+  scheme->dropReference();
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"Add Command", "Assign", "Delete Macro", "Export", "Import",
+                                      "New Macro", "OK", "Remove", "Remove Command", "Reset",
+                                      "Reset All", "Search", "Show List", "Show Macros"}));
 }
 } // namespace editortest

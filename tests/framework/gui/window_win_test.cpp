@@ -1,6 +1,7 @@
 // The shared window procedure's rules, driven with the messages themselves: the opacity
 // items of the system menu, the wheel's notch arithmetic, and a maximise request on a
-// window without a maximise box; the desktop's whole-display device; the panels' side bars.
+// window without a maximise box; the desktop's whole-display device; the panels' side bars,
+// active frame, tooltip control, focus on closing, origin and size.
 #include "FMessage.h"
 #include "UController.h"
 #include "UDesktop.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
+#include <commctrl.h>
 
 namespace {
 class WindowProcTest : public ::testing::Test {
@@ -180,6 +182,104 @@ TEST_F(WindowProcTest, ASideBarPanelDrawsItsBarsBesideTheClientArea) {
   EXPECT_EQ(windowtest::screenPixel(w.right - bar / 2 - 1, middle), static_cast<uint32>(barColour));
   panel->close();
   plain->close();
+}
+
+// A panel's frame never looks inactive: an activation brings it to the front of the panels,
+// a deactivation leaves its caption as it was.
+TEST_F(WindowProcTest, APanelKeepsItsActiveFrameAndComesToTheFrontWhenActivated) {
+  auto* first = new UPanel(URect(80, 80, 280, 180), UWindow::kCaption, "first");
+  auto* second = new UPanel(URect(320, 80, 520, 180), UWindow::kCaption, "second");
+  first->show();
+  second->show();
+  windowtest::runLoopFor(150);
+  UDesktop& desktop = UDesktop::get();
+  ASSERT_TRUE(desktop.containsWindow(first));
+  ASSERT_TRUE(desktop.containsWindow(second));
+  HWND h1 = static_cast<HWND>(first->getNativeHandle());
+  // Brought forward by its own activation, whichever panel was in front.
+  desktop.bringToFront(second);
+  ASSERT_EQ(desktop.getFrontWindowOfPlane2(), second);
+  EXPECT_NE(SendMessageA(h1, WM_NCACTIVATE, TRUE, 0), 0);
+  EXPECT_EQ(desktop.getFrontWindowOfPlane2(), first);
+  // The caption's colour after an activation and after a deactivation is the same.
+  RECT w;
+  GetWindowRect(h1, &w);
+  const int32 x = w.right - 8, y = w.top + GetSystemMetrics(SM_CYFRAME) + 3;
+  windowtest::runLoopFor(100);
+  const uint32 active = windowtest::screenPixel(x, y);
+  EXPECT_NE(SendMessageA(h1, WM_NCACTIVATE, FALSE, 0), 0) << "the deactivation goes on";
+  windowtest::runLoopFor(100);
+  EXPECT_EQ(windowtest::screenPixel(x, y), active);
+  EXPECT_EQ(desktop.getFrontWindowOfPlane2(), first) << "a deactivation moves nothing";
+  second->close();
+  first->close();
+}
+
+// Each panel has a tooltip control of its own, owned by it, that shows without prefix
+// processing also while the panel is inactive.
+TEST_F(WindowProcTest, APanelOwnsItsTooltipControl) {
+  auto* panel = new UPanel(URect(80, 80, 280, 180), UWindow::kCaption, "tips");
+  HWND h = static_cast<HWND>(panel->getNativeHandle());
+  HWND tip = static_cast<HWND>(panel->getToolTipHandle());
+  ASSERT_NE(tip, nullptr);
+  char name[64] = {};
+  GetClassNameA(tip, name, sizeof name);
+  EXPECT_STREQ(name, "tooltips_class32");
+  EXPECT_EQ(GetWindow(tip, GW_OWNER), h);
+  const LONG style = GetWindowLongA(tip, GWL_STYLE);
+  EXPECT_NE(style & WS_POPUP, 0);
+  EXPECT_EQ(style & (TTS_NOPREFIX | TTS_ALWAYSTIP), TTS_NOPREFIX | TTS_ALWAYSTIP);
+  panel->close();
+  windowtest::runLoopFor(30);
+  EXPECT_FALSE(IsWindow(tip)) << "gone with the panel";
+}
+
+// A panel that held the keyboard focus hands it to the frame window when it goes (nothing
+// else is active to take it).
+TEST_F(WindowProcTest, AClosedPanelLeavesTheFocusWithTheFrameWindow) {
+  HWND frame = static_cast<HWND>(UController::get().getFrameWindow());
+  ASSERT_NE(frame, nullptr);
+  auto* panel = new UPanel(URect(80, 80, 280, 180), UWindow::kCaption, "focus");
+  HWND h = static_cast<HWND>(panel->getNativeHandle());
+  panel->show();
+  windowtest::runLoopFor(100);
+  SetFocus(h);
+  ASSERT_EQ(GetFocus(), h);
+  panel->close();
+  windowtest::runLoopFor(50);
+  EXPECT_FALSE(IsWindow(h));
+  // The frame window takes it (and may hand it on to its multiple-document client).
+  HWND focus = GetFocus();
+  EXPECT_TRUE(focus == frame || (focus && IsChild(frame, focus))) << focus;
+}
+
+// The screen origin is the corner of the whole native window, caption and side bars
+// included, wherever the window system moved it; the base setSize gives a side-bar panel
+// the client area asked for.
+TEST_F(WindowProcTest, APanelsScreenOriginIsItsWindowsCornerAndSetSizeSizesItsClientArea) {
+  for (uint32 style : {UWindow::kCaption, UPanel::kSideBar | UWindow::kCaption}) {
+    SCOPED_TRACE(style);
+    auto* panel = new UPanel(URect(120, 120, 320, 240), style, "origin");
+    HWND h = static_cast<HWND>(panel->getNativeHandle());
+    panel->show();
+    SetWindowPos(h, nullptr, 150, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    windowtest::runLoopFor(50);
+    RECT w;
+    GetWindowRect(h, &w);
+    EXPECT_EQ(panel->getScreenOrigin(), UPoint(150, 170));
+    EXPECT_EQ(panel->getScreenOrigin(), UPoint(w.left, w.top));
+    EXPECT_NE(panel->getClientOrigin(), panel->getScreenOrigin());
+    ASSERT_TRUE(panel->setSize(UPoint(300, 150)));
+    RECT c;
+    GetClientRect(h, &c);
+    EXPECT_EQ(c.right, 300);
+    EXPECT_EQ(c.bottom, 150);
+    EXPECT_EQ(panel->getSize(), UPoint(300, 150));
+    GetWindowRect(h, &w);
+    EXPECT_EQ(panel->getScreenOrigin(), UPoint(150, 170)) << "the size changes, not the place";
+    panel->close();
+    windowtest::runLoopFor(30);
+  }
 }
 
 // A panel is never maximised, not even through the maximise command of its system menu.

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using windowtest::runLoopFor;
@@ -423,3 +424,89 @@ TEST_F(FolderViewsTest, TheWindowClosesWithItsExplorerManyTimes) {
   EXPECT_EQ(rows(), "Letters|notes.txt|two words.txt");
 }
 } // namespace
+
+namespace {
+// The pixels of one row of the folder pane, read back from the window, left to right.
+struct FolderRowPixels {
+  std::vector<uint32> px;
+  int32 width = 0;
+  uint32 at(int32 x, int32 y) const { return px[static_cast<size_t>(y * width + x)]; }
+};
+} // namespace
+
+TEST_F(FolderViewsTest, TheSelectedRowIsFilledAcrossTheViewAndOnlyTheFocusCellIsFramed) {
+  GTreeEntry* root = tree()->getRoot();
+  openInTree(root);
+  GFolderViewer* v = folderViewer();
+  GTreeEntry* hidden = child(root, ".hidden");
+  clickAt(onName(v, hidden));
+  ASSERT_TRUE(runLoopUntil([&] { return v->getFocusEntry() == hidden && v->hasFocus(); }));
+  runLoopFor(200);
+  const GTreeInformer::Style& style = informer->getStyle();
+  const uint32 select = static_cast<uint32>(style.selectionColor.getRGB());
+  const uint32 focus = static_cast<uint32>(style.focusColor.getRGB());
+  const uint32 back = static_cast<uint32>(informer->getBrush().getColor().getRGB());
+  ASSERT_NE(select, back);
+  ASSERT_NE(focus, select);
+  UColumnList* columns = v->getColumnList();
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->getCount(), 2);
+  int32 nameLeft = 0, nameRight = 0, sizeLeft = 0, sizeRight = 0;
+  ASSERT_TRUE(columns->getColumnBounds(columns->columnAt(0)->getNumber(), nameLeft, nameRight));
+  ASSERT_TRUE(columns->getColumnBounds(columns->columnAt(1)->getNumber(), sizeLeft, sizeRight));
+  const int32 width = v->getWidth();
+  ASSERT_GT(width, sizeRight + 10) << "room right of the columns";
+
+  // The row of .hidden and the one above it, in window coordinates.
+  const int32 row = v->rowOfEntry(hidden);
+  auto readRows = [&] {
+    URect r(0, v->rowTop(row - 1), width, v->rowTop(row) + 16);
+    v->localToWindow(r);
+    FolderRowPixels out;
+    out.width = r.getWidth();
+    out.px = windowtest::clientArea(window, r);
+    return out;
+  };
+  FolderRowPixels p = readRows();
+  windowtest::screenshot(window, "folder_views_selected_row");
+  const int32 mid = 16 + 8; // the middle line of the selected row
+  // Filled with the selection colour in the size cell and right of the columns up to the
+  // view's width; the row above keeps the background.
+  for (int32 x : {sizeRight - 3, sizeRight + 4, width - 2}) {
+    EXPECT_EQ(p.at(x, mid), select) << "x " << x;
+    EXPECT_EQ(p.at(x, 8), back) << "above, x " << x;
+  }
+  // The focus frame runs around the name cell (from its left to its right less one) in the
+  // focus colour; the size cell has none.
+  EXPECT_EQ(p.at(nameLeft, mid), focus);
+  EXPECT_EQ(p.at(nameRight - 2, mid), focus);
+  EXPECT_EQ(p.at((nameLeft + nameRight) / 2, 16), focus) << "top edge";
+  EXPECT_EQ(p.at((nameLeft + nameRight) / 2, 31), focus) << "bottom edge";
+  EXPECT_NE(p.at(sizeLeft, mid), focus);
+  EXPECT_NE(p.at(sizeRight - 2, mid), focus);
+
+  // Down moves focus and selection one row on: the old row is drawn again unselected and
+  // without a frame, the new one selected and framed.
+  windowtest::pressKey("Down");
+  ASSERT_TRUE(runLoopUntil([&] { return v->getFocusEntry() != hidden; }));
+  runLoopFor(200);
+  p = readRows();
+  for (int32 x : {nameLeft, nameRight - 2, sizeRight - 3, width - 2})
+    EXPECT_EQ(p.at(x, mid), back) << "x " << x;
+  URect next(0, v->rowTop(row + 1) + 8, width, v->rowTop(row + 1) + 9);
+  v->localToWindow(next);
+  const std::vector<uint32> line = windowtest::clientArea(window, next);
+  EXPECT_EQ(line[static_cast<size_t>(nameLeft)], focus);
+  EXPECT_EQ(line[static_cast<size_t>(width - 2)], select);
+
+  // Taking the focus row out of the selection draws that row alone again: erased to the
+  // background across the view, the focus frame kept.
+  TreeRowRef focusRow;
+  focusRow.entry = v->getFocusEntry();
+  ASSERT_TRUE(v->findRow(focusRow));
+  v->deselectRow(focusRow, URect());
+  const std::vector<uint32> after = windowtest::clientArea(window, next);
+  EXPECT_EQ(after[static_cast<size_t>(nameLeft)], focus);
+  for (int32 x : {sizeRight - 3, sizeRight + 4, width - 2})
+    EXPECT_EQ(after[static_cast<size_t>(x)], back) << "x " << x;
+}

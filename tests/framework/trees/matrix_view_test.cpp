@@ -24,6 +24,7 @@
 #include "UWindow.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,125 @@ TEST_F(MatrixViewTest, TheCursorFrameShowsTheFocus) {
                               ? static_cast<uint32>(UColor::standard(3).getRGB()) & 0xFFFFFF
                               : focus;
   EXPECT_EQ(at(v, 40, h + 5), expected);
+}
+
+// A definition that draws the background of one row itself (pure red) and keeps the text
+// colour the table gives each row's cells.
+class OwnBackgroundDef : public RecordingDef {
+public:
+  bool drawRowBackground(UDrawPort* port, const URect& rect, int32 row) override {
+    if (row != ownRow) return false;
+    port->setBrush(UBrush(UColor(static_cast<int32>(kRed))));
+    port->fillRect(rect);
+    return true;
+  }
+  bool drawCell(UDrawPort* port, const URect&, int32, int32 row) override {
+    textColours[row] = static_cast<uint32>(port->getFont().getColor().getRGB()) & 0xFFFFFF;
+    return true;
+  }
+  int32 ownRow = -1;
+  std::map<int32, uint32> textColours;
+};
+
+// A selected row is filled with 'listselect' and its cells get 'listselecttext', unless the
+// definition draws the row's background itself: then the client fills nothing and the text
+// stays 'listfore', as on an unselected row.
+TEST_F(MatrixViewTest, ADefinitionDrawingTheRowBackgroundKeepsTheSelectionFillAndTextColourOff) {
+  const int32 h = rowHeight();
+  auto* def = new OwnBackgroundDef;
+  def->ownRow = 1;
+  UMatrixView* v = table(UMatrixView::kSelect, def, threeColumns(), 3);
+  v->selectRow(1);
+  v->selectRow(2);
+  paint();
+  const uint32 fore = rgbOf("listfore"), selectText = rgbOf("listselecttext");
+  ASSERT_NE(fore, selectText);
+  EXPECT_EQ(at(v, 60, h + 5), static_cast<uint32>(kRed)) << "the definition's own background";
+  EXPECT_EQ(at(v, 60, 2 * h + 5), rgbOf("listselect"));
+  EXPECT_EQ(at(v, 60, 5), rgbOf("listback"));
+  EXPECT_EQ(def->textColours[0], fore);
+  EXPECT_EQ(def->textColours[1], fore);
+  EXPECT_EQ(def->textColours[2], selectText);
+}
+
+// With the full-height style the vertical lines run down to the client's bottom, below the
+// last row too.
+TEST_F(MatrixViewTest, FullHeightVerticalLinesReachTheClientsBottom) {
+  const int32 h = rowHeight();
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full);
+    UMatrixView* v = table(UMatrixView::kVerticalLines | (full ? UMatrixView::kFullHeightLines : 0),
+                           new RecordingDef, threeColumns(), 2);
+    paint();
+    const int32 bottom = v->getMatrixClient()->getHeight() - 1;
+    ASSERT_GT(bottom, 2 * h + 4);
+    EXPECT_EQ(at(v, 39, h), rgbOf("framebottom"));
+    EXPECT_EQ(at(v, 39, 2 * h + 4) == rgbOf("framebottom"), full);
+    EXPECT_EQ(at(v, 89, bottom) == rgbOf("framebottom"), full);
+    window->removeView(v);
+    v->dropReference();
+  }
+}
+
+// The cursor frame of a stretched last column ends at the client's right edge; other cells'
+// frames reach one pixel past the cell.
+TEST_F(MatrixViewTest, TheCursorFrameOfAStretchedColumnEndsAtTheClientsEdge) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(
+      UMatrixView::kCellCursor | UMatrixView::kCursorWithoutFocus | UMatrixView::kStretchLastColumn,
+      new RecordingDef, threeColumns(), 2);
+  ASSERT_TRUE(v->isLastColumnStretched());
+  v->setCursorColumn(2);
+  v->setCursorRow(0);
+  paint();
+  const uint32 green = static_cast<uint32>(UColor::standard(4).getRGB()) & 0xFFFFFF;
+  const int32 width = v->getMatrixClient()->getWidth();
+  EXPECT_EQ(at(v, 90, 5), green) << "its left edge";
+  EXPECT_EQ(at(v, width - 1, 5), green) << "its right edge, the client's last pixel";
+  EXPECT_EQ(at(v, width - 2, 5) == green, false) << "inside";
+  EXPECT_EQ(at(v, (90 + width) / 2, h - 1), green) << "its bottom";
+}
+
+// A cursor row past the last row, after the table lost rows, is taken back to the last row
+// when the table paints: the frame shows there.
+TEST_F(MatrixViewTest, APaintTakesTheCursorRowBackToTheLastRow) {
+  const int32 h = rowHeight();
+  UMatrixView* v = table(UMatrixView::kCellCursor | UMatrixView::kCursorWithoutFocus,
+                         new RecordingDef, threeColumns(), 3);
+  v->setCursorColumn(1);
+  v->setCursorRow(2);
+  v->setRowCount(2);
+  deliverChanges();
+  paint();
+  EXPECT_EQ(v->getMatrixClient()->getCursorRow(), 1);
+  const uint32 green = static_cast<uint32>(UColor::standard(4).getRGB()) & 0xFFFFFF;
+  EXPECT_EQ(at(v, 40, h + 5), green) << "the last row's cell framed";
+}
+
+// A row drawn again at once is painted there and then, unless the editor sits in it: the
+// cursor row keeps its area invalid for the next paint, the editor's own drawing intact.
+TEST_F(MatrixViewTest, TheCursorRowUnderAnEditorIsLeftToTheNextPaint) {
+  const int32 h = rowHeight();
+  UMatrixView* v =
+      table(UMatrixView::kCellCursor | UMatrixView::kSelect, new RecordingDef, threeColumns(), 3);
+  v->setCursorColumn(1);
+  v->setCursorRow(1);
+  paint();
+  UMatrixClient* client = v->getMatrixClient();
+  auto* editor = new UView(URect(40, h, 90, 2 * h), "editor");
+  client->setEditView(editor, false);
+  window->clearUpdate();
+  client->redrawRow(2);
+  EXPECT_TRUE(window->getUpdateRect().isEmpty()) << "painted at once";
+  client->redrawRow(1);
+  URect invalid = window->getUpdateRect();
+  EXPECT_FALSE(invalid.isEmpty()) << "left invalid";
+  UPoint rowTop(0, h);
+  client->localToWindow(rowTop);
+  EXPECT_EQ(invalid.top, rowTop.v);
+  EXPECT_EQ(invalid.getHeight(), h);
+  client->setEditView(nullptr, false);
+  window->clearUpdate();
 }
 
 // A change of the columns redraws the table at once: the grid line of a widened column

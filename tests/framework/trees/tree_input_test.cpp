@@ -4,6 +4,7 @@
 // dragging a row into another family, and resizing, moving and sorting by columns in the
 // header. Each state is saved under QXM_SCREENSHOTS.
 #include "ControlInput.h"
+#include "DrawTestSupport.h"
 #include "GAction.h"
 #include "GActionProcessor.h"
 #include "GFolderView.h"
@@ -24,6 +25,7 @@
 #include "UDrawPort.h"
 #include "ShellInput.h"
 #include "WindowTestSupport.h"
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <string>
@@ -452,6 +454,50 @@ TEST_F(TreeInputTest, TheHeaderResizesMovesAndSortsColumns) {
   runLoopFor(100);
   windowtest::screenshot(window, "tree_input_columns");
 }
+// A column widened by a drag in a header on a canvas window (no native window, so no system
+// paint ends a suspension): each step suspends the window's drawing for the change and
+// resumes it, the window drawable again when the drag ends.
+TEST_F(TreeInputTest, AColumnDragLeavesTheWindowDrawable) {
+  // A plain window under the header's place takes the real press, so that the system
+  // reports the button held; the header on the canvas tracks the mouse over it.
+  auto* under = new UDocWindow(URect(560, 460, 960, 620), 0, "under");
+  under->show();
+  ASSERT_TRUE(runLoopUntil([&] { return (under->getStateFlags() & UWindow::kPainted) != 0; }));
+  TestCanvas canvas(300, 60, "header_drag");
+  auto* offscreen = new UWindow(URect(600, 500, 900, 560), "header");
+  offscreen->setDrawDevice(&canvas.device());
+  offscreen->show();
+  UColumnList list(UColumnList::kInteractive);
+  list.addColumn(100, "Name");
+  list.addColumn(80, "Size");
+  auto* header = new UColumnView(URect(0, 0, 300, 16), &list, nullptr);
+  offscreen->addView(header);
+  ASSERT_FALSE(offscreen->isDrawingSuspended());
+  header->onMouseMove(UPoint(99, 8));
+  ASSERT_NE(header->getResizeColumn(), nullptr);
+  const UPoint edge = controltest::screenOf(header, 99, 8);
+  std::atomic<bool> pressed{false}, tracking{false};
+  Gesture widen;
+  widen.move(edge.h, edge.v).pause(100).press().pause(100).run([&] { pressed = true; });
+  widen.waitFor(tracking);
+  for (int i = 1; i <= 6; ++i) widen.move(edge.h + 5 * i, edge.v).pause(40);
+  widen.pause(100).release().pause(100);
+  widen.start();
+  // The press reaches the program through its event loop.
+  ASSERT_TRUE(runLoopUntil([&] { return pressed.load(); }));
+  runLoopFor(100);
+  tracking = true;
+  header->onMouseDown(UPoint(99, 8));
+  ASSERT_TRUE(runLoopUntil([&] { return widen.finished(); }));
+  EXPECT_GT(list.findColumn(0)->getWidth(), 100);
+  EXPECT_FALSE(offscreen->isDrawingSuspended());
+  offscreen->setDrawDevice(nullptr);
+  offscreen->dropReference();
+  canvas.finish();
+  under->close();
+  runLoopFor(50);
+}
+
 TEST_F(TreeInputTest, APopupOfATreeViewChoosesTheRowClickedAndExpandsByItsBox) {
   auto* content = new GTreeView(URect(0, 0, 220, 150), informer, 0, 0, 16);
   GTreeViewPopupSelector selector(content);

@@ -976,3 +976,65 @@ TEST_F(TreeViewer, SelectingObjectsWithScrollingShowsTheirRows) {
   EXPECT_EQ(view->getHorizontalPosition(), h);
   both.removeAll();
 }
+
+// A folder view beside the tree view on one canvas: without columns a selected row is
+// filled across the whole view and the focus entry's row framed, each row between the
+// view's edges, the rows of the tree view drawn as before.
+TEST_F(TreeViewer, AFolderViewOnTheCanvasFillsTheSelectedRowAndFramesTheFocusRow) {
+  SampleTree t;
+  {
+    TreeCanvas c(t.informer, 0, 400, 120, "folder_row_look");
+    auto* folder = new GFolderView(URect(200, 0, 400, 120), c.view(), 0, 0);
+    c.view()->getWindow()->addView(folder);
+    GFolderViewer* f = folder->getFolderViewer();
+    UWindow* window = c.view()->getWindow();
+    // Opening a folder in the tree viewer suspends the window's drawing for the change and
+    // resumes it.
+    ASSERT_TRUE(selectEntry(c.viewer(), t.alpha, true));
+    deliverChanges();
+    EXPECT_FALSE(window->isDrawingSuspended());
+    ASSERT_EQ(f->countRows(), 2) << "a1 and a2";
+    ASSERT_EQ(f->getColumnList(), nullptr);
+    TreeRowRef row;
+    row.entry = t.a2;
+    ASSERT_TRUE(f->findRow(row));
+    // a2 joins the selection; the focus stays on a1, the folder's first child.
+    ASSERT_TRUE(f->selectRow(row, URect(), false));
+    ASSERT_EQ(f->getFocusEntry(), t.a1);
+    ASSERT_TRUE(UController::get().setFocusView(f));
+    UPoint o;
+    f->localToWindow(o);
+    const int32 width = f->getWidth();
+    c.paint();
+    const uint32 back = rgbOf(t.informer->getBrush().getColor());
+    const uint32 select = rgbOf(t.informer->getStyle().selectionColor);
+    const uint32 focus = rgbOf(t.informer->getStyle().focusColor);
+    ASSERT_NE(select, back);
+    // a2 (row 1, y 16..31): the selection colour from the view's left edge to its right.
+    for (int32 x : {1, width / 2, width - 2})
+      EXPECT_EQ(c.pixel(o.h + x, o.v + 24), select) << "x " << x;
+    // a1 (row 0): framed in the focus colour around the whole row, unselected inside.
+    EXPECT_EQ(c.pixel(o.h, o.v + 8), focus);
+    EXPECT_EQ(c.pixel(o.h + width - 1, o.v + 8), focus);
+    EXPECT_EQ(c.pixel(o.h + width / 2, o.v), focus);
+    EXPECT_EQ(c.pixel(o.h + width / 2, o.v + 15), focus);
+    EXPECT_EQ(c.pixel(o.h + width - 3, o.v + 8), back);
+    // Below the rows the background.
+    EXPECT_EQ(c.pixel(o.h + width / 2, o.v + 40), back);
+  }
+}
+
+// A change of an entry's children redraws the viewers with the window's drawing suspended
+// for the while: resumed afterwards, and left as it was when it was suspended before.
+TEST_F(TreeViewer, AStructureChangeResumesTheDrawingItSuspendedOnly) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 120, "tree_structure_change");
+  UWindow* window = c.view()->getWindow();
+  ASSERT_FALSE(window->isDrawingSuspended());
+  t.informer->refreshEntry(t.alpha, true, false);
+  EXPECT_FALSE(window->isDrawingSuspended());
+  window->setDrawingSuspended(true);
+  t.informer->refreshEntry(t.alpha, true, false);
+  EXPECT_TRUE(window->isDrawingSuspended()) << "the caller's suspension";
+  window->setDrawingSuspended(false);
+}
