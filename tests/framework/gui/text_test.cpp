@@ -210,11 +210,15 @@ std::vector<std::string> fontMenuTitles(const UMenu& menu) {
 // face in the table's order; the filter leaves fonts out of both parts.
 TEST(FontTest, TheFontMenuListsTheUsedFontsThenEveryInstalledFace) {
   UFontTable& table = UFontTable::get();
-  ASSERT_GE(table.getCount(), 3);
   table.clearUsed();
   std::vector<std::string> installed;
   for (int32 i = 0; i < table.getCount(); ++i) installed.push_back(table.getAt(i)->getFaceName());
-  const std::string second = installed[1], third = installed[2];
+  // Two different faces (Windows lists a face once per character set).
+  std::vector<std::string> faces;
+  for (const std::string& face : installed)
+    if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+  ASSERT_GE(faces.size(), 3u);
+  const std::string second = faces[1], third = faces[2];
   const auto notSecond = [&](const UFontDesc& f) { return second != f.getFaceName(); };
   struct Case {
     const char* name;
