@@ -213,3 +213,6 @@ int32 UTextEditCell::nativeSelectionLength() const {
 }
 
 void UTextEditCell::focusNative() { SetFocus(hwndOf(native_)); }
+
+// The Windows fields keep the framework's font choice.
+void UTextDisplay::adjustTextFont(UFont&) {}
