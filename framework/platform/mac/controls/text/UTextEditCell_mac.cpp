@@ -295,6 +295,12 @@ int32 UTextEditCell::nativeSelectionLength() const {
   return r.selEnd > r.selStart ? r.selEnd - r.selStart : 0;
 }
 
+bool UTextEditCell::invalidate() {
+  if (!native_) return false;
+  HIViewSetNeedsDisplay(controlOf(native_), true);
+  return true;
+}
+
 void UTextEditCell::focusNative() {
   if (UWindow* w = owner_ ? owner_->getWindow() : nullptr)
     SetKeyboardFocus(static_cast<WindowRef>(w->getNativeHandle()), controlOf(native_),
