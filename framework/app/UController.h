@@ -290,6 +290,19 @@ public:
   bool moveFocus(bool forward, bool controlsOnly) override;
   // The window's own focus view becomes the focus (the old one loses its look).
   void activateWindowFocus(UWindow* window) override;
+  // Brings a window to the front of its plane and activates it; a modal dialog is left
+  // alone. The Mac: a collapsed window is expanded; a panel that is not the front panel
+  // comes in front of the others, the old front panel drawn inactive; a document window
+  // or dialog becomes the active front document window (the old one is deactivated), or,
+  // already in front, is told it is active again unless it is the modal window; any other
+  // window brings itself to the front (UWindow::bringToFront); then,
+  // unless the window's style has kNoFocusOnFront or the window manager is restoring a
+  // layout, the window's focus view takes the focus. Windows: a document window or dialog
+  // becomes the active front document window. False for no window.
+  bool bringWindowToFront(UWindow* window);
+  // Set by the window manager while it restores a layout (its busy flag).
+  void setLayoutRestoring(bool on) { layoutRestoring_ = on; }
+  bool isLayoutRestoring() const { return layoutRestoring_; }
   // The application loses (killFocus) or regains (restoreFocus) the activation; views and
   // dialogs that take the focus away call killFocus too. killFocus keeps the focus view for
   // restoreFocus and clears its window's focus view; restoreFocus gives both back.
@@ -504,6 +517,7 @@ private:
   bool exceptionHeld_ = false;
   uint32 lastMessageTime_ = 0xFFFFFFFFu;
   bool inMenuLoop_ = false;
+  bool layoutRestoring_ = false;
   bool activationPending_ = false;
   UView* pendingPlane_ = nullptr;
   // Double click and drag.

@@ -1,4 +1,5 @@
 #include "UWindowManager.h"
+#include "UController.h"
 #include "FAttributes.h"
 #include "FClass.h"
 #include "FDefaultPool.h"
@@ -213,6 +214,11 @@ UWindowManager::~UWindowManager() {
 }
 
 CmObject* UWindowManager::clone() const { return new (std::nothrow) UWindowManager(*this); }
+
+void UWindowManager::setRestoring(bool on) {
+  setFlag(kRestoring, on);
+  UController::get().setLayoutRestoring(on);
+}
 
 UWindowManager* UWindowManager::instance() {
   if (!gManager) gManager = new (std::nothrow) UWindowManager;

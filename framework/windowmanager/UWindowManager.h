@@ -75,7 +75,9 @@ public:
   bool isModified() const { return (flags_ & kModified) != 0; }
   void setRecordScreenSize() { flags_ |= kRecordScreenSize; }
   bool isRecordScreenSize() const { return (flags_ & kRecordScreenSize) != 0; }
-  void setRestoring(bool on) { setFlag(kRestoring, on); }
+  // The controller learns of it too: windows brought to the front meanwhile leave the
+  // focus where it is.
+  void setRestoring(bool on);
   bool isRestoring() const { return (flags_ & kRestoring) != 0; }
   int16 getStoredIndex() const { return storedIndex_; }
   int32 getCaptureContext() const { return captureContext_; }

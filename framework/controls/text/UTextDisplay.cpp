@@ -160,6 +160,7 @@ const UFont& UTextDisplay::getTextFont() {
     textFont_.setMode(kOpaqueText);
   }
   if (style_ & kTransparent) textFont_.setMode(0);
+  adjustTextFont(textFont_);
   return textFont_;
 }
 

@@ -94,6 +94,9 @@ protected:
 
 private:
   void setUpLook(bool computeWidth);
+  // The platform's last word on the text's font (the Mac: a double-click field whose value
+  // is at its default shows it in the scheme's "datafielddefault" colour).
+  void adjustTextFont(UFont& font);
   int32 titleWidth(bool labelFont) const;
   UFont textFont_;
 };

@@ -81,10 +81,12 @@ int32 UTextEdit::handleMessage(FMessage& message) {
 
 bool UTextEdit::drawSubviews(const URect& update) {
   if (cell_.isEditing()) {
-    // The native field paints itself; only the background around it is erased.
+    // The native field paints itself (asked to again now); only the background around it
+    // is erased.
     UDrawPort port(this);
     port.setBrush(cell_.getBrush());
     port.fillRect(getSizeRect());
+    cell_.invalidate();
     return true;
   }
   drawing_ = true;

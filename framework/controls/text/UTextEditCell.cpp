@@ -246,6 +246,13 @@ bool UTextEditCell::keyUp(int32 key) {
 }
 
 int32 UTextEditCell::handleMessage(FMessage& message) {
+  // The text engine asks for the focus to go to a view ("Parent"); without one it is
+  // ignored, and the message is taken either way.
+  if (message.isMessage("MLTE Set Focus")) {
+    CmObject* parent = message.getObject("Parent");
+    if (parent && parent->isTypeOf("UView")) static_cast<UView*>(parent)->onFocusGained();
+    return 1;
+  }
   if (message.isMessage(1000u)) return 1;
   if (!native_) return 0;
   if (message.isMessage(1003u)) {

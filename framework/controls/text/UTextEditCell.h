@@ -54,6 +54,8 @@ public:
 
   bool isEditing() const { return native_ != nullptr; }
   void* getNativeEdit() const { return native_; }
+  // The open field is drawn again; false when no field is open.
+  bool invalidate();
   int32 getFlags() const { return flags_; }
   void setFlag(int32 flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
   // Below 0: no limit.

@@ -61,9 +61,11 @@ public:
   int32 handleMessage(FMessage& message) override;
   bool draw(const URect& update) override;
   bool onMouseDown(const UPoint& p) override;
-  bool onMouseMove(const UPoint&) override { return true; }
+  // The Mac engine picks its cursor (the I-beam over the text) at each of the three; the
+  // Windows editor shows the I-beam on entry.
+  bool onMouseMove(const UPoint& p) override;
   bool onMouseEnter(const UPoint& p) override;
-  bool onMouseLeave(const UPoint&) override { return true; }
+  bool onMouseLeave(const UPoint& p) override;
   bool onKeyDown(int32 key) override;
   void onFocusGained() override;
   void onFocusLost() override;

@@ -2,6 +2,8 @@
 #include "FStandIn.h"
 #include "FClass.h"
 #include "FTerminator.h"
+#include "GCommand.h"
+#include "UMenu.h"
 #include <cstring>
 
 namespace {
@@ -71,15 +73,10 @@ UFontDesc* UFontTable::findFont(const char* name) const {
 int32 UFontTable::useFont(const UFont& font) {
   const UFontDesc probe(font.getFamily(), font.getFaceName());
   UFontDesc* entry = static_cast<UFontDesc*>(fonts_.find(&probe));
-  if (!entry) {
-    entry = new (std::nothrow) UFontDesc(font.getFamily(), font.getFaceName());
-    // A font that cannot be listed has no index.
-    if (!entry) return -1;
-    if (!fonts_.insertSorted(entry)) {
-      entry->dropReference();
-      return -1;
-    }
-  }
+  return entry ? addUsed(entry) : useUnlisted(font);
+}
+
+int32 UFontTable::addUsed(UFontDesc* entry) {
   const int32 existing = used_.indexOfEqual(entry);
   if (existing >= 0) return existing;
   used_.add(entry);
@@ -101,6 +98,23 @@ UFontDesc* UFontTable::fontForSetting(const char* name, const char* value) const
   if (!name || !value || std::strcmp(name, "Text Font") != 0) return nullptr;
   const int32 i = indexOf(value);
   return i >= 0 ? getAt(i) : nullptr;
+}
+
+UFontDesc* UFontTable::findFontForCommand(const GCommand* command) const {
+  if (!command) return nullptr;
+  return fontForSetting(command->getCategory().text(), command->getName().text());
+}
+
+void UFontTable::fillMenu(UMenu& menu, const FontFilter& filter) const {
+  auto chosen = [&](const UFontDesc* font) { return font && (!filter || filter(*font)); };
+  for (int32 i = 0; i < used_.count(); ++i) {
+    const UFontDesc* font = getUsedAt(i);
+    if (chosen(font) && fonts_.indexOfEqual(font) >= 0)
+      menu.addCommandItem(font->getFaceName(), 0, nullptr);
+  }
+  if (menu.countItems() > 0) menu.addSeparator();
+  for (int32 i = 0; i < fonts_.count(); ++i)
+    if (chosen(getAt(i))) menu.addCommandItem(getAt(i)->getFaceName(), 0, nullptr);
 }
 
 bool UFontTable::nameEquals(int32 index, const char* name) const {

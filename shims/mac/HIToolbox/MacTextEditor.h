@@ -165,6 +165,8 @@ Boolean TXNIsScrapPastable();
 OSStatus TXNFind(TXNObject object, const TXNMatchTextRecord* match, TXNDataType type,
                  OptionBits options, TXNOffset start, TXNOffset end, void* findProc, SRefCon refCon,
                  TXNOffset* foundStart, TXNOffset* foundEnd);
+// Shows the I-beam while the global mouse is over the text (the view less its scroll bars),
+// else the arrow; the region, when given, becomes the text's rectangle in the window.
 OSStatus TXNAdjustCursor(TXNObject object, RgnHandle region);
 
 // The stand-in's own, for tests: the first line in view (0 at the top of the text), the

@@ -11,6 +11,7 @@
 // that the caret, clicks and the text agree to the pixel.
 #include "QxmUtf8.h"
 #include "ATSUI/ATSUI.h"
+#include "HIToolbox/Appearance.h"
 #include "HIToolbox/HIInternal.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
@@ -1527,8 +1528,19 @@ OSStatus TXNFind(TXNObject object, const TXNMatchTextRecord* match, TXNDataType 
   return kTXNNoMatchErr;
 }
 
-OSStatus TXNAdjustCursor(TXNObject object, RgnHandle) {
-  return engineOf(object) ? noErr : paramErr;
+OSStatus TXNAdjustCursor(TXNObject object, RgnHandle region) {
+  Engine* e = engineOf(object);
+  if (!e) return paramErr;
+  const Area a = textArea(object, *e);
+  if (region)
+    region->box = Rect{static_cast<short>(a.top), static_cast<short>(a.left),
+                       static_cast<short>(a.top + a.height), static_cast<short>(a.left + a.width)};
+  Point mouse{0, 0};
+  GetGlobalMouse(&mouse);
+  WindowRef window = GetControlOwner(object);
+  if (window) QDGlobalToLocalPoint(GetWindowPort(window), &mouse);
+  const bool overText = window && inside(mouse.h, mouse.v, a.left, a.top, a.width, a.height);
+  return SetThemeCursor(overText ? kThemeIBeamCursor : kThemeArrowCursor);
 }
 
 int32_t QxmTextViewFirstVisibleLine(HIViewRef textView) {

@@ -145,4 +145,30 @@ TEST(TextEdit, TheClassesAreRegisteredByName) {
   EXPECT_TRUE(secret.isTypeOf("UTextEdit"));
   EXPECT_TRUE(secret.isTypeOf("UControl"));
 }
+
+class FocusCountingView : public UView {
+public:
+  FocusCountingView() : UView(URect(0, 0, 20, 20), "focus") {}
+  void onFocusGained() override { ++gained; }
+  int32 gained = 0;
+};
+
+// The text engine's "MLTE Set Focus" gives the focus to its "Parent" view; without one the
+// message is still taken, and nothing gains the focus.
+TEST(TextEditTest, TheEnginesSetFocusMessageFocusesItsParent) {
+  UStringValue* value = new UStringValue("text");
+  UTextEdit edit(URect(0, 0, 100, 20), 0, value, nullptr, -1);
+  value->dropReference();
+  FocusCountingView parent;
+  FMessage withParent("MLTE Set Focus");
+  withParent.setObject("Parent", &parent, false);
+  EXPECT_EQ(edit.getCell().handleMessage(withParent), 1);
+  EXPECT_EQ(parent.gained, 1);
+  FMessage alone("MLTE Set Focus");
+  EXPECT_EQ(edit.getCell().handleMessage(alone), 1);
+  EXPECT_EQ(parent.gained, 1);
+  // Through the edit itself.
+  EXPECT_EQ(edit.handleMessage(withParent), 1);
+  EXPECT_EQ(parent.gained, 2);
+}
 } // namespace

@@ -3,6 +3,7 @@
 // copy its selection into a service's scrap and paste a service's text over the selection.
 #include "CmBuffer.h"
 #include "FMessage.h"
+#include "HIToolbox/Appearance.h"
 #include "HIToolbox/MacTextEditor.h"
 #include "HIToolbox/Scrap.h"
 #include "UDocWindow.h"
@@ -223,5 +224,35 @@ TEST_F(TextEditorServicesTest, WithoutTheFocusTheWindowDoesNotAnswerForTheEditor
   view->setSelection(0, 5);
   EXPECT_EQ(send(kEventServiceCopy), eventNotHandledErr);
   EXPECT_EQ(unicodeFlavor(scrap), u"(none)");
+}
+
+// The pointer moving over the editor: the engine shows the I-beam over the text and the
+// arrow over its scroll bar, on entering, on moving inside and on leaving the view.
+TEST_F(TextEditorServicesTest, TheCursorIsTheIBeamOverTheTextAndTheArrowElsewhere) {
+  const UPoint origin = window->getClientOrigin();
+  struct Step {
+    const char* name;
+    int32 x, y; // in the window
+    ThemeCursor shown;
+  };
+  // The view spans (20, 20)-(300, 200); its vertical scroll bar runs down its right edge.
+  const Step steps[] = {
+      {"entering over the text", 100, 100, kThemeIBeamCursor},
+      {"moving onto the scroll bar", 294, 100, kThemeArrowCursor},
+      {"moving back over the text", 150, 120, kThemeIBeamCursor},
+      {"leaving the view", 340, 120, kThemeArrowCursor},
+  };
+  SetThemeCursor(kThemeCrossCursor);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    windowtest::moveMouse(origin.h + s.x, origin.v + s.y);
+    EXPECT_TRUE(runLoopUntil([&] { return QxmCurrentThemeCursor() == s.shown; }, 1500))
+        << QxmCurrentThemeCursor();
+  }
+  // The controller shows the arrow too once the pointer is over no view of its own: the
+  // leave's own adjustment is seen with another cursor up.
+  SetThemeCursor(kThemeCrossCursor);
+  EXPECT_TRUE(view->onMouseLeave(UPoint(320, 100)));
+  EXPECT_EQ(QxmCurrentThemeCursor(), kThemeArrowCursor);
 }
 } // namespace

@@ -301,6 +301,23 @@ TEST_F(TextFieldMacTest, TheFieldsHandlersLiveFromOpeningToClosing) {
         << types[i].name;
 }
 
+// While the field is open, drawing the edit and invalidating its cell ask the field to draw
+// itself again; without a field the cell's invalidation answers false.
+TEST_F(TextFieldMacTest, DrawingTheOpenEditRedrawsItsField) {
+  EXPECT_FALSE(field->getCell().invalidate());
+  openByFocus();
+  auto edit = static_cast<ControlRef>(field->getCell().getNativeEdit());
+  int32 requests = QxmControlDisplayRequests(edit);
+  EXPECT_TRUE(field->getCell().invalidate());
+  EXPECT_EQ(QxmControlDisplayRequests(edit), requests + 1);
+  requests = QxmControlDisplayRequests(edit);
+  EXPECT_TRUE(field->drawSubviews(field->getSizeRect()));
+  EXPECT_EQ(QxmControlDisplayRequests(edit), requests + 1);
+  UController::get().clearFocus();
+  ASSERT_TRUE(runLoopUntil([&] { return !field->getCell().isEditing(); }));
+  EXPECT_FALSE(field->getCell().invalidate());
+}
+
 // The field's place in a display: inset 1 from the sides (3 with alignment bit 0x1),
 // placed at the top (bit 0x10) or centred on the font's height; in a display lower than the
 // font size + 2 it keeps its top and grows downward to that height.

@@ -7,6 +7,7 @@
 #include "UFontMetrics_mac.h"
 #include "UNativeDevice_mac.h"
 #include "UFontTable.h"
+#include "UMenu.h"
 #include "UScreen.h"
 #include "UShadow.h"
 #include <cstdlib>
@@ -346,6 +347,66 @@ TEST(MacTextTest, TheLayoutCacheKeysOnSizeStyleFaceAndColour) {
   EXPECT_NE(standIn, nullptr);
   unknown.size = 19;
   EXPECT_EQ(unknown.getLayout(), standIn);
+}
+
+namespace {
+struct FontTableWatch : CmObject {
+  void update(CmObject*, int32 message) override {
+    if (message == 1) ++changes;
+  }
+  int32 changes = 0;
+};
+} // namespace
+
+// The used fonts: an installed face joins once and tells the table's dependents; a face
+// that is not installed gets an entry of its own (font id 0, size 12) at the end each time,
+// untold, and the installed list stays as built.
+TEST(MacTextTest, AFaceThatIsNotInstalledJoinsTheUsedFontsOnly) {
+  UFontTable& table = UFontTable::get();
+  ASSERT_GT(table.getCount(), 0);
+  table.clearUsed();
+  const int32 installed = table.getCount();
+  const UFontDesc* listed = table.getAt(0);
+  FontTableWatch watch;
+  table.addDependent(&watch);
+  struct Step {
+    const char* face;
+    int32 index;
+    int32 changes; // after the step
+    bool listed;
+  };
+  const Step steps[] = {
+      {listed->getFaceName(), 0, 1, true},
+      {"Unlisted Face", 1, 1, false},
+      {listed->getFaceName(), 0, 1, true},
+      {"Unlisted Face", 2, 1, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.face);
+    EXPECT_EQ(table.useFont(s.face), s.index);
+    EXPECT_EQ(watch.changes, s.changes);
+    const UFontDesc* used = table.getUsedAt(s.index);
+    ASSERT_NE(used, nullptr);
+    EXPECT_STREQ(used->getFaceName(), s.face);
+    if (s.listed) {
+      EXPECT_EQ(used, listed);
+    } else {
+      EXPECT_EQ(used->fontId, 0);
+      EXPECT_EQ(used->getSize(), 12);
+      EXPECT_EQ(used->getStyle(), 0);
+    }
+  }
+  table.removeDependent(&watch);
+  EXPECT_EQ(table.getCount(), installed);
+  EXPECT_EQ(table.findFont("Unlisted Face"), nullptr);
+  // The font menu leaves the faces that are not installed out.
+  UMenu menu("Font");
+  table.fillMenu(menu);
+  ASSERT_GE(menu.countItems(), 2);
+  EXPECT_STREQ(menu.getItem(0)->getTitle().text(), listed->getFaceName());
+  EXPECT_STREQ(menu.getItem(1)->getTitle().text(), UMenu::kSeparator);
+  EXPECT_EQ(menu.countItems(), installed + 2);
+  table.clearUsed();
 }
 
 // The default font is the system font, "Lucida Grande", drawn upright: before, that face

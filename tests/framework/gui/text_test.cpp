@@ -1,6 +1,8 @@
 #include "DrawTestSupport.h"
 #include "GuiTestSupport.h"
+#include "GCommand.h"
 #include "UFontTable.h"
+#include "UMenu.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -194,6 +196,68 @@ TEST(FontTest, FamiliesAndFontTable) {
   EXPECT_EQ(table.getUsedAt(0), first);
   EXPECT_EQ(table.getUsedAt(1), nullptr);
   table.clearUsed();
+}
+
+namespace {
+std::vector<std::string> fontMenuTitles(const UMenu& menu) {
+  std::vector<std::string> titles;
+  for (const UMenuItem* item : menu.getItems()) titles.push_back(item->getTitle().text());
+  return titles;
+}
+} // namespace
+
+// The font menu: the used fonts first, a separator when there are any, then every installed
+// face in the table's order; the filter leaves fonts out of both parts.
+TEST(FontTest, TheFontMenuListsTheUsedFontsThenEveryInstalledFace) {
+  UFontTable& table = UFontTable::get();
+  table.clearUsed();
+  std::vector<std::string> installed;
+  for (int32 i = 0; i < table.getCount(); ++i) installed.push_back(table.getAt(i)->getFaceName());
+  // Two different faces (Windows lists a face once per character set).
+  std::vector<std::string> faces;
+  for (const std::string& face : installed)
+    if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(face);
+  ASSERT_GE(faces.size(), 3u);
+  const std::string second = faces[1], third = faces[2];
+  const auto notSecond = [&](const UFontDesc& f) { return second != f.getFaceName(); };
+  struct Case {
+    const char* name;
+    std::vector<std::string> used;
+    UFontTable::FontFilter filter;
+    std::vector<std::string> expected;
+  };
+  std::vector<std::string> withUsed{third, second, UMenu::kSeparator};
+  withUsed.insert(withUsed.end(), installed.begin(), installed.end());
+  std::vector<std::string> filtered{third, UMenu::kSeparator};
+  for (const std::string& face : installed)
+    if (face != second) filtered.push_back(face);
+  const Case cases[] = {
+      {"nothing used", {}, nullptr, installed},
+      {"two used", {third, second}, nullptr, withUsed},
+      {"two used, one filtered out", {third, second}, notSecond, filtered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.clearUsed();
+    for (const std::string& face : c.used) ASSERT_GE(table.useFont(face.c_str()), 0);
+    UMenu menu("Font");
+    table.fillMenu(menu, c.filter);
+    EXPECT_EQ(fontMenuTitles(menu), c.expected);
+  }
+  table.clearUsed();
+}
+
+TEST(FontTest, AFontCommandFindsTheInstalledFaceOfItsName) {
+  UFontTable& table = UFontTable::get();
+  ASSERT_GT(table.getCount(), 0);
+  const UFontDesc* first = table.getAt(0);
+  const GCommand font("Text Font", first->getFaceName());
+  const GCommand other("Text Size", first->getFaceName());
+  const GCommand unknown("Text Font", "no such face anywhere");
+  EXPECT_EQ(table.findFontForCommand(&font), first);
+  EXPECT_EQ(table.findFontForCommand(&other), nullptr);
+  EXPECT_EQ(table.findFontForCommand(&unknown), nullptr);
+  EXPECT_EQ(table.findFontForCommand(nullptr), nullptr);
 }
 
 TEST(FontTest, DescriptionStreamForm) {

@@ -502,6 +502,140 @@ TEST(MacWindowTest, ActivationByTheSystemMovesTheActiveLook) {
   UController::get().reset();
 }
 
+// Windows that count their activations and deactivations.
+template <class Base>
+class ActivationCounting : public Base {
+public:
+  using Base::Base;
+  bool onActivated() override {
+    ++activations;
+    return Base::onActivated();
+  }
+  bool onDeactivated() override {
+    ++deactivations;
+    return Base::onDeactivated();
+  }
+  int32 activations = 0, deactivations = 0;
+};
+using CountingDocWindow = ActivationCounting<UDocWindow>;
+using CountingPanel = ActivationCounting<UPanel>;
+
+class FrontFocusView : public UView {
+public:
+  explicit FrontFocusView(const URect& frame) : UView(frame, "focus") {}
+  bool wantsFocus() const override { return true; }
+};
+
+// The controller's bring-to-front: a document window behind comes to the front of the
+// document plane active (the one in front deactivated), a collapsed one is expanded, the
+// front one is told it is active again unless it is the modal window, a modal dialog is
+// left alone, and a panel comes in front of the others with the old front panel inactive.
+TEST(MacWindowTest, TheControllerBringsAWindowToTheFrontOfItsPlane) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  c.reset();
+  ASSERT_TRUE(c.initPlatform());
+  auto* back = new CountingDocWindow(URect(100, 100, 300, 250), 0, "back");
+  auto* front = new CountingDocWindow(URect(150, 150, 350, 300), 0, "front");
+  back->show();
+  front->show();
+  front->bringToFront();
+  UDesktop& desktop = UDesktop::get();
+  ASSERT_TRUE(windowtest::runLoopUntil([&] { return desktop.getFrontDocumentWindow() == front; }));
+  WindowRef backNative = static_cast<WindowRef>(back->getNativeHandle());
+  CollapseWindow(backNative, true);
+  windowtest::runLoopFor(30);
+  ASSERT_TRUE(IsWindowCollapsed(backNative));
+  back->activations = back->deactivations = front->activations = front->deactivations = 0;
+
+  EXPECT_TRUE(c.bringWindowToFront(back));
+  EXPECT_EQ(desktop.getFrontDocumentWindow(), back);
+  EXPECT_FALSE(IsWindowCollapsed(backNative));
+  EXPECT_TRUE(IsWindowHilited(backNative));
+  EXPECT_EQ(FrontWindow(), backNative);
+  EXPECT_FALSE(IsWindowHilited(static_cast<WindowRef>(front->getNativeHandle())));
+  EXPECT_GE(back->activations, 1);
+  EXPECT_EQ(front->deactivations, 1);
+
+  // Already in front: told it is active again, the other left as it is.
+  back->activations = 0;
+  EXPECT_TRUE(c.bringWindowToFront(back));
+  EXPECT_EQ(back->activations, 1);
+  EXPECT_EQ(front->deactivations, 1);
+  // The modal window in front is not told again.
+  c.beginModalWindow(back);
+  back->activations = 0;
+  EXPECT_TRUE(c.bringWindowToFront(back));
+  EXPECT_EQ(back->activations, 0);
+  c.endModalWindow(back);
+
+  // A modal dialog is left where it is, and the focus with it.
+  auto* focus = new FrontFocusView(URect(10, 10, 60, 30));
+  back->addView(focus);
+  ASSERT_TRUE(c.setFocusView(focus));
+  auto* modal = new UModalDialog(URect(200, 200, 320, 300), 0, "modal");
+  EXPECT_TRUE(c.bringWindowToFront(modal));
+  EXPECT_EQ(desktop.getFrontDocumentWindow(), back);
+  EXPECT_EQ(c.getFocusView(), focus);
+  EXPECT_EQ(front->deactivations, 1);
+  modal->dropReference();
+  EXPECT_FALSE(c.bringWindowToFront(nullptr));
+
+  auto* panelBack = new CountingPanel(URect(400, 100, 520, 200), 0, "panel back");
+  auto* panelFront = new CountingPanel(URect(420, 120, 540, 220), 0, "panel front");
+  panelBack->show();
+  panelFront->show();
+  desktop.bringToFront(panelFront);
+  ASSERT_EQ(desktop.getFrontPanel(), panelFront);
+  panelFront->setActiveState(true);
+  EXPECT_TRUE(c.bringWindowToFront(panelBack));
+  EXPECT_EQ(desktop.getFrontPanel(), panelBack);
+  EXPECT_EQ(panelFront->getFlags() & UView::kActiveLook, 0u);
+  // The document windows are not touched by a panel.
+  EXPECT_EQ(desktop.getFrontDocumentWindow(), back);
+
+  for (UWindow* w : std::vector<UWindow*>{back, front, panelBack, panelFront}) w->close();
+  windowtest::runLoopFor(30);
+  c.reset();
+}
+
+// Brought to the front, a window gives the focus to its focus view, unless its style keeps
+// the focus where it is or the window manager is restoring a layout.
+TEST(MacWindowTest, AWindowBroughtToTheFrontTakesTheFocusUnlessHeld) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController& c = UController::get();
+  struct Case {
+    const char* name;
+    uint32 style;
+    bool restoring;
+    bool focused;
+  };
+  const Case cases[] = {
+      {"a plain window", 0, false, true},
+      {"a window that keeps the focus away", UWindow::kNoFocusOnFront, false, false},
+      {"while a layout is restored", 0, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.reset();
+    ASSERT_TRUE(c.initPlatform());
+    auto* window = new UDocWindow(URect(100, 100, 300, 250), k.style, "focus");
+    auto* view = new FrontFocusView(URect(10, 10, 60, 30));
+    window->addView(view);
+    window->show();
+    windowtest::runLoopFor(30);
+    c.clearFocus();
+    window->setFocusView(view);
+    c.setLayoutRestoring(k.restoring);
+    EXPECT_TRUE(c.bringWindowToFront(window));
+    EXPECT_EQ(c.getFocusView() == view, k.focused);
+    c.setLayoutRestoring(false);
+    window->close();
+    windowtest::runLoopFor(30);
+  }
+  c.reset();
+}
+
 // The Mac's menu bar is the application's: the window that showed it closes and the bar
 // stays in the menu bar with its menus, and a command chosen there still runs. Before, the
 // closing window took the bar's menus along, and a program whose main window was closed had

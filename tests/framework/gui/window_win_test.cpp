@@ -42,6 +42,24 @@ protected:
   HWND hwnd = nullptr;
 };
 
+// The controller's bring-to-front: a document window behind becomes the active front
+// document window, the one that was in front drawn inactive; a panel's plane is left alone.
+TEST_F(WindowProcTest, TheControllerBringsADocumentWindowToTheFrontActive) {
+  auto* other = new UDocWindow(URect(150, 150, 350, 300), 0, "other");
+  window->show();
+  other->show();
+  UDesktop& desktop = UDesktop::get();
+  desktop.bringToFront(other);
+  other->setActiveState(true);
+  ASSERT_EQ(desktop.getFrontDocumentWindow(), other);
+  EXPECT_TRUE(UController::get().bringWindowToFront(window));
+  EXPECT_EQ(desktop.getFrontDocumentWindow(), window);
+  EXPECT_NE(window->getFlags() & UView::kActiveLook, 0u);
+  EXPECT_EQ(other->getFlags() & UView::kActiveLook, 0u);
+  EXPECT_FALSE(UController::get().bringWindowToFront(nullptr));
+  other->close();
+}
+
 TEST_F(WindowProcTest, OpacityItemsSetTenthsFromOneDownToATenth) {
   struct Case {
     WPARAM item;

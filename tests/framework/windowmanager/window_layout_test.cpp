@@ -2,6 +2,7 @@
 // windows): the states and their order, the front-to-back order, closing what is not part
 // of a layout, scaling to a smaller desktop, and the frames the states give.
 #include "FAttributes.h"
+#include "UController.h"
 #include "UWindowState.h"
 #include "WindowManagerTestSupport.h"
 
@@ -53,6 +54,31 @@ TEST_F(WindowLayoutTest, CaptureCloseRestorePutsEveryWindowBackInItsPlaceAndOrde
   EXPECT_FALSE(find("Editor")->getFlags() & UView::kActiveLook);
   EXPECT_FALSE(manager->isRestoring());
   EXPECT_FALSE(UWindow::isArranging());
+}
+
+// A factory that notes whether the controller knew of the restore when it made its window.
+class RestoreWatchFactory : public TestFactory {
+public:
+  using TestFactory::TestFactory;
+  UWindow* newWindow(int32 context) override {
+    controllerKnew = UController::get().isLayoutRestoring();
+    return TestFactory::newWindow(context);
+  }
+  bool controllerKnew = false;
+};
+
+// While a layout is restored the controller knows it (the windows brought to the front
+// then leave the focus alone); afterwards it does not.
+TEST_F(WindowLayoutTest, TheControllerKnowsWhileALayoutIsRestored) {
+  auto* factory = new RestoreWatchFactory("Watched");
+  open("Watched", URect(100, 120, 500, 420));
+  UWindowLayout layout("Watching");
+  ASSERT_TRUE(layout.capture(0));
+  closeAll();
+  ASSERT_FALSE(UController::get().isLayoutRestoring());
+  ASSERT_TRUE(layout.restore(0));
+  EXPECT_TRUE(factory->controllerKnew);
+  EXPECT_FALSE(UController::get().isLayoutRestoring());
 }
 
 TEST_F(WindowLayoutTest, TheZOrderIsRestoredWhateverOrderTheWindowsOpenIn) {

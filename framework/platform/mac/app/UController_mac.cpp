@@ -163,6 +163,57 @@ void UController::platformExit() {
   UCarbonEventHandler::get().removeApplicationHandlers();
 }
 
+namespace {
+// The window that was in front is drawn inactive and its focus look goes.
+void dimFrontWindow(UWindow* front) {
+  front->setActiveState(false);
+  front->onFocusLost();
+}
+} // namespace
+
+bool UController::bringWindowToFront(UWindow* window) {
+  if (!window) return false;
+  if (window->isTypeOf("UModalDialog")) return true;
+  WindowRef native = static_cast<WindowRef>(window->getNativeHandle());
+  if (native && IsWindowCollapsed(native)) CollapseWindow(native, false);
+  UDesktop& desktop = UDesktop::get();
+  if (window->isTypeOf("UPanel")) {
+    UWindow* front = desktop.getFrontWindowOfPlane2();
+    if (front != window) {
+      if (front) dimFrontWindow(front);
+      if (native) BringToFront(native);
+      desktop.getPlane2()->bringToFront(window);
+    }
+  } else if (window->isTypeOf("UDocWindow") || window->isTypeOf("UDialog")) {
+    UWindow* front = desktop.getFrontDocumentWindow();
+    if (front == window) {
+      if (window != modalWindow_) window->onActivated();
+    } else {
+      if (front) {
+        dimFrontWindow(front);
+        front->onDeactivated();
+      }
+      // In front first: the activation event that ActivateWindow sends then finds the
+      // window in front already and does not deactivate the old one a second time.
+      desktop.getPlane4()->bringToFront(window);
+      if (native) {
+        // Activating alone would leave the window behind the others on the screen.
+        BringToFront(native);
+        ActivateWindow(native, true);
+      }
+      window->onActivated();
+    }
+  } else {
+    // Any other window (a child window among them) comes to the front of its plane, raised
+    // and selected, as the window itself brings itself there.
+    window->bringToFront();
+  }
+  // While a layout is being restored its windows come up without taking the focus.
+  if (!(window->getStyleFlags() & UWindow::kNoFocusOnFront) && !layoutRestoring_)
+    activateWindowFocus(window);
+  return true;
+}
+
 void* UController::getFrameWindow() const { return nullptr; }
 
 // Windows of every mode are top-level windows here: there is no frame window and no

@@ -13,6 +13,7 @@
 #include "UMenu.h"
 #include "UScheme.h"
 #include "UTimer.h"
+#include "UToolTip.h"
 #include "UWindow.h"
 #include "UControllerInstance_win.h"
 #include "UMenuEntryDrawing_win.h"
@@ -568,6 +569,25 @@ uint32 UController::platformTickCount() { return GetTickCount(); }
 
 void UController::platformActivateClient() {
   if (gClient) SetActiveWindow(gClient);
+}
+
+// A document window or dialog joins the front of the document windows: the one that was in
+// front is drawn inactive and loses its focus look (the tooltip of the view under the
+// mouse goes), and the window is drawn active.
+bool UController::bringWindowToFront(UWindow* window) {
+  if (!window) return false;
+  if (window->isTypeOf("UDocWindow") || window->isTypeOf("UDialog")) {
+    UDesktop& desktop = UDesktop::get();
+    UWindow* front = desktop.getFrontDocumentWindow();
+    if (front && front != window) {
+      UToolTipCollection::get().releaseView();
+      front->setActiveState(false);
+      front->onFocusLost();
+    }
+    desktop.getPlane4()->bringToFront(window);
+    window->setActiveState(true);
+  }
+  return true;
 }
 
 void* UController::getFrameWindow() const { return gFrame; }

@@ -19,6 +19,7 @@
 #include "UCarbonEventHandler.h"
 #include "UChildWindow.h"
 #include "IViewServices.h"
+#include "UController.h"
 #include "UDesktop.h"
 #include "UDrawPort.h"
 #include "UDropTarget.h"
@@ -203,7 +204,7 @@ void UChildWindow::createWindow(void* parent) {
                         nullptr);
   UDesktop::get().addWindow(this);
   // The window comes to the front and is activated.
-  bringToFront();
+  UController::get().bringWindowToFront(this);
 }
 
 bool UChildWindow::embedInHost(void* parent) {
@@ -247,7 +248,7 @@ bool UChildWindow::embedInHost(void* parent) {
   hostHandler_ = handler;
   followEmbeddedView();
   UDesktop::get().addWindow(this);
-  bringToFront();
+  UController::get().bringWindowToFront(this);
   return true;
 }
 

@@ -15,7 +15,10 @@
 #include "IViewServices.h"
 #include "UFont.h"
 #include "UTextEdit.h"
+#include "UTextDisplay.h"
 #include "UTextEditCell.h"
+#include "UScheme.h"
+#include "UValue.h"
 #include "UView.h"
 #include "UWindow.h"
 #include <cstring>
@@ -292,8 +295,34 @@ int32 UTextEditCell::nativeSelectionLength() const {
   return r.selEnd > r.selStart ? r.selEnd - r.selStart : 0;
 }
 
+bool UTextEditCell::invalidate() {
+  if (!native_) return false;
+  HIViewSetNeedsDisplay(controlOf(native_), true);
+  return true;
+}
+
 void UTextEditCell::focusNative() {
   if (UWindow* w = owner_ ? owner_->getWindow() : nullptr)
     SetKeyboardFocus(static_cast<WindowRef>(w->getNativeHandle()), controlOf(native_),
                      kControlEditTextPart);
+}
+
+// A double-click field whose value is at its default shows the default's colour, the
+// scheme's "datafielddefault" (looked up once, then kept).
+void UTextDisplay::adjustTextFont(UFont& font) {
+  UValue* value = getValue();
+  int32 standard = 0;
+  if (!(style_ & kDoubleClick) || !value || !value->getDefault(standard) ||
+      standard != value->getValue())
+    return;
+  static UColor colour;
+  static bool looked = false;
+  if (!looked) {
+    if (UScheme* scheme = UScheme::getCurrent()) {
+      constexpr int32 kFieldFore = 13;
+      scheme->getNamedSchemeColor("datafielddefault", kFieldFore, colour);
+      looked = true;
+    }
+  }
+  if (looked) font.setColor(colour);
 }

@@ -494,12 +494,29 @@ void UTextEditorView::onFocusLost() {
   if (c.getCaptureView() == this) c.setCaptureView(nullptr);
 }
 
-bool UTextEditorView::onMouseEnter(const UPoint&) {
-  if (TXNObject txn = editorTxn(engine_)) {
+namespace {
+// The engine shows the cursor for the mouse's place: the I-beam over the text.
+void adjustEditorCursor(void* engine) {
+  if (TXNObject txn = editorTxn(engine)) {
     RgnHandle region = NewRgn();
     TXNAdjustCursor(txn, region);
     DisposeRgn(region);
   }
+}
+} // namespace
+
+bool UTextEditorView::onMouseMove(const UPoint&) {
+  adjustEditorCursor(engine_);
+  return true;
+}
+
+bool UTextEditorView::onMouseEnter(const UPoint&) {
+  adjustEditorCursor(engine_);
+  return true;
+}
+
+bool UTextEditorView::onMouseLeave(const UPoint&) {
+  adjustEditorCursor(engine_);
   return true;
 }
 

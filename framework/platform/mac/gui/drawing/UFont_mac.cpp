@@ -319,6 +319,19 @@ void activateApplicationFonts() {
 }
 } // namespace
 
+// A face that is not installed gets an entry of its own at the end of the used list (font
+// id 0, size 12, style 0), even when an equal one is there, without telling the dependents:
+// the installed list stays as it was built.
+int32 UFontTable::useUnlisted(const UFont& font) {
+  UFontDesc* entry = new (std::nothrow) UFontDesc(0, font.getFaceName());
+  if (!entry) return -1;
+  entry->fontId = 0;
+  const bool added = used_.add(entry);
+  // The used list holds its own reference.
+  entry->dropReference();
+  return added ? used_.count() - 1 : -1;
+}
+
 void UFontTable::build() {
   activateApplicationFonts();
   const char* defaultName = FSystemLanguage::systemIndex() == 3 ? "Osaka" : "Lucida Grande";

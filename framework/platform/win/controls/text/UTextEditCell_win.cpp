@@ -213,3 +213,12 @@ int32 UTextEditCell::nativeSelectionLength() const {
 }
 
 void UTextEditCell::focusNative() { SetFocus(hwndOf(native_)); }
+
+bool UTextEditCell::invalidate() {
+  if (!native_) return false;
+  InvalidateRect(hwndOf(native_), nullptr, TRUE);
+  return true;
+}
+
+// The Windows fields keep the framework's font choice.
+void UTextDisplay::adjustTextFont(UFont&) {}

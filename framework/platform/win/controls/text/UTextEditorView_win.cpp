@@ -387,6 +387,9 @@ bool UTextEditorView::onMouseEnter(const UPoint&) {
   return true;
 }
 
+bool UTextEditorView::onMouseMove(const UPoint&) { return true; }
+bool UTextEditorView::onMouseLeave(const UPoint&) { return true; }
+
 void UTextEditorView::onMoved() {
   if (HWND h = editorHwnd(native_)) {
     UPoint offset;

@@ -81,6 +81,18 @@ void* UFont::createNativeFont() const {
   return CreateFontIndirectA(&lf);
 }
 
+// A face that is not installed joins the installed list, then the used list.
+int32 UFontTable::useUnlisted(const UFont& font) {
+  UFontDesc* entry = new (std::nothrow) UFontDesc(font.getFamily(), font.getFaceName());
+  // A font that cannot be listed has no index.
+  if (!entry) return -1;
+  if (!fonts_.insertSorted(entry)) {
+    entry->dropReference();
+    return -1;
+  }
+  return addUsed(entry);
+}
+
 void UFontTable::build() {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   if (!dc) return;
