@@ -1,5 +1,6 @@
 #include "Environment.h"
 #include "FConsole.h"
+#include "CmString.h"
 #include "FEncryptionKey.h"
 #include "FFileArchive.h"
 #include "FFileStream.h"
@@ -327,7 +328,7 @@ TEST(FEncryptionKey, HexForms) {
   const Case cases[] = {
       {"lower case", "000fabff", true, 4},
       {"capitals", "000FABFF", true, 4},
-      {"odd length", "000fa", false, 0},
+      {"odd length: the last digit is a byte", "000fa", true, 3},
       {"empty", "", true, 0},
   };
   for (const Case& c : cases) {
@@ -339,6 +340,22 @@ TEST(FEncryptionKey, HexForms) {
       EXPECT_TRUE(read.isEqual(&key));
     }
   }
+  // A copy holds the same bytes; an object of another class is equal only to itself.
+  CmObject* copy = key.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->isEqual(&key));
+  EXPECT_TRUE(key.isEqual(copy));
+  copy->release();
+  CmString other("000fabff");
+  EXPECT_FALSE(key.isEqual(&other));
+  FEncryptionKey odd;
+  ASSERT_TRUE(odd.fromHex("000fa", -1));
+  EXPECT_EQ(odd.getData()[2], 0x0a);
+  // An explicit odd length reads nothing beyond it.
+  ASSERT_TRUE(odd.fromHex("abcdef", 3));
+  ASSERT_EQ(odd.getLength(), 2);
+  EXPECT_EQ(odd.getData()[0], 0xab);
+  EXPECT_EQ(odd.getData()[1], 0x0c);
   FEncryptionKey junk;
   ASSERT_TRUE(junk.fromHex("zz01", 4));
   EXPECT_EQ(junk.getData()[0], 0);
