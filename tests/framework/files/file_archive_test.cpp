@@ -241,6 +241,67 @@ TEST(FVFileSystem, FolderReadOnlyAndWritable) {
   EXPECT_EQ(readFile(tmp.at("root/made.txt")), "m");
 }
 
+TEST(FVFileSystem, ReadOnlyRefusesEveryChangeWithoutTouchingTheDisk) {
+  TempFolder tmp("vfs");
+  writeFile(tmp.at("root/a.txt"), "a");
+  writeFile(tmp.at("root/full/f.txt"), "f");
+  FNPath root = tmp.folder("root");
+  FVFileSystem vfs(&root, true);
+  FPath a("\\a.txt", FPath::kFile), b("\\b.txt", FPath::kFile), full("\\full", FPath::kFolder);
+  struct Case {
+    const char* name;
+    bool (*change)(FVFileSystem&, FPath*, FPath*, FPath*);
+  };
+  const Case cases[] = {
+      {"rename", [](FVFileSystem& v, FPath* x, FPath*, FPath*) { return v.rename(x, "b.txt"); }},
+      {"move", [](FVFileSystem& v, FPath* x, FPath* y, FPath*) { return v.move(x, y, false); }},
+      {"copy", [](FVFileSystem& v, FPath* x, FPath* y,
+                  FPath*) { return v.copyFile(x, y, nullptr, nullptr) != nullptr; }},
+      {"delete folder",
+       [](FVFileSystem& v, FPath*, FPath*, FPath* f) { return v.deleteFolder(f, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.change(vfs, &a, &b, &full));
+    EXPECT_EQ(readFile(tmp.at("root/a.txt")), "a");
+    EXPECT_FALSE(fs::exists(tmp.at("root/b.txt")));
+    EXPECT_TRUE(fs::exists(tmp.at("root/full/f.txt")));
+  }
+  vfs.setWritable(true);
+  EXPECT_EQ(vfs.copyFile(&a, &b, nullptr, nullptr), &b);
+  EXPECT_EQ(readFile(tmp.at("root/b.txt")), "a");
+}
+
+namespace {
+int32 gVfsTestFactoryCalls = 0;
+FFileSystem* vfsTestNullFactory(FPath*) {
+  ++gVfsTestFactoryCalls;
+  return nullptr;
+}
+FFileSystem* vfsTestFolderFactory(FPath*) {
+  ++gVfsTestFactoryCalls;
+  return &FNFileSystem::global();
+}
+const FFileType gVfsTestType("Vfs Test Archive", "VFST", "vfst", "vfst", nullptr);
+} // namespace
+
+TEST(FVFileSystem, TheFirstHandlerOfTheTypeDecidesEvenWithoutAFileSystem) {
+  // Handlers stay registered for the run; the made-up type keeps them to this test.
+  static const bool registered = [] {
+    RegisterVfsHandler(&gVfsTestType, vfsTestNullFactory);
+    RegisterVfsHandler(&gVfsTestType, vfsTestFolderFactory);
+    return true;
+  }();
+  (void)registered;
+  TempFolder tmp("vfs");
+  writeFile(tmp.at("pack.vfst"), "?");
+  FNPath pack = tmp.file("pack.vfst");
+  gVfsTestFactoryCalls = 0;
+  FVFileSystem vfs(&pack, true);
+  EXPECT_EQ(gVfsTestFactoryCalls, 1);
+  EXPECT_FALSE(vfs.isValid());
+}
+
 TEST(FVFileSystem, MappingStaysBelowTheRoot) {
   TempFolder tmp("vfs");
   writeFile(tmp.at("root/sub/x.png"), "png");
