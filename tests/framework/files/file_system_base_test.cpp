@@ -86,8 +86,7 @@ public:
       } else {
         const std::string sub = prefix + rest.substr(0, slash + 1);
         bool known = false;
-        for (FPath* entry : entries_)
-          known = known || MemoryFileSystem::keyOf(entry) + "\\" == sub;
+        for (FPath* entry : entries_) known = known || MemoryFileSystem::keyOf(entry) + "\\" == sub;
         if (!known) entries_.push_back(new FPath(sub.c_str(), FPath::kFolder));
       }
     }
@@ -156,8 +155,8 @@ TEST(FFileSystem, CountEntriesCountsFilesAndOnRequestFolders) {
     bool folders, recursive;
     int32 count;
   };
-  for (const Case& c : {Case{false, false, 2}, Case{true, false, 3}, Case{false, true, 3},
-                        Case{true, true, 4}}) {
+  for (const Case& c :
+       {Case{false, false, 2}, Case{true, false, 3}, Case{false, true, 3}, Case{true, true, 4}}) {
     SCOPED_TRACE(testing::Message() << c.folders << c.recursive);
     EXPECT_EQ(memory.countEntries(&top, c.folders, c.recursive), c.count);
   }
