@@ -66,10 +66,10 @@ bool FEncryptionKey::fromHex(const char* text, int32 length) {
   bytes_.setFillSize(0);
   const int32 n = lengthOf(text, length);
   if (n <= 0) return true;
-  // An odd count would take a character beyond the text into its last byte.
-  if (n % 2 != 0) return false;
+  // An odd count makes the last character a byte of its own: nothing beyond the length is
+  // read.
   for (int32 i = 0; i < n; i += 2) {
-    const char pair[3] = {text[i], text[i + 1], 0};
+    const char pair[3] = {text[i], i + 1 < n ? text[i + 1] : '\0', 0};
     unsigned int value = 0;
     if (std::sscanf(pair, "%x", &value) != 1) value = 0;
     if (!bytes_.appendByte(static_cast<char>(value & 0xFF))) {

@@ -36,8 +36,9 @@ public:
   // Each byte as two lower-case digits ("%02x"); an empty key gives the empty text.
   FString& toHex(FString& text) const;
   // Two characters per byte, either letter case; a pair that reads as no number gives a
-  // zero byte. length -1: up to the zero byte. An odd length, a null text or a length of 0
-  // or less leaves the key empty; only the odd length answers false.
+  // zero byte; an odd last character is a byte of its own ("a" gives 0x0a). length -1: up
+  // to the zero byte. A null text or a length of 0 or less leaves the key empty. False only
+  // when memory runs out (key empty).
   bool fromHex(const char* text, int32 length);
   // A key of digits / 2 bytes (rounded up; digits below 1 mean 32) from the system's
   // random source; false (key empty) when the source fails.

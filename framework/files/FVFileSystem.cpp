@@ -224,7 +224,8 @@ bool FVFileSystem::move(FPath* source, FPath* destination, bool update) {
 
 FPath* FVFileSystem::copyFile(FPath* source, FPath* destination, IProgress* progress,
                               int32* error) {
-  if (!target_) return nullptr;
+  // The destination lies in this file system too: copying writes to it.
+  if (!canWrite()) return nullptr;
   Mapped from(*this, source), to(*this, destination);
   if (!from || !to) return nullptr;
   FPath* made = target_->copyFile(from.get(), to.get(), progress, error);

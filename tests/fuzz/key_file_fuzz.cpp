@@ -32,10 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   FEncryptionKey key;
   const bool ok = key.fromHex(text.c_str(), static_cast<int32>(size));
-  if (size % 2 == 1) {
-    if (ok || key.getLength() != 0) std::abort();
-  } else {
-    if (!ok || key.getLength() != static_cast<int32>(size / 2)) std::abort();
+  if (!ok || key.getLength() != static_cast<int32>((size + 1) / 2)) std::abort();
+  if (size % 2 == 0) {
     if (text.find_first_not_of("0123456789abcdef") == std::string::npos) {
       FString back;
       if (text != key.toHex(back).text()) std::abort();

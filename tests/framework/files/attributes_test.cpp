@@ -429,6 +429,46 @@ TEST(FAttributes, ReadFailsCleanlyOnBadInput) {
   }
 }
 
+TEST(FAttributes, ObjectsOfUnknownClassesAreSkippedAndTheReadGoesOn) {
+  ByteVector b;
+  append(b, {4, 0, 0, 0});
+  appendName(b, "gone"); // a stored object of a class nobody registered
+  append(b, {2, 0, 108, 0});
+  appendName(b, "NoSuchClassHere");
+  append(b, {0, 0, 0, 0});
+  appendName(b, "list"); // an object list whose only item is of such a class
+  append(b, {2, 0, 101, 0, 1, 0, 0, 0});
+  appendName(b, "NoSuchClassHere");
+  append(b, {0, 0, 0, 0});
+  appendName(b, "refused"); // a stored object whose nested set cannot be read
+  append(b, {2, 0, 108, 0});
+  appendName(b, "FAttributes");
+  append(b, {1, 0, 0, 0});
+  appendName(b, "t");
+  append(b, {8, 0, 0x11, 0x27, 0, 0}); // a text of 10001 bytes fails the nested read
+  b.resize(b.size() + 10001, 'a');
+  // The failure ends the read; what was read before it stays.
+  FAttributes back;
+  EXPECT_FALSE(readBack(b, back, b.size()));
+  EXPECT_FALSE(back.contains("gone"));
+  EXPECT_EQ(back.getListCount("list"), 0);
+  EXPECT_TRUE(back.contains("list"));
+  EXPECT_FALSE(back.contains("refused"));
+
+  ByteVector ok;
+  append(ok, {2, 0, 0, 0});
+  appendName(ok, "gone");
+  append(ok, {2, 0, 108, 0});
+  appendName(ok, "NoSuchClassHere");
+  append(ok, {0, 0, 0, 0});
+  appendName(ok, "after");
+  append(ok, {1, 0, 5, 0, 0, 0, 0, 0, 0, 0});
+  FAttributes again;
+  EXPECT_TRUE(readBack(ok, again, ok.size()));
+  EXPECT_FALSE(again.contains("gone"));
+  EXPECT_EQ(again.getInt64Value("after"), 5);
+}
+
 TEST(FAttributes, InterfaceAndPointerCellsAreLeftOutOfTheArchiveForm) {
   // Such a cell used to spoil the whole stored set: its kind cannot be read back.
   FAttributes set;

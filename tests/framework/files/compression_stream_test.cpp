@@ -86,6 +86,48 @@ public:
   uint32 getFlags() const override { return 0; }
   int32 opens = 0;
 };
+
+// A decoder that seeks by itself; its seek to 0 can be made to fail.
+class SeekingDecoder : public CountingDecoder {
+public:
+  SeekingDecoder(int32* opens, bool rewindFails)
+      : CountingDecoder(opens), rewindFails_(rewindFails) {}
+  bool canSeek() override { return true; }
+  int64 seek(int64 position, int32 mode) override {
+    lastMode = mode;
+    return position == 0 && rewindFails_ ? -1 : position;
+  }
+  int32 lastMode = -1;
+
+private:
+  bool rewindFails_;
+};
+
+class SeekingEngine : public CountingEngine {
+public:
+  explicit SeekingEngine(bool rewindFails) : rewindFails_(rewindFails) {}
+  FCompressionDecoder* newDecoder() override {
+    decoder = new SeekingDecoder(&opens, rewindFails_);
+    return decoder;
+  }
+  SeekingDecoder* decoder = nullptr;
+
+private:
+  bool rewindFails_;
+};
+
+// Engines of given flags, each under a class id of its own.
+template <uint32 kFlags>
+class FlaggedEngine : public CountingEngine {
+public:
+  void getClassId(FUID& id) const override { id = classId(); }
+  uint32 getFlags() const override { return kFlags; }
+  static FUID classId() { return FUID(0x51, 0x52, 0x53, kFlags); }
+  static CmObject* create() { return new FlaggedEngine; }
+};
+
+CmObject* newNotAnEngine() { return new FMemoryStream; }
+const FUID kNotAnEngineId(0x51, 0x52, 0x53, 0x99);
 } // namespace
 
 TEST(FLzCompressionEngine, HandWorkedLayoutOfARepeatedText) {
@@ -222,6 +264,64 @@ TEST(FCompressionStream, SeekOnADecoderThatCannotSeek) {
   EXPECT_EQ(b, 300 % 256);
   EXPECT_EQ(stream.seek(5, 2), 301); // other modes change nothing
   EXPECT_EQ(stream.seek(-5, 1), 301);
+  engine->release();
+}
+
+TEST(FCompressionStream, ADecoderThatSeeksGivesThePosition) {
+  struct Case {
+    const char* name;
+    bool rewindFails;
+    int32 opensAfterRewind;
+  };
+  for (const Case& c : {Case{"rewind by the decoder", false, 1},
+                        Case{"a failed decoder rewind reopens it", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    SeekingEngine* engine = new SeekingEngine(c.rewindFails);
+    FMemoryStream carrier;
+    FCompressionStream stream(&carrier, engine);
+    ASSERT_TRUE(stream.openForReading(-1));
+    EXPECT_EQ(stream.seek(40, 2), 40);
+    EXPECT_EQ(engine->decoder->lastMode, 2);
+    EXPECT_EQ(stream.tell(), 40);
+    stream.rewind();
+    EXPECT_EQ(stream.tell(), 0);
+    EXPECT_EQ(engine->opens, c.opensAfterRewind);
+    engine->release();
+  }
+}
+
+TEST(FCompressionStream, TheDefaultEngineIsTheFirstWhoseFlagsAreExactlyOne) {
+  WithoutEngines none;
+  FCompressionEngine::registerEngine(kNotAnEngineId, newNotAnEngine);
+  FCompressionEngine::registerEngine(FlaggedEngine<3>::classId(), FlaggedEngine<3>::create);
+  FCompressionEngine::registerEngine(FlaggedEngine<0>::classId(), FlaggedEngine<0>::create);
+  EXPECT_EQ(FCompressionStream::findDefaultEngine(), nullptr);
+  FCompressionEngine::registerEngine(FlaggedEngine<1>::classId(), FlaggedEngine<1>::create);
+  FCompressionEngine* engine = FCompressionStream::findDefaultEngine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(engine->hasClassId(FlaggedEngine<1>::classId()));
+  engine->release();
+  // A stream made by class id keeps only an engine.
+  FMemoryStream carrier;
+  FCompressionStream byId(&carrier, kNotAnEngineId);
+  EXPECT_EQ(byId.getEngine(), nullptr);
+  for (const FUID& id : {kNotAnEngineId, FlaggedEngine<3>::classId(), FlaggedEngine<0>::classId(),
+                         FlaggedEngine<1>::classId()})
+    FCompressionEngine::unregisterEngine(id);
+}
+
+TEST(FCompressionStream, HelpersFailWhenTheTargetTakesLess) {
+  const std::vector<uint8> plain = randomBytes(100000, 7);
+  std::vector<uint8> small(100);
+  FLzCompressionEngine* engine = new FLzCompressionEngine;
+  FMemoryStream source(const_cast<uint8*>(plain.data()), static_cast<int64>(plain.size()));
+  FMemoryStream tooSmall(small.data(), static_cast<int64>(small.size()));
+  EXPECT_FALSE(FCompressionStream::encodeStream(source, tooSmall, engine, 1.0f));
+  const std::vector<uint8> encoded = encode(plain, 1.0f);
+  FMemoryStream encodedSource(const_cast<uint8*>(encoded.data()),
+                              static_cast<int64>(encoded.size()));
+  FMemoryStream tooSmallPlain(small.data(), static_cast<int64>(small.size()));
+  EXPECT_FALSE(FCompressionStream::decodeStream(encodedSource, tooSmallPlain, engine));
   engine->release();
 }
 

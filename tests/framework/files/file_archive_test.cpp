@@ -1,5 +1,6 @@
 #include "Environment.h"
 #include "FConsole.h"
+#include "CmString.h"
 #include "FEncryptionKey.h"
 #include "FFileArchive.h"
 #include "FFileStream.h"
@@ -240,6 +241,67 @@ TEST(FVFileSystem, FolderReadOnlyAndWritable) {
   EXPECT_EQ(readFile(tmp.at("root/made.txt")), "m");
 }
 
+TEST(FVFileSystem, ReadOnlyRefusesEveryChangeWithoutTouchingTheDisk) {
+  TempFolder tmp("vfs");
+  writeFile(tmp.at("root/a.txt"), "a");
+  writeFile(tmp.at("root/full/f.txt"), "f");
+  FNPath root = tmp.folder("root");
+  FVFileSystem vfs(&root, true);
+  FPath a("\\a.txt", FPath::kFile), b("\\b.txt", FPath::kFile), full("\\full", FPath::kFolder);
+  struct Case {
+    const char* name;
+    bool (*change)(FVFileSystem&, FPath*, FPath*, FPath*);
+  };
+  const Case cases[] = {
+      {"rename", [](FVFileSystem& v, FPath* x, FPath*, FPath*) { return v.rename(x, "b.txt"); }},
+      {"move", [](FVFileSystem& v, FPath* x, FPath* y, FPath*) { return v.move(x, y, false); }},
+      {"copy", [](FVFileSystem& v, FPath* x, FPath* y,
+                  FPath*) { return v.copyFile(x, y, nullptr, nullptr) != nullptr; }},
+      {"delete folder",
+       [](FVFileSystem& v, FPath*, FPath*, FPath* f) { return v.deleteFolder(f, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.change(vfs, &a, &b, &full));
+    EXPECT_EQ(readFile(tmp.at("root/a.txt")), "a");
+    EXPECT_FALSE(fs::exists(tmp.at("root/b.txt")));
+    EXPECT_TRUE(fs::exists(tmp.at("root/full/f.txt")));
+  }
+  vfs.setWritable(true);
+  EXPECT_EQ(vfs.copyFile(&a, &b, nullptr, nullptr), &b);
+  EXPECT_EQ(readFile(tmp.at("root/b.txt")), "a");
+}
+
+namespace {
+int32 gVfsTestFactoryCalls = 0;
+FFileSystem* vfsTestNullFactory(FPath*) {
+  ++gVfsTestFactoryCalls;
+  return nullptr;
+}
+FFileSystem* vfsTestFolderFactory(FPath*) {
+  ++gVfsTestFactoryCalls;
+  return &FNFileSystem::global();
+}
+const FFileType gVfsTestType("Vfs Test Archive", "VFST", "vfst", "vfst", nullptr);
+} // namespace
+
+TEST(FVFileSystem, TheFirstHandlerOfTheTypeDecidesEvenWithoutAFileSystem) {
+  // Handlers stay registered for the run; the made-up type keeps them to this test.
+  static const bool registered = [] {
+    RegisterVfsHandler(&gVfsTestType, vfsTestNullFactory);
+    RegisterVfsHandler(&gVfsTestType, vfsTestFolderFactory);
+    return true;
+  }();
+  (void)registered;
+  TempFolder tmp("vfs");
+  writeFile(tmp.at("pack.vfst"), "?");
+  FNPath pack = tmp.file("pack.vfst");
+  gVfsTestFactoryCalls = 0;
+  FVFileSystem vfs(&pack, true);
+  EXPECT_EQ(gVfsTestFactoryCalls, 1);
+  EXPECT_FALSE(vfs.isValid());
+}
+
 TEST(FVFileSystem, MappingStaysBelowTheRoot) {
   TempFolder tmp("vfs");
   writeFile(tmp.at("root/sub/x.png"), "png");
@@ -327,7 +389,7 @@ TEST(FEncryptionKey, HexForms) {
   const Case cases[] = {
       {"lower case", "000fabff", true, 4},
       {"capitals", "000FABFF", true, 4},
-      {"odd length", "000fa", false, 0},
+      {"odd length: the last digit is a byte", "000fa", true, 3},
       {"empty", "", true, 0},
   };
   for (const Case& c : cases) {
@@ -339,6 +401,22 @@ TEST(FEncryptionKey, HexForms) {
       EXPECT_TRUE(read.isEqual(&key));
     }
   }
+  // A copy holds the same bytes; an object of another class is equal only to itself.
+  CmObject* copy = key.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->isEqual(&key));
+  EXPECT_TRUE(key.isEqual(copy));
+  copy->release();
+  CmString other("000fabff");
+  EXPECT_FALSE(key.isEqual(&other));
+  FEncryptionKey odd;
+  ASSERT_TRUE(odd.fromHex("000fa", -1));
+  EXPECT_EQ(odd.getData()[2], 0x0a);
+  // An explicit odd length reads nothing beyond it.
+  ASSERT_TRUE(odd.fromHex("abcdef", 3));
+  ASSERT_EQ(odd.getLength(), 2);
+  EXPECT_EQ(odd.getData()[0], 0xab);
+  EXPECT_EQ(odd.getData()[1], 0x0c);
   FEncryptionKey junk;
   ASSERT_TRUE(junk.fromHex("zz01", 4));
   EXPECT_EQ(junk.getData()[0], 0);

@@ -147,6 +147,36 @@ TEST(FNPath, EqualityIgnoresCase) {
   EXPECT_FALSE(a.isEqual(&plain));
 }
 
+TEST(FNPath, CompareTakesTheFolderFirstThenTheNameIgnoringCase) {
+  struct Case {
+    const char* name;
+    const char* left;
+    const char* right;
+    int32 sign;
+  };
+  const Case cases[] = {
+      {"the folder decides before the name", "/a/z.txt", "/B/a.txt", -1},
+      {"the folder decides the other way", "/b/a.txt", "/A/z.txt", 1},
+      {"same folder: the name", "/a/B.txt", "/A/c.txt", -1},
+      {"equal ignoring case", "/a/X.txt", "/A/x.TXT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FNPath left(nat(c.left).c_str(), FPath::kFile), right(nat(c.right).c_str(), FPath::kFile);
+    const int32 got = left.compare(&right);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign);
+  }
+}
+
+TEST(FNPath, AnEntryInsideAFolderAndItsFoundSize) {
+  FNPath folder(nat("/Data/Sub/").c_str(), FPath::kFolder);
+  FNPath inside("x.txt", folder, FPath::kFile);
+  EXPECT_EQ(nativeOf(inside), nat("/Data/Sub/x.txt"));
+  EXPECT_TRUE(inside.isFile());
+  // No size was found for a path that no folder listing made.
+  EXPECT_EQ(inside.getFoundSize(), 0);
+}
+
 TEST(FNPath, MakeRelativeAndResolve) {
   struct Case {
     const char* name;

@@ -3,6 +3,7 @@
 #include "FBufferPool.h"
 #include "FBufferedStream.h"
 #include "FClassRegistry.h"
+#include "FFileType.h"
 #include "FMemoryStream.h"
 #include "FStreamCounter.h"
 #include "FStreamProxy.h"
@@ -240,6 +241,79 @@ TEST(FBlockStreamReader, LargeRequestReadsWholeBlocksDirectlyAndKeepsTheTail) {
   EXPECT_EQ(static_cast<uint8>(more[0]), 100);
   EXPECT_EQ(reader.seek(0, 2), -1);
   EXPECT_EQ(reader.write("x", 1), 0);
+  inner->release();
+}
+
+TEST(StreamFilters, TakeTheInnerStreamsByteOrderAndPosition) {
+  FMemoryStream* inner = patternStream(100);
+  inner->setByteOrder(1);
+  inner->setFileType(gFileTypeText);
+  inner->seek(30, 0);
+  FStreamProxy proxy(inner, 10, 0);
+  EXPECT_EQ(proxy.getByteOrder(), 1);
+  EXPECT_TRUE(proxy.getFileType().isEqual(&gFileTypeText));
+  FBufferedStream buffered(inner, 16, false, nullptr);
+  EXPECT_EQ(buffered.getByteOrder(), 1);
+  EXPECT_EQ(buffered.tell(), 30);
+  EXPECT_EQ(buffered.getBlockIndex(), 1);
+  FBlockStreamReader reader(inner, 16);
+  EXPECT_EQ(reader.getByteOrder(), 1);
+  EXPECT_EQ(reader.tell(), 30);
+  char c = 0;
+  EXPECT_EQ(buffered.read(&c, 1), 1);
+  EXPECT_EQ(c, 30);
+  inner->release();
+}
+
+namespace {
+class RecordingPositionObserver : public FStreamPositionObserver {
+public:
+  void setPosition(uint32 position) override { positions.push_back(position); }
+  std::vector<uint32> positions;
+};
+} // namespace
+
+TEST(FBufferedStream, ADirectReadSeesPendingChangesAndTheObserverEveryPosition) {
+  FMemoryStream* inner = patternStream(64);
+  FBufferedStream stream(inner, 16, true, nullptr);
+  RecordingPositionObserver observer;
+  stream.setPositionObserver(&observer);
+  stream.seek(4, 0);
+  EXPECT_EQ(stream.write("WX", 2), 2);
+  EXPECT_EQ(inner->getData()[4], 4); // still in the block
+  // With write-behind every read goes straight to the inner stream, after the flush.
+  stream.seek(0, 0);
+  char out[8];
+  EXPECT_EQ(stream.read(out, 8), 8);
+  EXPECT_EQ(std::string(out + 4, 2), "WX");
+  EXPECT_EQ(stream.tell(), 8);
+  EXPECT_EQ(observer.positions, (std::vector<uint32>{4, 6, 0, 8}));
+  stream.setPositionObserver(nullptr);
+  inner->release();
+}
+
+TEST(FBlockStreamReader, SyncAndSeeksOutsideTheBlockGoToTheInnerStream) {
+  CountingStream* inner = new CountingStream;
+  for (int32 i = 0; i < 200; ++i) {
+    const char c = static_cast<char>(i);
+    inner->write(&c, 1);
+  }
+  inner->rewind();
+  FBlockStreamReader reader(inner, 16);
+  char c = 0;
+  EXPECT_EQ(reader.read(&c, 1), 1);
+  EXPECT_EQ(reader.getBlockRest(), 15u);
+  EXPECT_EQ(reader.seek(50, 1), 51); // beyond the block: the inner stream moves
+  EXPECT_EQ(reader.getBlockRest(), 0u);
+  EXPECT_EQ(inner->tell(), 51);
+  EXPECT_EQ(reader.read(&c, 1), 1);
+  EXPECT_EQ(c, 51);
+  inner->seek(120, 0);
+  reader.sync(); // the block is dropped and the position taken from the inner stream
+  EXPECT_EQ(reader.getBlockRest(), 0u);
+  EXPECT_EQ(reader.tell(), 120);
+  EXPECT_EQ(reader.read(&c, 1), 1);
+  EXPECT_EQ(c, 120);
   inner->release();
 }
 
