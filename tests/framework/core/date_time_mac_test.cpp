@@ -1,6 +1,7 @@
 // The Mac bodies of date and time texts over the platform's date utilities.
 #include "CmTime.h"
 #include <Carbon/DateTimeUtils.h>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -101,4 +102,24 @@ TEST(CmTimeMac, ParsedTimes) {
     EXPECT_EQ(time.fromString(c.text), c.ok);
     EXPECT_EQ(time.getValue(), c.ok ? c.clock + static_cast<uint32>(CmTime::zoneOffset()) : 123u);
   }
+}
+
+namespace {
+// In a fresh process: a failed first fill answers false, the next parse fills the cache, and
+// later parses use it. Exits 0 when all of that holds.
+[[noreturn]] void dateCacheFreshProcess() {
+  QxmShimFailDateCacheFills(1);
+  CmDate date(1, 1, 1990);
+  const bool failed = !date.fromString("1/2/2001") && date.getJulian() == JulianDay(1, 1, 1990);
+  const bool retried = date.fromString("1/2/2001") && QxmShimDateCacheFills() == 2;
+  const bool kept = date.fromString("3/4/2002") && QxmShimDateCacheFills() == 2;
+  std::exit(failed && retried && kept ? 0 : 1);
+}
+} // namespace
+
+// The date cache is filled once for the process; a fill that fails answers false, and the
+// next parse fills it again.
+TEST(CmDateMac, TheDateCacheIsFilledOnceAndRetriedAfterAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child runs afresh, cache unfilled
+  EXPECT_EXIT(dateCacheFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
