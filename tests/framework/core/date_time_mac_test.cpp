@@ -123,3 +123,25 @@ TEST(CmDateMac, TheDateCacheIsFilledOnceAndRetriedAfterAFailure) {
   GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child runs afresh, cache unfilled
   EXPECT_EXIT(dateCacheFreshProcess(), ::testing::ExitedWithCode(0), "");
 }
+
+// A time's clock text comes from the time of day alone: 3725 seconds is 1:02:05, and 90000
+// seconds is hour 1 of the next day's clock; the seconds only when asked.
+TEST(CmTimeMac, ClockTextsOfTimeValues) {
+  struct Case {
+    uint32 seconds;
+    bool withSeconds;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {3725, true, "1:02:05 AM"},
+      {3725, false, "1:02 AM"},
+      {90000, true, "1:00:00 AM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const CmTime time(c.seconds + static_cast<uint32>(CmTime::zoneOffset()));
+    FString text;
+    ASSERT_TRUE(time.formatTime(text, c.withSeconds));
+    EXPECT_STREQ(text.text(), c.expected);
+  }
+}
