@@ -117,7 +117,20 @@ void TimeString(long dateTime, unsigned char wantSeconds, Str255 result, Handle)
   toPascal(text, result);
 }
 
+namespace {
+int gDateCacheFailures = 0;
+int gDateCacheFills = 0;
+} // namespace
+
+void QxmShimFailDateCacheFills(int count) { gDateCacheFailures = count; }
+int QxmShimDateCacheFills(void) { return gDateCacheFills; }
+
 OSErr InitDateCache(DateCachePtr theCache) {
+  ++gDateCacheFills;
+  if (gDateCacheFailures > 0) {
+    --gDateCacheFailures;
+    return -108; // memFullErr
+  }
   if (theCache) std::memset(theCache, 0, sizeof(*theCache));
   return 0;
 }

@@ -42,4 +42,9 @@ StringToDateStatus StringToDate(Ptr textPtr, long textLen, DateCachePtr theCache
                                 LongDateRec* dateTime);
 StringToDateStatus StringToTime(Ptr textPtr, long textLen, DateCachePtr theCache, long* lengthUsed,
                                 LongDateRec* dateTime);
+
+// Test hooks of the stand-in: the next `count` cache fills fail (memFullErr); the number of
+// fills asked for so far.
+void QxmShimFailDateCacheFills(int count);
+int QxmShimDateCacheFills(void);
 }

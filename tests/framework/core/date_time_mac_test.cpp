@@ -1,6 +1,7 @@
 // The Mac bodies of date and time texts over the platform's date utilities.
 #include "CmTime.h"
 #include <Carbon/DateTimeUtils.h>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -100,5 +101,47 @@ TEST(CmTimeMac, ParsedTimes) {
     CmTime time(123u);
     EXPECT_EQ(time.fromString(c.text), c.ok);
     EXPECT_EQ(time.getValue(), c.ok ? c.clock + static_cast<uint32>(CmTime::zoneOffset()) : 123u);
+  }
+}
+
+namespace {
+// In a fresh process: a failed first fill answers false, the next parse fills the cache, and
+// later parses use it. Exits 0 when all of that holds.
+[[noreturn]] void dateCacheFreshProcess() {
+  QxmShimFailDateCacheFills(1);
+  CmDate date(1, 1, 1990);
+  const bool failed = !date.fromString("1/2/2001") && date.getJulian() == JulianDay(1, 1, 1990);
+  const bool retried = date.fromString("1/2/2001") && QxmShimDateCacheFills() == 2;
+  const bool kept = date.fromString("3/4/2002") && QxmShimDateCacheFills() == 2;
+  std::exit(failed && retried && kept ? 0 : 1);
+}
+} // namespace
+
+// The date cache is filled once for the process; a fill that fails answers false, and the
+// next parse fills it again.
+TEST(CmDateMac, TheDateCacheIsFilledOnceAndRetriedAfterAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child runs afresh, cache unfilled
+  EXPECT_EXIT(dateCacheFreshProcess(), ::testing::ExitedWithCode(0), "");
+}
+
+// A time's clock text comes from the time of day alone: 3725 seconds is 1:02:05, and 90000
+// seconds is hour 1 of the next day's clock; the seconds only when asked.
+TEST(CmTimeMac, ClockTextsOfTimeValues) {
+  struct Case {
+    uint32 seconds;
+    bool withSeconds;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {3725, true, "1:02:05 AM"},
+      {3725, false, "1:02 AM"},
+      {90000, true, "1:00:00 AM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const CmTime time(c.seconds + static_cast<uint32>(CmTime::zoneOffset()));
+    FString text;
+    ASSERT_TRUE(time.formatTime(text, c.withSeconds));
+    EXPECT_STREQ(text.text(), c.expected);
   }
 }

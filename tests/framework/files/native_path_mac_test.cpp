@@ -2,6 +2,7 @@
 #include "FFileType.h"
 #include "FMemoryStream.h"
 #include "FNPath.h"
+#include "FSystemLanguage.h"
 #include "archive_test_support.h"
 #include <CoreFoundation/CFMore.h>
 #include <CoreServices/Files.h>
@@ -217,4 +218,28 @@ TEST(FNPathMac, AVolumeRecordIsResolvedThroughItsVolumesName) {
     EXPECT_EQ(read.folder().text(), c.folderText);
     EXPECT_EQ(read.getKind(), FPath::kFile);
   }
+}
+
+// A name the framework's text cannot hold (kanji while the language is not Japanese) gives no
+// path from the system's reference forms: the answer is false and the old path stays.
+TEST(FNPathMac, ANameTheFrameworkCannotHoldIsNoPath) {
+  FSystemLanguage language;
+  FSystemLanguage::setOverride(0);
+  TempFolder t;
+  const std::string file = t.text("\xE6\x97\xA5.txt"); // a kanji, then ".txt"
+  writeFile(file, "x");
+  FSRef ref;
+  ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(file.c_str()), &ref, nullptr), noErr);
+  FNPath p("/kept/name", FPath::kFile);
+  EXPECT_FALSE(p.fromFSRef(ref));
+  EXPECT_EQ(native(p), "/kept/name");
+  CFURLRef url = CFURLCreateFromFSRef(nullptr, &ref);
+  ASSERT_NE(url, nullptr);
+  EXPECT_FALSE(p.fromCFURL(url));
+  EXPECT_EQ(native(p), "/kept/name");
+  CFRelease(url);
+  // The same name is a path while the language is Japanese.
+  FSystemLanguage::setOverride(3);
+  EXPECT_TRUE(p.fromFSRef(ref));
+  FSystemLanguage::setOverride(0);
 }

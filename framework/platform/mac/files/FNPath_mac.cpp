@@ -28,6 +28,14 @@ bool specialFolder(OSType type, FString& out) {
   return true;
 }
 
+// A native path in the framework's text; false when it is too long or names a character the
+// framework's encoding cannot hold (a lossy name would name another file).
+bool takeNativeText(const char* text, FString& out) {
+  if (!text || std::strlen(text) > kNativeLimit) return false;
+  out = text;
+  return out.fromUTF8();
+}
+
 bool fromEnvironment(const char* name, FString& out) {
   const char* value = std::getenv(name);
   if (!value || !*value) return false;
@@ -57,10 +65,8 @@ void FNPath::getNativePath(char* buffer) const {
 // A text the framework's encoding cannot hold changes nothing: a lossy name would name
 // another file.
 void FNPath::setNativePath(const char* text) {
-  if (!text) return;
-  if (std::strlen(text) > kNativeLimit) return;
-  FString converted(text);
-  if (!converted.fromUTF8()) return;
+  FString converted;
+  if (!takeNativeText(text, converted)) return;
   if (converted == "/") {
     folderRef() = "/";
     nameRef() = "";
@@ -143,7 +149,10 @@ bool FNPath::toFSRef(FSRef& ref) const {
 
 bool FNPath::fromFSRef(const FSRef& ref) {
   UInt8 native[kNativeBufferSize];
-  if (FSRefMakePath(&ref, native, sizeof native) != noErr) return false;
+  FString probe;
+  if (FSRefMakePath(&ref, native, sizeof native) != noErr ||
+      !takeNativeText(reinterpret_cast<const char*>(native), probe))
+    return false;
   setNativePath(reinterpret_cast<const char*>(native));
   return true;
 }
@@ -180,10 +189,12 @@ CFURLRef FNPath::toCFURL() const {
 bool FNPath::fromCFURL(CFURLRef url) {
   CFStringRef path = url ? CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle) : nullptr;
   if (!path) return false;
-  FString utf8;
+  // A path the framework's text cannot hold is no path: the old one stays.
+  FString utf8, probe;
   const bool taken = utf8.fromCFString(path, kCFStringEncodingUTF8);
   CFRelease(path);
-  if (taken) setNativePath(utf8.text());
+  if (!taken || !takeNativeText(utf8.text(), probe)) return false;
+  setNativePath(utf8.text());
   return true;
 }
 

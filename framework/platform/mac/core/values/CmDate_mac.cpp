@@ -1,5 +1,5 @@
 #include "CmDate.h"
-#include <Carbon/DateTimeUtils.h>
+#include "DateCache_mac.h"
 #include <cstring>
 
 namespace {
@@ -28,13 +28,12 @@ bool CmDate::platformParse(const char* text, int32& day, int32& month, int32& ye
   if (n >= sizeof(buffer)) return false;
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
-  DateCacheRecord cache;
-  InitDateCache(&cache);
+  DateCacheRecord* cache = SharedDateCache();
+  if (!cache) return false;
   LongDateRec fields = {};
   long used = 0;
-  const StringToDateStatus status =
-      StringToDate(buffer, static_cast<long>(n), &cache, &used, &fields);
-  if (status < 0 || status & leftOverChars) return false;
+  // Any status but 0 (text left over, fields out of the usual order, no date) is no date.
+  if (StringToDate(buffer, static_cast<long>(n), cache, &used, &fields) != 0) return false;
   day = fields.day;
   month = fields.month;
   year = fields.year;

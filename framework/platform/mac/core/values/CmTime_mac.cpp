@@ -1,5 +1,5 @@
 #include "CmTime.h"
-#include <Carbon/DateTimeUtils.h>
+#include "DateCache_mac.h"
 #include <cstring>
 #include <ctime>
 
@@ -43,11 +43,11 @@ bool CmTime::platformParse(const char* text, int32& day, int32& month, int32& ye
   if (n >= sizeof(buffer)) return false;
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
-  DateCacheRecord cache;
-  InitDateCache(&cache);
+  DateCacheRecord* cache = SharedDateCache();
+  if (!cache) return false;
   LongDateRec fields = {};
   long used = 0;
-  StringToDateStatus status = StringToDate(buffer, static_cast<long>(n), &cache, &used, &fields);
+  StringToDateStatus status = StringToDate(buffer, static_cast<long>(n), cache, &used, &fields);
   day = month = year = 0;
   long rest = 0;
   if (status >= 0) {
@@ -56,7 +56,7 @@ bool CmTime::platformParse(const char* text, int32& day, int32& month, int32& ye
     year = fields.year;
     rest = used;
   }
-  status = StringToTime(buffer + rest, static_cast<long>(n) - rest, &cache, &used, &fields);
+  status = StringToTime(buffer + rest, static_cast<long>(n) - rest, cache, &used, &fields);
   if (status < 0 || status & leftOverChars) {
     // A date alone is midnight of that day.
     if (day == 0 || status != dateTimeNotFound) return false;
