@@ -1175,3 +1175,21 @@ TEST_F(TreeViewer, SelectingMatchingEntriesCollapsesTheRestAndShowsTheFound) {
   EXPECT_TRUE(t.beta->isExpanded()) << "the found entry's ancestors are expanded";
   EXPECT_GE(v->rowOfEntry(b1), 0);
 }
+
+TEST_F(TreeViewer, ACopyHasTheSameInformerOptionsMarginsAndSelection) {
+  SampleTree t;
+  auto* v = new GTreeViewer(URect(0, 0, 100, 100), t.informer,
+                            GTreeViewerBase::kTypeAhead | GTreeViewerBase::kMultiSelect);
+  v->setMargins(9, 4);
+  v->setFocusEntry(t.a1, false, false);
+  auto* copy = static_cast<GTreeViewer*>(v->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getInformer(), t.informer);
+  EXPECT_EQ(copy->getOptions(), v->getOptions());
+  EXPECT_EQ(copy->rowTop(0), 4);
+  EXPECT_EQ(selected(copy), "a1");
+  ASSERT_NE(copy->getKeySelector(), nullptr) << "type-ahead works in the copy too";
+  EXPECT_NE(copy->getKeySelector(), v->getKeySelector());
+  copy->dropReference();
+  v->dropReference();
+}
