@@ -12,6 +12,7 @@
 #include "UWindow.h"
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 // The viewer the class registry makes: over an empty tree of its own.
@@ -321,6 +322,15 @@ void GTreeViewer::redrawRow(const TreeRowRef& row, bool, bool deferPaint) {
 
 // ---- Focus, the open entry and expansion
 
+namespace {
+// Expands every ancestor of an entry, from the root down, however deep the entry lies.
+void expandAncestorsFromRoot(GTree* tree, GTreeEntry* entry) {
+  std::vector<GTreeEntry*> chain;
+  for (GTreeEntry* a = entry->getParentEntry(); a; a = a->getParentEntry()) chain.push_back(a);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) tree->setExpanded(*it, true);
+}
+} // namespace
+
 void GTreeViewer::setFocusEntry(GTreeEntry* entry, bool collapseOld, bool scroll) {
   if (entry == focusEntry_) return;
   GTree* tree = getTree();
@@ -342,15 +352,10 @@ void GTreeViewer::setFocusEntry(GTreeEntry* entry, bool collapseOld, bool scroll
   } else {
     setOpenEntryValue(nullptr);
   }
-  // The ancestors are expanded from the root down.
-  GTreeEntry* chain[256];
-  int32 n = 0;
-  for (GTreeEntry* a = entry->getParentEntry(); a && n < 256; a = a->getParentEntry())
-    chain[n++] = a;
-  for (int32 i = n - 1; i >= 0; --i) tree->setExpanded(chain[i], true);
-  if (!openEntry_ && n > 0) {
-    setOpenEntryValue(chain[0]);
-    tree->setOpen(chain[0], true);
+  expandAncestorsFromRoot(tree, entry);
+  if (!openEntry_ && entry->getParentEntry()) {
+    setOpenEntryValue(entry->getParentEntry());
+    tree->setOpen(entry->getParentEntry(), true);
   }
   if (GSelection* s = getSelection()) {
     s->removeAll();
@@ -375,11 +380,7 @@ GTreeEntry* GTreeViewer::revealEntry(GTreeEntry* entry, bool keepOpen) {
   }
   setOpenEntryValue(entry);
   tree->setOpen(entry, true);
-  GTreeEntry* chain[256];
-  int32 n = 0;
-  for (GTreeEntry* a = entry->getParentEntry(); a && n < 256; a = a->getParentEntry())
-    chain[n++] = a;
-  for (int32 i = n - 1; i >= 0; --i) tree->setExpanded(chain[i], true);
+  expandAncestorsFromRoot(tree, entry);
   setFocusEntryValue(entry);
   if (GSelection* s = getSelection()) {
     s->setNotify(false);

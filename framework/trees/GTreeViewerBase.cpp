@@ -116,6 +116,8 @@ GTreeViewerBase::GTreeViewerBase(const GTreeViewerBase& other)
   }
   setSelection(selection);
   setFocusEntryValue(other.focusEntry_);
+  // The type-ahead option comes with a selector of the copy's own.
+  if (other.typeAhead_) setTypeAhead(true);
 }
 
 GTreeViewerBase::~GTreeViewerBase() {

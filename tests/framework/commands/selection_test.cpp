@@ -1,6 +1,7 @@
 // The generic editor's selection and rubber band without a display: members by identity,
 // the announcements a viewer hears, and the edges of a band that follow the mouse, turn
 // over and stay inside a limit.
+#include "FClass.h"
 #include "GModel.h"
 #include "GSelection.h"
 #include "GView.h"
@@ -130,4 +131,72 @@ TEST(URubberBand, AnUnmovedPointOnlyDrawsABandThatIsNotShown) {
   EXPECT_EQ(text(r), "10,10,30,20");
   band.erase();
   EXPECT_FALSE(band.isDrawn());
+}
+
+TEST(GSelectionList, ACopyAndAFactoryMadeList) {
+  auto* viewer = new CountingViewer;
+  GSelection* s = viewer->getSelection();
+  auto* a = new GModel("a");
+  auto* b = new GModel("b");
+  s->add(a);
+  s->add(b);
+  s->setNotify(false);
+  auto* copy = static_cast<GSelectionList*>(s->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getViewer(), viewer);
+  EXPECT_FALSE(copy->isNotifying()) << "the flags are copied";
+  EXPECT_EQ(copy->count(), 2);
+  EXPECT_TRUE(copy->contains(a));
+  EXPECT_TRUE(copy->contains(b));
+  EXPECT_EQ(a->getRefCount(), 3) << "the copy holds a reference of its own";
+  copy->dropReference();
+  EXPECT_EQ(a->getRefCount(), 2);
+
+  CmObject* made = GSelectionList::classRecord.createInstance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(static_cast<GSelection*>(made)->getViewer(), nullptr);
+  EXPECT_TRUE(static_cast<GSelection*>(made)->isNotifying()) << "announcing from the start";
+  made->dropReference();
+
+  s->setNotify(true);
+  const int32 before = viewer->told;
+  s->removeAll();
+  EXPECT_EQ(viewer->told, before + 1) << "emptying announces";
+  EXPECT_EQ(s->count(), 0);
+  EXPECT_EQ(a->getRefCount(), 1) << "emptying releases the members";
+  a->dropReference();
+  b->dropReference();
+  viewer->dropReference();
+}
+
+TEST(URubberBand, ALineEndFollowsAndEdgesAreClippedToTheLimit) {
+  UView view(URect(0, 0, 100, 100), nullptr);
+  URubberBand line(&view, URect(10, 10, 10, 10), UPoint(10, 10), URubberBand::kLine);
+  line.setLimit(URect(0, 0, 50, 50));
+  line.track(UPoint(70, 5));
+  URect r;
+  line.getRect(r);
+  EXPECT_EQ(text(r), "10,10,70,5") << "the start stays; the end is the point";
+  line.erase();
+
+  URubberBand band(&view, URect(10, 10, 30, 30), UPoint(30, 30),
+                   URubberBand::kRight | URubberBand::kBottom);
+  band.setLimit(URect(0, 0, 50, 40));
+  band.track(UPoint(90, 90));
+  band.getRect(r);
+  EXPECT_EQ(text(r), "10,10,50,40");
+  auto* copy = static_cast<URubberBand*>(band.clone());
+  ASSERT_NE(copy, nullptr);
+  URect c;
+  copy->getRect(c);
+  EXPECT_EQ(text(c), text(r));
+  EXPECT_EQ(text(copy->getLimit()), "0,0,50,40");
+  EXPECT_EQ(copy->getMode(), band.getMode());
+  EXPECT_TRUE(copy->isDrawn());
+  copy->track(UPoint(90, 90));
+  copy->getRect(c);
+  EXPECT_EQ(text(c), text(r)) << "the last point is copied too: nothing moves";
+  copy->erase();
+  copy->dropReference();
+  band.erase();
 }

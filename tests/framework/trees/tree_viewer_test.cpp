@@ -1038,3 +1038,158 @@ TEST_F(TreeViewer, AStructureChangeResumesTheDrawingItSuspendedOnly) {
   EXPECT_TRUE(window->isDrawingSuspended()) << "the caller's suspension";
   window->setDrawingSuspended(false);
 }
+
+TEST_F(TreeViewer, TheFlagsWordAndTheOptionWordsSetTheOptions) {
+  struct Case {
+    const char* name;
+    uint32 flags;
+    uint32 options;
+  };
+  const Case cases[] = {
+      {"no flags: leaves are shown", 0, 0x1},
+      {"flag 0x1 hides the leaves", 0x1, 0},
+      {"the header and columns-to-end bits are not taken", 0x4 | 0x100, 0x1},
+      {"other bits bit for bit", 0x2 | 0x10 | 0x2000 | 0x10000, 0x12013},
+      {"type-ahead", 0x800, 0x801},
+  };
+  SampleTree t;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* v = new GTreeViewer(URect(0, 0, 100, 100), t.informer, c.flags);
+    EXPECT_EQ(v->getOptions(), c.options);
+    v->dropReference();
+  }
+  struct Words {
+    const char* text;
+    uint32 flags;
+    uint32 expected;
+  };
+  const Words words[] = {
+      {"hideRoot multiSelect", 0x40, 0x52},
+      {"transparent,hideLeaves,rubberSelect", 0, 0x4201},
+      {"", 0x8, 0x8},
+      {nullptr, 0x8, 0x8},
+      {"hiderooted", 0, 0},
+  };
+  for (const Words& w : words) {
+    SCOPED_TRACE(w.text ? w.text : "(none)");
+    EXPECT_EQ(GTreeViewerBase::parseOptions(w.text, w.flags), w.expected);
+  }
+}
+
+TEST_F(TreeViewer, RevealingAnEntryMakesItTheOpenFocusAndOnlySelectedEntry) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "reveal");
+  GTreeViewer* v = c.viewer();
+  GTreeEntry* b1 = t.beta->firstChild();
+  ASSERT_FALSE(t.beta->isExpanded());
+  EXPECT_EQ(v->revealEntry(b1, false), b1);
+  EXPECT_TRUE(t.beta->isExpanded()) << "its ancestors are expanded";
+  EXPECT_TRUE(b1->hasFlag(GTreeEntry::kOpen));
+  EXPECT_STREQ(focusName(v), "b1");
+  EXPECT_EQ(selected(v), "b1");
+  EXPECT_GE(v->rowOfEntry(b1), 0);
+
+  EXPECT_EQ(v->revealEntry(t.a1, false), t.a1);
+  EXPECT_FALSE(b1->hasFlag(GTreeEntry::kOpen)) << "the old open entry loses its mark";
+  EXPECT_FALSE(t.beta->isExpanded()) << "and its ancestors below the root collapse";
+  EXPECT_TRUE(t.tree->getRoot()->isExpanded());
+  EXPECT_EQ(selected(v), "a1");
+
+  EXPECT_EQ(v->revealEntry(nullptr, false), t.a1);
+  EXPECT_EQ(v->revealEntry(b1, true), b1);
+  EXPECT_TRUE(t.alpha->isExpanded()) << "keepOpen leaves the old one's ancestors expanded";
+  EXPECT_TRUE(t.a1->hasFlag(GTreeEntry::kOpen));
+}
+
+TEST_F(TreeViewer, AFocusEntryDeepDownExpandsEveryAncestor) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "deep_focus");
+  GTreeViewer* v = c.viewer();
+  std::vector<GTreeEntry*> chain;
+  GTreeEntry* parent = t.gamma;
+  for (int32 i = 0; i < 300; ++i) {
+    parent = t.tree->addNamedEntry(parent, "level", -1);
+    chain.push_back(parent);
+  }
+  GTreeEntry* deepest = t.leaf(parent, "deepest");
+  v->setFocusEntry(deepest, false, false);
+  for (size_t i = 0; i < chain.size(); ++i) ASSERT_TRUE(chain[i]->isExpanded()) << "level " << i;
+  EXPECT_TRUE(t.gamma->isExpanded());
+  EXPECT_EQ(v->getOpenEntry(), parent) << "the nearest ancestor";
+  EXPECT_EQ(v->rowOfEntry(deepest), v->countRows() - 1);
+
+  chain.back()->setFlag(GTreeEntry::kMayHaveChildren, false);
+  v->setFocusEntry(t.a1, false, false);
+  EXPECT_EQ(v->revealEntry(deepest, true), deepest);
+  for (size_t i = 0; i < chain.size(); ++i) ASSERT_TRUE(chain[i]->isExpanded()) << "level " << i;
+}
+
+TEST_F(TreeViewer, TheFocusMovesToItsParentAndTogglesItsExpansion) {
+  SampleTree t;
+  TreeCanvas c(t.informer, 0, 200, 200, "focus_parent");
+  GTreeViewer* v = c.viewer();
+  v->setFocusEntry(t.a1, false, false);
+  EXPECT_TRUE(v->focusParent());
+  EXPECT_STREQ(focusName(v), "Alpha");
+  EXPECT_EQ(selected(v), "Alpha");
+  EXPECT_TRUE(v->toggleFocusExpanded());
+  EXPECT_FALSE(t.alpha->isExpanded());
+  EXPECT_TRUE(v->toggleFocusExpanded());
+  EXPECT_TRUE(t.alpha->isExpanded());
+  EXPECT_TRUE(v->focusParent());
+  EXPECT_EQ(v->getFocusEntry(), t.tree->getRoot());
+  EXPECT_FALSE(v->toggleFocusExpanded()) << "the root stays expanded";
+  EXPECT_TRUE(t.tree->getRoot()->isExpanded());
+
+  auto* all = new GTreeViewer(URect(0, 0, 100, 100), t.informer, GTreeViewerBase::kExpandAll);
+  all->setFocusEntry(t.alpha, false, false);
+  EXPECT_FALSE(all->toggleFocusExpanded()) << "everything stays expanded";
+  EXPECT_TRUE(t.alpha->isExpanded());
+  all->dropReference();
+  v->setFocusEntry(nullptr, false, false);
+  EXPECT_FALSE(v->focusParent()) << "without a focus entry";
+}
+
+namespace {
+bool nameStartsWithB(GTreeEntry* entry, void* data) {
+  const char* name = static_cast<GTree*>(data)->getEntryName(entry);
+  return name && (name[0] == 'b' || name[0] == 'B');
+}
+bool noEntryMatches(GTreeEntry*, void*) { return false; }
+} // namespace
+
+TEST_F(TreeViewer, SelectingMatchingEntriesCollapsesTheRestAndShowsTheFound) {
+  SampleTree t;
+  TreeCanvas c(t.informer, GTreeViewerBase::kMultiSelect, 200, 200, "select_matching");
+  GTreeViewer* v = c.viewer();
+  GTreeEntry* b1 = t.beta->firstChild();
+  v->setFocusEntry(t.a1, false, false);
+  EXPECT_FALSE(v->selectMatching(noEntryMatches, t.tree));
+  EXPECT_EQ(selected(v), "a1") << "nothing found changes nothing";
+  EXPECT_TRUE(t.alpha->isExpanded());
+  ASSERT_TRUE(v->selectMatching(nameStartsWithB, t.tree));
+  EXPECT_EQ(selected(v), "Beta b1");
+  EXPECT_STREQ(focusName(v), "Beta");
+  EXPECT_FALSE(t.alpha->isExpanded()) << "the tree was collapsed first";
+  EXPECT_TRUE(t.beta->isExpanded()) << "the found entry's ancestors are expanded";
+  EXPECT_GE(v->rowOfEntry(b1), 0);
+}
+
+TEST_F(TreeViewer, ACopyHasTheSameInformerOptionsMarginsAndSelection) {
+  SampleTree t;
+  auto* v = new GTreeViewer(URect(0, 0, 100, 100), t.informer,
+                            GTreeViewerBase::kTypeAhead | GTreeViewerBase::kMultiSelect);
+  v->setMargins(9, 4);
+  v->setFocusEntry(t.a1, false, false);
+  auto* copy = static_cast<GTreeViewer*>(v->clone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getInformer(), t.informer);
+  EXPECT_EQ(copy->getOptions(), v->getOptions());
+  EXPECT_EQ(copy->rowTop(0), 4);
+  EXPECT_EQ(selected(copy), "a1");
+  ASSERT_NE(copy->getKeySelector(), nullptr) << "type-ahead works in the copy too";
+  EXPECT_NE(copy->getKeySelector(), v->getKeySelector());
+  copy->dropReference();
+  v->dropReference();
+}
