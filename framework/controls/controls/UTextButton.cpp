@@ -6,7 +6,11 @@
 
 namespace {
 CmObject* newTextButton() { return new (std::nothrow) UTextButton; }
+UTextButton::DefaultButtonHook gDefaultButtonHook = nullptr;
 } // namespace
+
+void UTextButton::setDefaultButtonHook(DefaultButtonHook hook) { gDefaultButtonHook = hook; }
+UTextButton::DefaultButtonHook UTextButton::getDefaultButtonHook() { return gDefaultButtonHook; }
 
 CM_DEFINE_CLASS(UTextButton, UDialogControl, newTextButton, 0)
 

@@ -11,6 +11,7 @@
 #include <new>
 
 class UTimer;
+class UWindow;
 
 class UTextButton : public UDialogControl {
 public:
@@ -18,6 +19,11 @@ public:
   static constexpr int32 kDefaultOnFocus = 0x1;
   // Width added to the caption's width by sizeToFit.
   static const int32 kCaptionMargin;
+  // How the window of a button that gains the focus with kDefaultOnFocus takes it as its
+  // default button; the dialogs layer connects it (modal dialogs only).
+  using DefaultButtonHook = void (*)(UWindow* window, UTextButton* button);
+  static void setDefaultButtonHook(DefaultButtonHook hook);
+  static DefaultButtonHook getDefaultButtonHook();
 
   UTextButton();
   // The shared value (null: an own integer value 0..100); the caption is the title.

@@ -136,6 +136,19 @@ bool UModalDialog::runModal() {
   return true;
 }
 
+namespace {
+// A button with the option that gains the focus in a modal dialog becomes its default.
+void takeFocusedButtonAsDefault(UWindow* window, UTextButton* button) {
+  if (!window || !window->isTypeOf("UModalDialog")) return;
+  auto* dialog = static_cast<UModalDialog*>(window);
+  if (dialog->getDefaultButton() != button) dialog->setDefaultButton(button);
+}
+
+struct ConnectDefaultOnFocus {
+  ConnectDefaultOnFocus() { UTextButton::setDefaultButtonHook(&takeFocusedButtonAsDefault); }
+} gConnectDefaultOnFocus;
+} // namespace
+
 void UModalDialog::setDefaultButton(UView* button) {
   if (defaultButton_) {
     if (auto* old = static_cast<UControl*>(CmObjectCast("UControl", defaultButton_)))

@@ -2,8 +2,6 @@
 #include "FStandIn.h"
 #include "FClass.h"
 #include "FTerminator.h"
-#include "GCommand.h"
-#include "UMenu.h"
 #include <cstring>
 
 namespace {
@@ -98,23 +96,6 @@ UFontDesc* UFontTable::fontForSetting(const char* name, const char* value) const
   if (!name || !value || std::strcmp(name, "Text Font") != 0) return nullptr;
   const int32 i = indexOf(value);
   return i >= 0 ? getAt(i) : nullptr;
-}
-
-UFontDesc* UFontTable::findFontForCommand(const GCommand* command) const {
-  if (!command) return nullptr;
-  return fontForSetting(command->getCategory().text(), command->getName().text());
-}
-
-void UFontTable::fillMenu(UMenu& menu, const FontFilter& filter) const {
-  auto chosen = [&](const UFontDesc* font) { return font && (!filter || filter(*font)); };
-  for (int32 i = 0; i < used_.count(); ++i) {
-    const UFontDesc* font = getUsedAt(i);
-    if (chosen(font) && fonts_.indexOfEqual(font) >= 0)
-      menu.addCommandItem(font->getFaceName(), 0, nullptr);
-  }
-  if (menu.countItems() > 0) menu.addSeparator();
-  for (int32 i = 0; i < fonts_.count(); ++i)
-    if (chosen(getAt(i))) menu.addCommandItem(getAt(i)->getFaceName(), 0, nullptr);
 }
 
 bool UFontTable::nameEquals(int32 index, const char* name) const {

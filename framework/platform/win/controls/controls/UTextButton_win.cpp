@@ -3,7 +3,6 @@
 #include "FMessage.h"
 #include "IViewServices.h"
 #include "UFont.h"
-#include "UModalDialog.h"
 #include "UScheme.h"
 #include "UTextButton.h"
 #include "UWindow.h"
@@ -79,13 +78,8 @@ bool UTextButton::onMouseDown(const UPoint&) {
 void UTextButton::onFocusGained() {
   if (!getNativeControl()) return;
   // With the option, the modal dialog's default button follows the focus.
-  if (options_ & kDefaultOnFocus) {
-    UWindow* w = getWindow();
-    if (w && w->isTypeOf("UModalDialog")) {
-      auto* dialog = static_cast<UModalDialog*>(w);
-      if (dialog->getDefaultButton() != this) dialog->setDefaultButton(this);
-    }
-  }
+  if (options_ & kDefaultOnFocus)
+    if (DefaultButtonHook hook = getDefaultButtonHook()) hook(getWindow(), this);
   if (getValue()->isEnabled()) SetFocus(hwnd(getNativeControl()));
 }
 
