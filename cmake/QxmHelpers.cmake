@@ -136,8 +136,10 @@ endfunction()
 
 # The large libraries (the framework and the editor toolkit) compile the
 # standard headers their files share once per target, and compile their sources in
-# batches (unity builds: each header a batch includes is read once for the batch). A file
-# whose file-local names cannot share a batch is marked SKIP_UNITY_BUILD_INCLUSION.
+# batches (unity builds: each header a batch includes is read once for the batch). Every
+# file shares a batch: its file-local names are its own (docs/conventions.md). Only a file
+# whose macros or platform headers would change the files after it is marked
+# SKIP_UNITY_BUILD_INCLUSION.
 option(QXM_UNITY "Compile the large libraries as unity builds" ON)
 set(QXM_UNITY_LIB_BATCH 12 CACHE STRING "Files per batch of a large library's unity build")
 # Larger batches did not compile faster on a loaded machine (codegen, not parsing, is most

@@ -13,11 +13,11 @@
 #include <vector>
 
 namespace {
-CmObject* newView() { return new (std::nothrow) UCustomView(); }
-constexpr int32 kContextMenuRequest = 2005;
+CmObject* newCustomView() { return new (std::nothrow) UCustomView(); }
+constexpr int32 kCustomViewContextMenuRequest = 2005;
 } // namespace
 
-CM_DEFINE_CLASS(UCustomView, UView, newView, 0)
+CM_DEFINE_CLASS(UCustomView, UView, newCustomView, 0)
 
 UCustomView::UCustomView(UCustomViewSettings* settings, IController* controller, const URect& frame)
     : UView(frame, nullptr), windowShare_(frame.getWidth(), frame.getHeight()) {
@@ -145,7 +145,7 @@ bool UCustomView::onMouseDown(const UPoint& p) {
 }
 
 int32 UCustomView::handleMessage(FMessage& message) {
-  if (message.isMessage(static_cast<uint32>(kContextMenuRequest))) {
+  if (message.isMessage(static_cast<uint32>(kCustomViewContextMenuRequest))) {
     CmObject* collector = message.getObject("ContextMenu");
     if (collector && settings_ && settings_->isExtended() &&
         !(settings_->style & UCustomViewSettings::kNoMenu) &&

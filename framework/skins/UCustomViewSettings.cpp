@@ -27,21 +27,21 @@
 #include <cstring>
 
 namespace {
-CmObject* newItem() { return new (std::nothrow) UCustomSettingsItem(); }
+CmObject* newSettingsItem() { return new (std::nothrow) UCustomSettingsItem(); }
 CmObject* newExtItem() { return new (std::nothrow) UExtCustomSettingsItem(); }
 CmObject* newGroup() { return new (std::nothrow) UCustomSettingsGroup(); }
 CmObject* newSettings() { return new (std::nothrow) UCustomViewSettings(); }
 CmObject* newExtSettings() { return new (std::nothrow) UExtCustomViewSettings(); }
 CmObject* newFloatingController() { return new (std::nothrow) UFloatingItemController(); }
 
-UIWizard* wizard() {
+UIWizard* settingsWizard() {
   UIWizard* current = UIWizard::getCurrent();
   return current ? current : UIWizard::instance();
 }
 
-const char* translated(const char* text) { return UTranslator::global().translate(text); }
+const char* settingsTranslated(const char* text) { return UTranslator::global().translate(text); }
 
-bool sameName(const FString& a, const char* b) { return b && a.compare(b) == 0; }
+bool sameSettingName(const FString& a, const char* b) { return b && a.compare(b) == 0; }
 
 FCustomSettingsNode* findSettingsNode(UIDescription* description, const char* name) {
   if (!description || !name || !*name) return nullptr;
@@ -64,7 +64,7 @@ UExtCustomSettingsItem* asExt(CmObject* item) {
 
 // Appends the object, which gives its reference to the list (dropped when it cannot).
 template <typename T>
-bool adopt(CmTArray<T*>& list, T* object) {
+bool adoptSetting(CmTArray<T*>& list, T* object) {
   if (!object) return false;
   if (list.add(object)) return true;
   object->dropReference();
@@ -74,7 +74,7 @@ bool adopt(CmTArray<T*>& list, T* object) {
 template <typename T>
 T* findNamed(const CmTArray<T*>& list, const char* name) {
   for (int32 i = 0; i < list.count(); ++i)
-    if (sameName(list.at(i)->name, name)) return list.at(i);
+    if (sameSettingName(list.at(i)->name, name)) return list.at(i);
   return nullptr;
 }
 
@@ -82,24 +82,24 @@ T* findNamed(const CmTArray<T*>& list, const char* name) {
 template <typename T>
 bool cloneInto(CmTArray<T*>& into, const CmTArray<T*>& from) {
   for (int32 i = 0; i < from.count(); ++i)
-    if (!adopt(into, static_cast<T*>(from.at(i)->clone()))) return false;
+    if (!adoptSetting(into, static_cast<T*>(from.at(i)->clone()))) return false;
   return true;
 }
 
 template <typename T>
-void releaseAll(CmTArray<T*>& list) {
+void releaseSettings(CmTArray<T*>& list) {
   for (int32 i = 0; i < list.count(); ++i) list.at(i)->dropReference();
   list.removeAll();
 }
 
-UWindow* windowOf(UView* view) { return view ? view->getWindow() : nullptr; }
+UWindow* settingsWindowOf(UView* view) { return view ? view->getWindow() : nullptr; }
 constexpr const char* kWindowPosKey = "WindowPos";
 
-ICustomViewServices* gServices = nullptr;
+ICustomViewServices* gCustomViewSettingsServices = nullptr;
 IFloatingWindowServices* gWindowServices = nullptr;
 } // namespace
 
-CM_DEFINE_CLASS(UCustomSettingsItem, CmObject, newItem, 0)
+CM_DEFINE_CLASS(UCustomSettingsItem, CmObject, newSettingsItem, 0)
 CM_DEFINE_CLASS(UExtCustomSettingsItem, UCustomSettingsItem, newExtItem, 0)
 CM_DEFINE_CLASS(UCustomSettingsGroup, CmObject, newGroup, 0)
 CM_DEFINE_CLASS(UCustomViewSettings, CmObject, newSettings, 0)
@@ -127,7 +127,7 @@ UCustomSettingsItem::UCustomSettingsItem(const UCustomSettingsItem& other)
       style(other.style) {}
 
 FTemplateNode* UCustomSettingsItem::findTemplate() const {
-  UIDescription* d = wizard() ? wizard()->peekDescription() : nullptr;
+  UIDescription* d = settingsWizard() ? settingsWizard()->peekDescription() : nullptr;
   if (!d) return nullptr;
   if (FTemplateNode* node = d->findTemplate(name.text())) return node;
   return alternative.isEmpty() ? nullptr : d->findTemplate(alternative.text());
@@ -202,8 +202,8 @@ UCustomViewSettings::UCustomViewSettings(const UCustomViewSettings& other)
 }
 
 UCustomViewSettings::~UCustomViewSettings() {
-  releaseAll(items_);
-  releaseAll(variants_);
+  releaseSettings(items_);
+  releaseSettings(variants_);
   if (getTarget()) getTarget()->release();
 }
 
@@ -216,8 +216,10 @@ CmObject* UCustomViewSettings::clone() const {
   return copy;
 }
 
-void UCustomViewSettings::setServices(ICustomViewServices* services) { gServices = services; }
-ICustomViewServices* UCustomViewSettings::getServices() { return gServices; }
+void UCustomViewSettings::setServices(ICustomViewServices* services) {
+  gCustomViewSettingsServices = services;
+}
+ICustomViewServices* UCustomViewSettings::getServices() { return gCustomViewSettingsServices; }
 
 UCustomViewSettings* UCustomViewSettings::create(UIDescription* description,
                                                  const char* settingsName) {
@@ -282,18 +284,18 @@ UCustomViewSettings* UCustomViewSettings::create(UIDescription* description,
 }
 
 UIDescription* UCustomViewSettings::description() const {
-  UIWizard* w = wizard();
+  UIWizard* w = settingsWizard();
   return w ? w->peekDescription() : nullptr;
 }
 
 bool UCustomViewSettings::addItem(UCustomSettingsItem* item) {
   if (item) item->index = static_cast<int16>(items_.count());
-  return adopt(items_, item);
+  return adoptSetting(items_, item);
 }
 
 bool UCustomViewSettings::addVariant(UCustomSettingsItem* item) {
   if (item) item->index = static_cast<int16>(variants_.count());
-  return adopt(variants_, item);
+  return adoptSetting(variants_, item);
 }
 
 UCustomSettingsItem* UCustomViewSettings::findItem(const char* itemName) const {
@@ -313,12 +315,12 @@ void UCustomViewSettings::attach(UView* view, IController* controller, UViewLayo
 
 bool UCustomViewSettings::isItemAvailable(UCustomSettingsItem* item) {
   if (!item || item->condition.isEmpty()) return true;
-  UIWizard* w = wizard();
+  UIWizard* w = settingsWizard();
   return w && w->evaluateCondition(item->condition.text(), this);
 }
 
 UView* UCustomViewSettings::createItemView(UCustomSettingsItem* item, IController* controller) {
-  UIWizard* w = wizard();
+  UIWizard* w = settingsWizard();
   if (!item || !w) return nullptr;
   UView* view = w->createViewFromTemplate(item->name.text(), controller);
   if (!view && !item->alternative.isEmpty())
@@ -340,7 +342,7 @@ void UCustomViewSettings::rebuild() {
   if (!view_) return;
   addReference();
   resetView();
-  UWindow* window = windowOf(view_);
+  UWindow* window = settingsWindowOf(view_);
   bool wasSuspended = false;
   const bool sizeWindow = (style & kSizeWindow) != 0;
   if (window && !sizeWindow) wasSuspended = window->setDrawingSuspended(true);
@@ -517,7 +519,7 @@ bool UCustomViewSettings::restorePreset(CmObject* preset) {
 }
 
 UMenu* UCustomViewSettings::createContextMenu() {
-  auto* menu = new (std::nothrow) UMenu(translated("Customize View"));
+  auto* menu = new (std::nothrow) UMenu(settingsTranslated("Customize View"));
   if (!menu) return nullptr;
   bool allShown = true;
   bool anyItem = false;
@@ -537,9 +539,9 @@ UMenu* UCustomViewSettings::createContextMenu() {
   }
   if (anyItem) {
     (void)menu->addSeparator();
-    if (UMenuItem* showAll = menu->addCommandItem(translated("Show All"), kShowAll, this))
+    if (UMenuItem* showAll = menu->addCommandItem(settingsTranslated("Show All"), kShowAll, this))
       if (allShown) (void)showAll->setEnabled(false);
-    (void)menu->addCommandItem(translated("Default"), kRestoreDefault, this);
+    (void)menu->addCommandItem(settingsTranslated("Default"), kRestoreDefault, this);
   }
   const int32 variants =
       variants_.count() < kMaxMenuVariants ? variants_.count() : kMaxMenuVariants;
@@ -548,20 +550,20 @@ UMenu* UCustomViewSettings::createContextMenu() {
     (void)menu->addCommandItem(variants_.at(i)->title.text(), kFirstVariant + i, this, nullptr,
                                i == currentVariant ? UMenuItem::kChecked : 0);
   }
-  if (gServices && !name.isEmpty()) {
-    int32 presets = gServices->countPresets(name.text());
+  if (gCustomViewSettingsServices && !name.isEmpty()) {
+    int32 presets = gCustomViewSettingsServices->countPresets(name.text());
     if (presets > kMaxMenuPresets) presets = kMaxMenuPresets;
     for (int32 i = 0; i < presets; ++i) {
-      const char* presetName = gServices->getPresetName(name.text(), i);
+      const char* presetName = gCustomViewSettingsServices->getPresetName(name.text(), i);
       if (!presetName) break;
       if (i == 0) (void)menu->addSeparator();
       (void)menu->addCommandItem(presetName, kFirstPreset + i, this);
     }
   }
   UIDescription* d = description();
-  if (gServices && d && d->findTemplate(kSetupTemplate)) {
+  if (gCustomViewSettingsServices && d && d->findTemplate(kSetupTemplate)) {
     (void)menu->addSeparator();
-    (void)menu->addCommandItem(translated("Setup..."), kSetup, this);
+    (void)menu->addCommandItem(settingsTranslated("Setup..."), kSetup, this);
   }
   return menu;
 }
@@ -601,12 +603,13 @@ void UCustomViewSettings::handleMenuCommand(int32 id) {
     setCurrentVariant(id - kFirstVariant);
     rebuild();
   } else if (id >= kFirstPreset && id < kFirstPreset + kMaxMenuPresets) {
-    if (gServices) (void)gServices->restorePreset(this, id - kFirstPreset);
+    if (gCustomViewSettingsServices)
+      (void)gCustomViewSettingsServices->restorePreset(this, id - kFirstPreset);
   } else if (id == kSetup) {
-    if (!gServices) return;
+    if (!gCustomViewSettingsServices) return;
     // The dialog may outlive the view that opened it; the settings stay meanwhile.
     addReference();
-    (void)gServices->runSetupDialog(this, kSetupTemplate);
+    (void)gCustomViewSettingsServices->runSetupDialog(this, kSetupTemplate);
     dropReference();
   }
 }
@@ -637,7 +640,7 @@ UExtCustomViewSettings::~UExtCustomViewSettings() {
   for (int32 i = 0; i < variants_.count(); ++i)
     if (UExtCustomSettingsItem* item = asExt(variants_.at(i)))
       if (item->visibleValue) item->visibleValue->setCommand(nullptr, 0, false);
-  releaseAll(groups_);
+  releaseSettings(groups_);
 }
 
 CmObject* UExtCustomViewSettings::clone() const {
@@ -649,7 +652,9 @@ CmObject* UExtCustomViewSettings::clone() const {
   return copy;
 }
 
-bool UExtCustomViewSettings::addGroup(UCustomSettingsGroup* group) { return adopt(groups_, group); }
+bool UExtCustomViewSettings::addGroup(UCustomSettingsGroup* group) {
+  return adoptSetting(groups_, group);
+}
 
 UCustomSettingsGroup* UExtCustomViewSettings::findGroup(const char* groupName) const {
   return findNamed(groups_, groupName);
@@ -681,7 +686,7 @@ void UExtCustomViewSettings::resetView() {
 
 void UExtCustomViewSettings::saveState() {
   UCustomViewSettings::saveState();
-  UWindow* window = windowOf(view_);
+  UWindow* window = settingsWindowOf(view_);
   if (name.isEmpty() || !window) return;
   if (auto* where = new (std::nothrow) UPoint(window->getPosition()))
     (void)FDefaultPool::get().setObject(name.text(), kWindowPosKey, where, 0);
@@ -689,7 +694,7 @@ void UExtCustomViewSettings::saveState() {
 
 void UExtCustomViewSettings::restoreState() {
   UCustomViewSettings::restoreState();
-  UWindow* window = windowOf(view_);
+  UWindow* window = settingsWindowOf(view_);
   if (name.isEmpty() || !window) return;
   if (CmObject* stored = FDefaultPool::get().getObject(name.text(), kWindowPosKey, "UPoint", 0))
     (void)window->moveTo(*static_cast<UPoint*>(stored));
@@ -732,7 +737,7 @@ bool UExtCustomViewSettings::setGroupedItemVisible(UExtCustomSettingsItem* item,
   if (!target || !static_cast<const CmObject*>(target)->isTypeOf("UCustomGroupView")) return false;
   auto* groupView = static_cast<UCustomGroupView*>(target);
   addReference();
-  UWindow* window = windowOf(view_);
+  UWindow* window = settingsWindowOf(view_);
   const bool wasSuspended = window && window->setDrawingSuspended(true);
   if (show) {
     item->setHidden(false);
@@ -822,7 +827,7 @@ void UExtCustomViewSettings::buildDefaultLayout(URect& content) {
   }
   root->fitDownwards();
   // The grouped layout sizes the window: a maximised one is restored first.
-  if (UWindow* window = windowOf(view_))
+  if (UWindow* window = settingsWindowOf(view_))
     if (window->isMaximized()) (void)window->setMaximized(false);
   if (!view_->addView(root)) {
     root->dropReference();
@@ -999,8 +1004,9 @@ int32 UFloatingItemController::notify(FMessage& message) {
     if (CmObject* collector = message.getObject("ContextMenu"))
       if (static_cast<const CmObject*>(collector)->isTypeOf("UContextMenu")) {
         auto* contextMenu = static_cast<UContextMenu*>(collector);
-        if (gServices && settings_->getOwner())
-          if (UMenu* layouts = gServices->createLayoutsMenu(settings_->getOwner()))
+        if (gCustomViewSettingsServices && settings_->getOwner())
+          if (UMenu* layouts =
+                  gCustomViewSettingsServices->createLayoutsMenu(settings_->getOwner()))
             (void)contextMenu->addItem(layouts);
         if (UMenu* menu = settings_->createContextMenu()) (void)contextMenu->addItem(menu);
       }
@@ -1047,7 +1053,7 @@ UValue* UExtCustomViewSettings::getValue(const char* key) {
 bool UExtCustomViewSettings::testCondition(const char* key) {
   const char* conditionName = key;
   for (int32 i = 0; i < items_.count(); ++i)
-    if (sameName(items_.at(i)->name, conditionName)) return !items_.at(i)->isHidden();
+    if (sameSettingName(items_.at(i)->name, conditionName)) return !items_.at(i)->isHidden();
   return UCustomViewSettings::testCondition(conditionName);
 }
 
@@ -1103,7 +1109,7 @@ bool UExtCustomViewSettings::registerCommands() {
     if (!item || item->command.isEmpty()) continue;
     any = true;
     GCommand* command = manager.findOrAddCommand(category.text(), item->command.text(),
-                                                 translated(item->command.text()));
+                                                 settingsTranslated(item->command.text()));
     if (!command || item->shortcut.isEmpty()) continue;
     bool known = false;
     for (int32 k = 0; k < command->countKeys() && !known; ++k)

@@ -739,7 +739,7 @@ UIDescription* uicompiled::readDescription(UIBinaryContext& c, bool headerOnly) 
 
 namespace {
 // The row length a bitmap of the width and depth has, in 64 bits.
-int64 rowBytesOf(int64 width, int32 depth) {
+int64 compiledDescriptionRowBytesOf(int64 width, int32 depth) {
   int64 bytes = depth == 1 ? (width + 7) / 8 : depth == 4 ? (width + 1) / 2 : depth / 8 * width;
   const int64 a = UDIBitmap::kRowAlignment;
   return (bytes + a - 1) / a * a;
@@ -797,7 +797,7 @@ UDIBitmap* readBitmapRecord(UIBinaryContext& c) {
   if (width <= 0 || height <= 0 || !isBitmapDepth(depth) || depth < 16 || size < 0 ||
       size > c.remaining() || flag > 1)
     return nullptr;
-  const int64 row = rowBytesOf(width, depth);
+  const int64 row = compiledDescriptionRowBytesOf(width, depth);
   const int64 limit = flag == 0 ? size : static_cast<int64>(size) * kMaxExpansion;
   if (row <= 0 || height > limit / row) return nullptr;
   const int64 length = row * height;

@@ -249,7 +249,7 @@ int32 attributeNameIndex(const char* name) {
 } // namespace uikeys
 
 namespace {
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool keywordsIsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The bytes a text holds: a keyword with a byte the text lacks cannot occur in it, which
 // spares most rows of a table the search.
@@ -312,9 +312,9 @@ const char* keywordHit(const char* text, const char* keyword) {
   if (!text || !keyword || !*keyword) return nullptr;
   const char* hit = std::strstr(text, keyword);
   if (!hit) return nullptr;
-  if (hit != text && isLetter(hit[-1])) return nullptr;
+  if (hit != text && keywordsIsLetter(hit[-1])) return nullptr;
   const char after = hit[std::strlen(keyword)];
-  return after == '\0' || !isLetter(after) ? hit : nullptr;
+  return after == '\0' || !keywordsIsLetter(after) ? hit : nullptr;
 }
 
 // Whether the row's occurrence at the hit is part of the occurrence of a longer keyword of
@@ -413,7 +413,7 @@ FString joinKeywords(const FString& first, const FString& second) {
 
 namespace uivalues {
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool keywordsIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
 
 TextCopy::TextCopy(const char* text, int32 length) {
@@ -435,7 +435,7 @@ TextCopy::TextCopy(const char* text, int32 length) {
 bool scanDecimal(const char* text, int32& pos, int32& value) {
   if (!text) return false;
   int32 i = pos;
-  while (isBlank(text[i])) ++i;
+  while (keywordsIsBlank(text[i])) ++i;
   bool negative = false;
   if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
   if (text[i] < '0' || text[i] > '9') return false;
@@ -450,7 +450,7 @@ bool scanDecimal(const char* text, int32& pos, int32& value) {
 bool scanIntOrHex(const char* text, int32& value) {
   if (!text) return false;
   int32 i = 0;
-  while (isBlank(text[i])) ++i;
+  while (keywordsIsBlank(text[i])) ++i;
   if (text[i] != '#') {
     int32 pos = 0;
     return scanDecimal(text, pos, value);
@@ -478,12 +478,12 @@ bool scanList(const char* text, int32* values, int32 count, bool star) {
   int32 pos = 0;
   for (int32 n = 0; n < count; ++n) {
     if (n > 0) {
-      while (isBlank(text[pos])) ++pos;
+      while (keywordsIsBlank(text[pos])) ++pos;
       if (text[pos] != ',') return false;
       ++pos;
     }
     int32 look = pos;
-    while (isBlank(text[look])) ++look;
+    while (keywordsIsBlank(text[look])) ++look;
     if (star && text[look] == '*') {
       values[n] = 2147483647;
       pos = look + 1;
@@ -491,7 +491,7 @@ bool scanList(const char* text, int32* values, int32 count, bool star) {
     }
     if (!scanDecimal(text, pos, values[n])) return false;
   }
-  while (isBlank(text[pos])) ++pos;
+  while (keywordsIsBlank(text[pos])) ++pos;
   return text[pos] == '\0';
 }
 } // namespace uivalues

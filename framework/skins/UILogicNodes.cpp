@@ -68,17 +68,17 @@ bool FConditionNode::writeAttributes(UIAttributeList& list) const {
 namespace {
 using uivalues::saturate;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool logicNodesIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool logicNodesIsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The part of text[0, length) without blanks at either end (a view into the text).
 struct Trimmed {
   Trimmed(const char* from, int32 count) : text(from), length(count) {
-    while (length > 0 && isBlank(*text)) {
+    while (length > 0 && logicNodesIsBlank(*text)) {
       ++text;
       --length;
     }
-    while (length > 0 && isBlank(text[length - 1])) --length;
+    while (length > 0 && logicNodesIsBlank(text[length - 1])) --length;
   }
   bool isEmpty() const { return length == 0; }
   const char* text;
@@ -99,7 +99,7 @@ int32 decimalOf(const char* text) {
 }
 
 // A value of a view node by name: its edges and extent at this moment.
-int64 ownValue(const FViewNode& node, const char* name) {
+int64 logicNodesOwnValue(const FViewNode& node, const char* name) {
   const int64 left = node.getPosition().h, top = node.getPosition().v;
   if (std::strcmp(name, "left") == 0) return left;
   if (std::strcmp(name, "top") == 0) return top;
@@ -126,7 +126,7 @@ int64 definitionValue(const FViewNode& node, const char* name) {
 // read in place (its digits end before the term does); a name is read from a copy.
 bool termValue(const FViewNode& node, const Trimmed& term, int32 depth, int64& out) {
   out = 0;
-  if (!isLetter(term.text[0])) {
+  if (!logicNodesIsLetter(term.text[0])) {
     out = decimalOf(term.text);
     return true;
   }
@@ -134,7 +134,7 @@ bool termValue(const FViewNode& node, const Trimmed& term, int32 depth, int64& o
   const char* t = copy.text();
   const char* dot = std::strchr(t, '.');
   if (!dot) {
-    out = ownValue(node, t);
+    out = logicNodesOwnValue(node, t);
     return true;
   }
   const int32 prefixLength = static_cast<int32>(dot - t);
@@ -153,7 +153,7 @@ bool termValue(const FViewNode& node, const Trimmed& term, int32 depth, int64& o
   FViewNode* other = scope ? scope->findViewNode(prefix.text(), true) : nullptr;
   if (!other) return true;
   if (other != &node && !other->resolveSize(depth + 1)) return false;
-  out = ownValue(*other, rest);
+  out = logicNodesOwnValue(*other, rest);
   return true;
 }
 

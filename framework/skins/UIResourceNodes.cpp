@@ -14,20 +14,20 @@
 #include <cstring>
 
 namespace {
-const char* textOf(const UIAttributeList& list, const char* name) {
+const char* resourceNodesTextOf(const UIAttributeList& list, const char* name) {
   const char* t = list.getAttribute(name);
   return t ? t : "";
 }
 
 // A path with every "/" made "\".
 FString pathOf(const UIAttributeList& list, const char* name) {
-  FString path(textOf(list, name));
+  FString path(resourceNodesTextOf(list, name));
   path.replaceChar('/', '\\');
   return path;
 }
 
 FString translatedOf(const UIAttributeList& list, const char* name) {
-  const char* t = textOf(list, name);
+  const char* t = resourceNodesTextOf(list, name);
   return FString((skinOptions & kSkinTranslate) ? UTranslator::global().translate(t) : t);
 }
 
@@ -53,7 +53,7 @@ FString UIFormatJustify(int32 just) {
 }
 
 bool FCommentNode::readAttributes(const UIAttributeList& list) {
-  name_ = textOf(list, "comment");
+  name_ = resourceNodesTextOf(list, "comment");
   return true;
 }
 
@@ -62,7 +62,7 @@ bool FCommentNode::writeAttributes(UIAttributeList& list) const {
 }
 
 bool FInfoNode::readAttributes(const UIAttributeList& list) {
-  value_ = textOf(list, "value");
+  value_ = resourceNodesTextOf(list, "value");
   return FTagNode::readAttributes(list);
 }
 
@@ -72,7 +72,7 @@ bool FInfoNode::writeAttributes(UIAttributeList& list) const {
 
 bool FIncludeNode::readAttributes(const UIAttributeList& list) {
   name_ = pathOf(list, "file");
-  condition_ = textOf(list, "condition");
+  condition_ = resourceNodesTextOf(list, "condition");
   return true;
 }
 
@@ -154,7 +154,7 @@ bool FDynamicBitmapNode::writeAttributes(UIAttributeList& list) const {
 
 bool FThemeBitmapNode::readAttributes(const UIAttributeList& list) {
   if (!FBitmapNode::readAttributes(list)) return false;
-  group_ = textOf(list, "group");
+  group_ = resourceNodesTextOf(list, "group");
   return true;
 }
 
@@ -233,9 +233,9 @@ FBitmapFontNode::~FBitmapFontNode() { releaseObject(font_); }
 void FBitmapFontNode::setFont(UBitmapFont* font) { holdObject(font_, font); }
 
 bool FBitmapFontNode::readAttributes(const UIAttributeList& list) {
-  bitmap_ = textOf(list, "bitmap");
-  chars_ = textOf(list, "chars");
-  charWidth_ = textOf(list, "charwidth");
+  bitmap_ = resourceNodesTextOf(list, "bitmap");
+  chars_ = resourceNodesTextOf(list, "chars");
+  charWidth_ = resourceNodesTextOf(list, "charwidth");
   return FTagNode::readAttributes(list);
 }
 
@@ -250,7 +250,7 @@ void FShapeNode::setShape(UComplexWindowShape* shape) { holdObject(shape_, shape
 
 bool FAreaNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = resourceNodesTextOf(list, "bitmap");
   list.getPointAttribute("offset", offset_);
   if (const char* attach = list.getAttribute("attach")) attach_ = UIReadAttach(attach);
   return true;
@@ -297,7 +297,7 @@ bool FSizeNode::writeAttributes(UIAttributeList& list) const {
 
 bool FFontNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
-  face_ = textOf(list, "face");
+  face_ = resourceNodesTextOf(list, "face");
   list.readIntAttribute("size", size_);
   if (const char* style = list.getAttribute("style"))
     style_ = static_cast<int16>(parseFlags(style, uikeys::kFontStyle));
@@ -406,7 +406,7 @@ bool FCustomSettingsNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
   title_ = translatedOf(list, "title");
   style_ = parseFlags(list.getAttribute("style"), uikeys::kCustomSettingsOptions);
-  category_ = textOf(list, "category");
+  category_ = resourceNodesTextOf(list, "category");
   return true;
 }
 
@@ -420,11 +420,11 @@ bool FCustomItemNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
   title_ = translatedOf(list, "title");
   style_ = parseFlags(list.getAttribute("style"), uikeys::kCustomItemOptions);
-  group_ = textOf(list, "group");
-  condition_ = textOf(list, "condition");
-  command_ = textOf(list, "command");
-  alternative_ = textOf(list, "alternative");
-  shortcut_ = textOf(list, "shortcut");
+  group_ = resourceNodesTextOf(list, "group");
+  condition_ = resourceNodesTextOf(list, "condition");
+  command_ = resourceNodesTextOf(list, "command");
+  alternative_ = resourceNodesTextOf(list, "alternative");
+  shortcut_ = resourceNodesTextOf(list, "shortcut");
   return true;
 }
 
@@ -438,7 +438,7 @@ bool FCustomItemNode::writeAttributes(UIAttributeList& list) const {
 
 bool FCustomGroupNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
-  parentName_ = textOf(list, "parent");
+  parentName_ = resourceNodesTextOf(list, "parent");
   style_ = parseFlags(list.getAttribute("style"), uikeys::kCustomGroupOptions);
   if (const char* attach = list.getAttribute("attach")) attach_ = UIReadAttach(attach);
   return true;
@@ -463,13 +463,13 @@ bool FColumnListNode::writeAttributes(UIAttributeList& list) const {
 
 bool FColumnNode::readAttributes(const UIAttributeList& list) {
   if (!FTagNode::readAttributes(list)) return false;
-  title_ = textOf(list, "title");
+  title_ = resourceNodesTextOf(list, "title");
   just_ = parseJustify(list.getAttribute("just"), 1);
   list.readIntAttribute("width", width_);
   list.readIntAttribute("minwidth", minWidth_);
   const char* style = list.getAttribute("style");
   style_ = parseChoice(style, uikeys::kColumnKind) | parseFlags(style, uikeys::kColumnOptions);
-  if ((style_ & 0xFFFF) == kBitmapKind) data_ = textOf(list, "bitmap");
+  if ((style_ & 0xFFFF) == kBitmapKind) data_ = resourceNodesTextOf(list, "bitmap");
   return true;
 }
 

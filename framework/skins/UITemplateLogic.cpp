@@ -10,7 +10,7 @@
 namespace {
 CmObject* newVariable() { return new (std::nothrow) UIWizardVariable; }
 UITemplateLogic* gBuilding = nullptr;
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool templateLogicIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
 
 CM_DEFINE_CLASS(UIWizardVariable, CmObject, newVariable, 0)
@@ -45,9 +45,9 @@ bool UITemplateLogic::evaluateCondition(const char* condition, IController* cont
   char pending = 0; // 0 none, '&' AND, '|' OR
   const char* p = condition;
   while (*p) {
-    while (isBlank(*p)) ++p;
+    while (templateLogicIsBlank(*p)) ++p;
     const char* start = p;
-    while (*p && !isBlank(*p)) ++p;
+    while (*p && !templateLogicIsBlank(*p)) ++p;
     if (p == start) break;
     const FString word(start, static_cast<int32>(p - start));
     if (word.compare("NOT") == 0) {

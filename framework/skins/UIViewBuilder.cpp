@@ -61,8 +61,8 @@
 
 namespace {
 // The scheme metrics of default sizes.
-constexpr int32 kButtonHeight = 1;
-constexpr int32 kButtonWidth = 2;
+constexpr int32 kViewBuilderButtonHeight = 1;
+constexpr int32 kViewBuilderButtonWidth = 2;
 constexpr int32 kDataFieldHeight = 3;
 constexpr int32 kDataFieldWidth = 4;
 constexpr int32 kScrollBarWidth = 6;
@@ -183,7 +183,7 @@ UINodeViewMaker UIWizard::getNodeViewMaker(int32 type) {
 bool UIWizard::sizeUnset(const FViewNode& node) { return node.getRect().isEmpty(); }
 
 namespace {
-void fitSuspended(UView* view) { UIWizard::fitToContent(view); }
+void viewBuilderFitSuspended(UView* view) { UIWizard::fitToContent(view); }
 
 UView* schemeControl(int32 kind, const URect& rect, int32 style, UValue* value, const char* title) {
   return UScheme::getCurrent()->createControl(kind, rect, style, value, title);
@@ -293,11 +293,11 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
           rect, value, static_cast<uint32>(static_cast<FAlternateViewNode*>(node)->getStyle()));
       break;
     case FButtonNode::kType:
-      defaultSize(rect, kButtonWidth, kButtonHeight);
+      defaultSize(rect, kViewBuilderButtonWidth, kViewBuilderButtonHeight);
       view = schemeControl(kSchemeTextButton, rect, 0, value, title);
       break;
     case FHelpButtonNode::kType:
-      defaultSize(rect, kButtonWidth, kButtonHeight);
+      defaultSize(rect, kViewBuilderButtonWidth, kViewBuilderButtonHeight);
       view =
           new (std::nothrow) UHelpButton(rect, 0, hasTitle ? title : nullptr,
                                          static_cast<FHelpButtonNode*>(node)->getLocator().text());
@@ -333,7 +333,7 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
           view = new (std::nothrow) UTransparentButton(rect, value, icon, style, nullptr);
         break;
       }
-      defaultSize(rect, kButtonWidth, kButtonHeight);
+      defaultSize(rect, kViewBuilderButtonWidth, kViewBuilderButtonHeight);
       UBitmap* bitmap = bitmapOf(d, s->getBitmap());
       UBitmap* icon = bitmapOf(d, s->getIcon());
       if (icon) {
@@ -342,7 +342,8 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
         break;
       }
       UValue* textValue = controller->getValue(title);
-      if (!textValue && rect.getHeight() == UScheme::getCurrent()->getMetric(kButtonHeight) &&
+      if (!textValue &&
+          rect.getHeight() == UScheme::getCurrent()->getMetric(kViewBuilderButtonHeight) &&
           (style == USwitchBase::kPush || style == USwitchBase::kButton)) {
         view = schemeControl(kSchemeTextButton, rect, 0, value, title);
         break;
@@ -481,14 +482,14 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
       break;
     case FRationalBoxNode::kType: {
       auto* r = static_cast<FRationalBoxNode*>(node);
-      defaultSize(rect, kButtonWidth, kButtonHeight);
+      defaultSize(rect, kViewBuilderButtonWidth, kViewBuilderButtonHeight);
       auto* box = new (std::nothrow) URationalValueBox(rect, r->getStyle(), title, value);
       if (box && r->getJust() != 0) box->setAlignment(r->getJust());
       view = box;
       break;
     }
     case FUpDownBoxNode::kType:
-      defaultSize(rect, kButtonHeight, kButtonHeight);
+      defaultSize(rect, kViewBuilderButtonHeight, kViewBuilderButtonHeight);
       view = new (std::nothrow)
           UUpDownBox(rect, static_cast<FUpDownBoxNode*>(node)->getStyle(), value, title);
       break;
@@ -739,7 +740,7 @@ UView* UIWizard::buildView(UView* parent, FViewNode* node, IController* controll
   }
   if (!node->getTip().isEmpty()) view->setTooltip(substituteVariables(node->getTip().text()));
   if (node->getAttach()) view->setAttachment(static_cast<uint16>(node->getAttach()));
-  if (sizeUnset(*node)) fitSuspended(view);
+  if (sizeUnset(*node)) viewBuilderFitSuspended(view);
   UView* kept = controller->viewCreated(view, node);
   if (kept != view) {
     view->dropReference();

@@ -11,7 +11,7 @@
 using namespace uikeys;
 
 namespace {
-const char* textOf(const UIAttributeList& list, const char* name) {
+const char* viewNodesTextOf(const UIAttributeList& list, const char* name) {
   const char* t = list.getAttribute(name);
   return t ? t : "";
 }
@@ -50,7 +50,7 @@ template class FFlagStyleViewNode<kProgressBarOptions>;
 
 bool FTextAttributeViewNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
-  text_ = textOf(list, attribute_);
+  text_ = viewNodesTextOf(list, attribute_);
   return true;
 }
 
@@ -71,15 +71,15 @@ void FTemplateNode::setWindowShape(UComplexWindowShape* shape) {
 
 bool FTemplateNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
-  background_ = textOf(list, "background");
-  shapeName_ = textOf(list, "shape");
+  background_ = viewNodesTextOf(list, "background");
+  shapeName_ = viewNodesTextOf(list, "shape");
   buttons_ = parseFlags(list.getAttribute("buttons"), kTemplateButtons);
   const char* style = list.getAttribute("style");
   kind_ = parseChoice(style, kTemplateKind);
   style_ = parseFlags(style, kTemplateOptions) | kind_;
   backgroundStyle_ = parseFlags(list.getAttribute("background-style"), kImageOptions);
   list.getRectAttribute("sizelimit", sizeLimit_);
-  help_ = textOf(list, "help");
+  help_ = viewNodesTextOf(list, "help");
   return true;
 }
 
@@ -177,10 +177,10 @@ bool FSwitchNode::readAttributes(const UIAttributeList& list) {
   if (const char* style = list.getAttribute("style"))
     style_ = parseChoice(style, kSwitchMode) | parseFlags(style, kSwitchOptions);
   just_ = parseJustify(list.getAttribute("just"), 0);
-  bitmap_ = textOf(list, "bitmap");
-  icon_ = textOf(list, "icon");
-  blink_ = textOf(list, "blink");
-  for (int32 i = 0; i < 6; ++i) events_[i] = textOf(list, kSwitchEvents[i]);
+  bitmap_ = viewNodesTextOf(list, "bitmap");
+  icon_ = viewNodesTextOf(list, "icon");
+  blink_ = viewNodesTextOf(list, "blink");
+  for (int32 i = 0; i < 6; ++i) events_[i] = viewNodesTextOf(list, kSwitchEvents[i]);
   list.getPointAttribute("offset", offset_);
   return true;
 }
@@ -207,7 +207,7 @@ bool FCheckBoxNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   if (const char* style = list.getAttribute("style"))
     style_ = parseChoice(style, kCheckBoxKind) | parseFlags(style, kCheckBoxOptions);
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   return true;
 }
 
@@ -221,7 +221,7 @@ bool FCheckBoxNode::writeAttributes(UIAttributeList& list) const {
 bool FRadioGroupNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   align_ = parseChoice(list.getAttribute("align"), kRadioGroupAlign);
-  bitmaps_ = textOf(list, "bitmaps");
+  bitmaps_ = viewNodesTextOf(list, "bitmaps");
   list.readIntAttribute("spacing", spacing_);
   return true;
 }
@@ -235,7 +235,7 @@ bool FRadioGroupNode::writeAttributes(UIAttributeList& list) const {
 bool FScrollBarNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   style_ = parseChoice(list.getAttribute("style"), kScrollBarOrientation);
-  bitmaps_ = textOf(list, "bitmaps");
+  bitmaps_ = viewNodesTextOf(list, "bitmaps");
   return true;
 }
 
@@ -249,9 +249,9 @@ bool FSliderNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   const char* style = list.getAttribute("style");
   style_ = parseFlags(style, kSliderOrientation) | parseFlags(style, kSliderOptions);
-  handle_ = textOf(list, "handle");
-  background_ = textOf(list, "background");
-  bitmap_ = textOf(list, "bitmap");
+  handle_ = viewNodesTextOf(list, "handle");
+  background_ = viewNodesTextOf(list, "background");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   list.getPointAttribute("offset", offset_);
   list.getColorAttribute("stripcolor", stripColor_);
   return true;
@@ -271,10 +271,10 @@ bool FKnobNode::readAttributes(const UIAttributeList& list) {
   // The knob mode is the program's, for every knob; it is not a field of the node.
   if (const char* mode = list.getAttribute("knobmode"))
     UKnob::setKnobMode(static_cast<int16>(parseChoice(mode, kKnobMode)));
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   if (bitmap_.isEmpty()) {
-    handle_ = textOf(list, "handle");
-    background_ = textOf(list, "background");
+    handle_ = viewNodesTextOf(list, "handle");
+    background_ = viewNodesTextOf(list, "background");
     list.getPointAttribute("offset", offset_);
   }
   style_ = parseFlags(list.getAttribute("style"), kKnobOptions);
@@ -299,7 +299,7 @@ bool FTextDisplayNode::readAttributes(const UIAttributeList& list) {
   just_ = parseFlags(list.getAttribute("just"), kJustify);
   readBackground(list, background_, backgroundColor_);
   list.readIntAttribute("displaywidth", displayWidth_);
-  units_ = textOf(list, "units");
+  units_ = viewNodesTextOf(list, "units");
   return true;
 }
 
@@ -343,7 +343,7 @@ bool FOptionMenuNode::writeAttributes(UIAttributeList& list) const {
 
 bool FBitmapTextDisplayNode::readAttributes(const UIAttributeList& list) {
   if (!FTextDisplayNode::readAttributes(list)) return false;
-  bitmapFont_ = textOf(list, "bitmapfont");
+  bitmapFont_ = viewNodesTextOf(list, "bitmapfont");
   return true;
 }
 
@@ -353,7 +353,7 @@ bool FBitmapTextDisplayNode::writeAttributes(UIAttributeList& list) const {
 
 bool FImageNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   style_ = parseFlags(list.getAttribute("style"), kImageOptions);
   return true;
 }
@@ -388,8 +388,8 @@ bool FTextViewNode::writeAttributes(UIAttributeList& list) const {
 bool FExpandViewNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   style_ = parseFlags(list.getAttribute("style"), kExpandableOptions);
-  expandTemplate_ = textOf(list, "expandtemplate");
-  id_ = textOf(list, "id");
+  expandTemplate_ = viewNodesTextOf(list, "expandtemplate");
+  id_ = viewNodesTextOf(list, "id");
   return true;
 }
 
@@ -446,11 +446,11 @@ bool FRowColumnNode::writeAttributes(UIAttributeList& list) const {
 
 bool FBitmapScaleNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
-  maximum_ = textOf(list, "maximum");
+  maximum_ = viewNodesTextOf(list, "maximum");
   style_ = parseFlags(list.getAttribute("style"), kBitmapScaleOptions);
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   list.readIntAttribute("segmentsize", segmentSize_);
-  background_ = textOf(list, "background");
+  background_ = viewNodesTextOf(list, "background");
   list.getPointAttribute("offset", offset_);
   return true;
 }
@@ -532,10 +532,10 @@ void FCustomViewNode::resolve() {
 
 bool FScrollDisplayNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
-  bitmapFont_ = textOf(list, "bitmapfont");
+  bitmapFont_ = viewNodesTextOf(list, "bitmapfont");
   step_ = list.getIntAttribute("step", 1);
   distance_ = list.getIntAttribute("distance", 0);
-  modeValue_ = textOf(list, "modeval");
+  modeValue_ = viewNodesTextOf(list, "modeval");
   rate_ = list.getIntAttribute("rate", 0);
   return true;
 }
@@ -571,7 +571,7 @@ bool FTextEditorNode::writeAttributes(UIAttributeList& list) const {
 bool FSeparatorViewNode::readAttributes(const UIAttributeList& list) {
   if (!FViewNode::readAttributes(list)) return false;
   style_ = parseFlags(list.getAttribute("style"), kSeparatorOptions);
-  bitmap_ = textOf(list, "bitmap");
+  bitmap_ = viewNodesTextOf(list, "bitmap");
   list.readIntAttribute("min-topleft", minTopLeft_);
   list.readIntAttribute("min-bottomright", minBottomRight_);
   return true;

@@ -35,13 +35,13 @@ namespace {
 CmObject* newWizard() { return new (std::nothrow) UIWizard; }
 
 UIWizard* gInstance = nullptr;
-UIWizard* gCurrent = nullptr;
+UIWizard* gWizardCurrent = nullptr;
 UITemplateRootHooks gRootHooks;
 
 constexpr const char* kSkinFile = "skin.xml";
 constexpr int32 kUnlimited = 0x7FFFFFFF;
 
-void fitSuspended(UView* view) { UIWizard::fitToContent(view); }
+void wizardFitSuspended(UView* view) { UIWizard::fitToContent(view); }
 
 // The parser's error text and position text.
 void takeErrors(const UIParser& parser, FString& message, FString& position) {
@@ -58,11 +58,11 @@ void takeErrors(const UIParser& parser, FString& message, FString& position) {
 CM_DEFINE_CLASS(UIWizard, CmObject, newWizard, 0)
 
 UIWizard::UIWizard() {
-  if (!gCurrent) gCurrent = this;
+  if (!gWizardCurrent) gWizardCurrent = this;
 }
 
 UIWizard::~UIWizard() {
-  if (gCurrent == this) gCurrent = nullptr;
+  if (gWizardCurrent == this) gWizardCurrent = nullptr;
   if (gInstance == this) gInstance = nullptr;
   if (description_) description_->dropReference();
 }
@@ -84,11 +84,11 @@ struct ConnectLanguageNames {
   ConnectLanguageNames() { UTranslator::setNameDefiner(&defineLanguageName); }
 } gConnectLanguageNames;
 } // namespace
-UIWizard* UIWizard::getCurrent() { return gCurrent; }
+UIWizard* UIWizard::getCurrent() { return gWizardCurrent; }
 
 UIWizard* UIWizard::setCurrent(UIWizard* wizard) {
-  UIWizard* before = gCurrent;
-  gCurrent = wizard;
+  UIWizard* before = gWizardCurrent;
+  gWizardCurrent = wizard;
   return before;
 }
 
@@ -414,7 +414,7 @@ UView* UIWizard::instantiateTemplate(FTemplateNode* node, IController* controlle
   }
   buildChildren(receiver, *node, controller);
   if (rect.isEmpty()) {
-    fitSuspended(root);
+    wizardFitSuspended(root);
     if (rect.left > 0 && rect.top > 0) {
       URect frame = root->getFrame();
       frame.offset(rect.left - frame.left, rect.top - frame.top);
@@ -476,7 +476,7 @@ void UIWizard::buildChildren(UView* parent, const FTagNode& node, IController* c
           UView* view = buildView(parent, viewNode, controller);
           if (!view) break;
           if (!view->isTypeOf("URadioGroup")) buildChildren(view, *child, controller);
-          if (sizeUnset(*viewNode)) fitSuspended(view);
+          if (sizeUnset(*viewNode)) wizardFitSuspended(view);
         } else {
           buildChildren(parent, *child, controller);
         }

@@ -7,8 +7,8 @@
 
 namespace {
 constexpr int32 kOwnColor = 7;
-constexpr int32 kWhite = 1;
-constexpr int32 kBlack = 0;
+constexpr int32 kColorSetPopupWhite = 1;
+constexpr int32 kColorSetPopupBlack = 0;
 } // namespace
 
 CM_DEFINE_CLASS(UColorSetPopup, UOptionPopup, nullptr, 0)
@@ -60,7 +60,8 @@ bool UColorSetPopup::drawSubviews(const URect&) {
         arrow.addPoint(UPoint(dx, dy + 8)) && arrow.addPoint(UPoint(dx, dy))) {
       int32 h = 0, l = 0, s = 0;
       colour.getHLS(h, l, s);
-      const UColor mark = UColor::standard(l < kDarkLightness ? kWhite : kBlack);
+      const UColor mark =
+          UColor::standard(l < kDarkLightness ? kColorSetPopupWhite : kColorSetPopupBlack);
       port.setBrush(UBrush(mark));
       port.setPen(UPen(mark));
       port.fillPolygon(arrow);

@@ -11,7 +11,7 @@
 namespace {
 // Scheme entries: the strip's background, its frames, the text's font, the selection.
 constexpr int32 kBackBrush = 32;
-constexpr int32 kFramePen = 33;
+constexpr int32 kColorSetViewFramePen = 33;
 constexpr int32 kTextFont = 5;
 constexpr int32 kSelectionBrush = 0;
 constexpr int32 kTextFlags = 8;
@@ -77,7 +77,7 @@ bool UColorSetView::drawSubviews(const URect&) {
   // The frame runs just outside the cells, along the pop-up window's outline.
   URect outline = cells_;
   outline.inset(-1);
-  port.setPen(scheme->getPen(kFramePen));
+  port.setPen(scheme->getPen(kColorSetViewFramePen));
   port.frameRect(outline);
   const int32 n = cellCount();
   const int32 w = cells_.getWidth() / n;
@@ -94,7 +94,7 @@ bool UColorSetView::drawSubviews(const URect&) {
   if (!text_.isEmpty()) {
     port.setBrush(scheme->getBrush(kBackBrush));
     port.fillRect(text_);
-    port.setPen(scheme->getPen(kFramePen));
+    port.setPen(scheme->getPen(kColorSetViewFramePen));
     port.frameRect(text_);
     UFont font = scheme->getFont(kTextFont);
     font.setMode(0);

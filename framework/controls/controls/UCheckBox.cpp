@@ -18,17 +18,17 @@ CmObject* newCheckBox() { return new (std::nothrow) UCheckBox; }
 CmObject* newCustomRadioButton() { return new (std::nothrow) UCustomRadioButton; }
 CmObject* newRadioButton() { return new (std::nothrow) URadioButton; }
 
-constexpr int32 kLabelFont = 1;
-constexpr int32 kLabelColour = 20;
-constexpr int32 kLabelColourInactive = 21;
-constexpr int32 kFieldBrush = 12;
+constexpr int32 kCheckBoxLabelFont = 1;
+constexpr int32 kCheckBoxLabelColour = 20;
+constexpr int32 kCheckBoxLabelColourInactive = 21;
+constexpr int32 kCheckBoxFieldBrush = 12;
 constexpr int32 kMarkColour = 13;
 constexpr int32 kMarkPen = 13;
-constexpr int32 kFramePen = 8;
+constexpr int32 kCheckBoxFramePen = 8;
 constexpr int32 kLightPen = 7;
-constexpr int32 kTitleGap = 5;
+constexpr int32 kCheckBoxTitleGap = 5;
 
-UScheme* scheme() { return UScheme::getCurrent(); }
+UScheme* checkBoxScheme() { return UScheme::getCurrent(); }
 } // namespace
 
 CM_DEFINE_CLASS(UCheckBoxBase, UControl, newCheckBoxBase, 0)
@@ -54,11 +54,11 @@ void UCheckBoxBase::setFont(const UFont& font) {
 }
 
 UFont UCheckBoxBase::titleFont() const {
-  UFont f = (checkFlags_ & kOwnFont) ? font_ : scheme()->getFont(kLabelFont);
+  UFont f = (checkFlags_ & kOwnFont) ? font_ : checkBoxScheme()->getFont(kCheckBoxLabelFont);
   if (!getValue()->isEnabled())
-    f.setColor(scheme()->getColor(kLabelColourInactive));
+    f.setColor(checkBoxScheme()->getColor(kCheckBoxLabelColourInactive));
   else if (!(checkFlags_ & kOwnFont))
-    f.setColor(scheme()->getColor(kLabelColour));
+    f.setColor(checkBoxScheme()->getColor(kCheckBoxLabelColour));
   return f;
 }
 
@@ -78,7 +78,7 @@ bool UCheckBoxBase::drawSubviews(const URect&) {
   UDrawDevice::FontMetrics m;
   port.getFontMetrics(m);
   const int32 baseline = m.ascent + (getHeight() - m.descent - m.ascent) / 2;
-  port.drawString(titleString().text(), UPoint(getMarkWidth() + kTitleGap, baseline));
+  port.drawString(titleString().text(), UPoint(getMarkWidth() + kCheckBoxTitleGap, baseline));
   return true;
 }
 
@@ -145,7 +145,7 @@ void UCheckBoxBase::setFocusLook(bool on) {
   URect r;
   port.getStringBounds(titleString().text(), r);
   URect box(0, 0, r.getWidth(), r.getHeight());
-  box.offset(getMarkWidth() + kTitleGap, (getHeight() - r.getHeight()) / 2);
+  box.offset(getMarkWidth() + kCheckBoxTitleGap, (getHeight() - r.getHeight()) / 2);
   UPen pen(0);
   pen.dotted = 10;
   pen.width = 1;
@@ -160,8 +160,9 @@ void UCheckBoxBase::setFocusLook(bool on) {
 bool UCheckBoxBase::sizeToFit(int32, int32) {
   int32 width = getMarkWidth() + 1;
   if (!titleString().isEmpty())
-    width = UFont::getStringWidth(scheme()->getFont(kLabelFont), titleString().text()) +
-            getMarkWidth() + 10;
+    width =
+        UFont::getStringWidth(checkBoxScheme()->getFont(kCheckBoxLabelFont), titleString().text()) +
+        getMarkWidth() + 10;
   if (getFrame().getWidth() == width) return true;
   URect r = getFrame();
   r.right = r.left + width;
@@ -178,7 +179,7 @@ constexpr int32 kBoxElement = UScheme::kDataFieldElement;
 constexpr int32 kPlainBoxElement = UScheme::kSunkenPanelElement;
 
 void drawBox(UDrawPort& port, const URect& box, bool plain) {
-  scheme()->drawElement(port, box, plain ? kPlainBoxElement : kBoxElement, nullptr);
+  checkBoxScheme()->drawElement(port, box, plain ? kPlainBoxElement : kBoxElement, nullptr);
 }
 
 int32 roundHalfUp(double x) { return static_cast<int32>(std::floor(x + 0.5)); }
@@ -199,7 +200,7 @@ void UCustomCheckBox::drawMark(UDrawPort& port) {
   if (getValue()->getValue() == getValue()->getMin()) return;
   URect r = box;
   r.inset(3);
-  port.setPen(scheme()->getPen(kMarkPen));
+  port.setPen(checkBoxScheme()->getPen(kMarkPen));
   const int32 x = roundHalfUp((3.0 * r.left + r.right) / 4.0);
   const int32 q = r.bottom - 3;
   const int32 y = roundHalfUp((r.top + q - 1) / 2.0);
@@ -217,7 +218,7 @@ void UCrossBox::drawMark(UDrawPort& port) {
   if (getValue()->getValue() == getValue()->getMin()) return;
   URect r = box;
   r.inset(3);
-  UScheme::drawCross(port, r, scheme()->getColor(kMarkColour));
+  UScheme::drawCross(port, r, checkBoxScheme()->getColor(kMarkColour));
 }
 
 void UCustomRadioButton::drawMark(UDrawPort& port) {
@@ -225,8 +226,8 @@ void UCustomRadioButton::drawMark(UDrawPort& port) {
   const int32 t = markTop(kMarkSize);
   const URect box(0, t, kMarkSize, t + kMarkSize);
   const bool plain = !getValue()->isEnabled() || isPressed();
-  port.setBrush(plain ? getBackgroundBrush() : scheme()->getBrush(kFieldBrush));
-  port.setPen(scheme()->getPen(kFramePen));
+  port.setBrush(plain ? getBackgroundBrush() : checkBoxScheme()->getBrush(kCheckBoxFieldBrush));
+  port.setPen(checkBoxScheme()->getPen(kCheckBoxFramePen));
   port.fillEllipse(box);
   // The lower right part lit again.
   URect oldClip;
@@ -234,14 +235,14 @@ void UCustomRadioButton::drawMark(UDrawPort& port) {
   URect lit = box;
   lit.offset(3, 3);
   port.setClipRect(lit);
-  port.setPen(scheme()->getPen(kLightPen));
+  port.setPen(checkBoxScheme()->getPen(kLightPen));
   port.frameEllipse(box);
   port.setClipRect(oldClip);
   if (getValue()->getValue() == getValue()->getMin()) return;
   URect dot = box;
   dot.inset(4);
-  port.setPen(scheme()->getPen(kFramePen));
-  port.setBrush(scheme()->getBrush(isPressed() ? kFieldBrush : kMarkColour));
+  port.setPen(checkBoxScheme()->getPen(kCheckBoxFramePen));
+  port.setBrush(checkBoxScheme()->getBrush(isPressed() ? kCheckBoxFieldBrush : kMarkColour));
   port.fillEllipse(dot);
 }
 

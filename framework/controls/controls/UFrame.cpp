@@ -7,21 +7,21 @@
 #include <new>
 
 namespace {
-CmObject* newFrame() { return new (std::nothrow) UFrame; }
-constexpr int32 kLabelFont = 1;
+CmObject* newUFrame() { return new (std::nothrow) UFrame; }
+constexpr int32 kFrameLabelFont = 1;
 constexpr int32 kFrameInset = 2;
-constexpr int32 kTitleGap = 4;
+constexpr int32 kFrameTitleGap = 4;
 
 bool titled(int32 kind) { return kind == UFrame::kDialogFrame || kind == UFrame::kGroupFrame; }
 
 int32 titleHeight(const UScheme* scheme, const char* title) {
   URect measured;
-  UFont::measureText(scheme->getFont(kLabelFont), title, measured);
+  UFont::measureText(scheme->getFont(kFrameLabelFont), title, measured);
   return measured.getHeight();
 }
 } // namespace
 
-CM_DEFINE_CLASS(UFrame, UView, newFrame, 0)
+CM_DEFINE_CLASS(UFrame, UView, newUFrame, 0)
 
 UFrame::UFrame() : brush_(UScheme::getCurrent()->getBrush(UScheme::kWindowBack)) {}
 
@@ -81,7 +81,7 @@ void UFrame::fitBoundsToFrame() {
     return;
   }
   if (titled(kind_) && !titleString().isEmpty()) {
-    bounds_ = URect(kFrameInset, titleHeight(getScheme(), titleString().text()) + kTitleGap,
+    bounds_ = URect(kFrameInset, titleHeight(getScheme(), titleString().text()) + kFrameTitleGap,
                     w - kFrameInset, h - kFrameInset);
     return;
   }

@@ -10,9 +10,9 @@
 
 namespace {
 CmObject* newLabel() { return new (std::nothrow) ULabel; }
-constexpr int32 kLabelFont = 1;
-constexpr int32 kLabelColour = 20;
-constexpr int32 kMessageFont = 6;
+constexpr int32 kLabelLabelFont = 1;
+constexpr int32 kLabelLabelColour = 20;
+constexpr int32 kLabelMessageFont = 6;
 constexpr int32 kMessageColour = 13;
 
 // The label of the pop-up's text messages: the scheme's large data font in the data field
@@ -21,7 +21,7 @@ UView* makeMessageLabel(const char* text) {
   auto* label = new (std::nothrow) ULabel(URect(0, 0, 1, 1), text, 0, ULabel::kSizeToText);
   if (!label) return nullptr;
   UScheme* scheme = UScheme::getCurrent();
-  UFont font = scheme->getFont(kMessageFont);
+  UFont font = scheme->getFont(kLabelMessageFont);
   font.setColor(scheme->getColor(kMessageColour));
   label->setFont(font);
   return label;
@@ -35,8 +35,8 @@ CM_DEFINE_CLASS(ULabel, UView, newLabel, 0)
 ULabel::ULabel(const URect& frame, const char* text, int32 alignment, int32 options)
     : UView(frame, text), alignment_(alignment), options_(options) {
   UScheme* scheme = UScheme::getCurrent();
-  font_ = scheme->getFont(kLabelFont);
-  font_.setColor(scheme->getColor(kLabelColour));
+  font_ = scheme->getFont(kLabelLabelFont);
+  font_.setColor(scheme->getColor(kLabelLabelColour));
   if (options_ & kSizeToText) sizeToFit(0, 0);
 }
 

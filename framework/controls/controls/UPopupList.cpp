@@ -6,10 +6,10 @@
 
 namespace {
 // Scheme entries: the list's font and background.
-constexpr int32 kListFont = 5;
+constexpr int32 kPopupListFont = 5;
 constexpr int32 kListBrush = 12;
-constexpr int32 kBlack = 0;
-constexpr int32 kWhite = 1;
+constexpr int32 kPopupListBlack = 0;
+constexpr int32 kPopupListWhite = 1;
 } // namespace
 
 UPopupList::UPopupList(int32 width, int32 height, std::vector<FString> rows, int32 selected)
@@ -22,16 +22,16 @@ bool UPopupList::draw(const URect&) {
   UScheme* scheme = UScheme::getCurrent();
   port.setBrush(scheme->getBrush(kListBrush));
   port.fillRect(getSizeRect());
-  UFont font = scheme->getFont(kListFont);
+  UFont font = scheme->getFont(kPopupListFont);
   font.setMode(0);
   // The rows that fit the list's height are shown.
   for (int32 i = 0; i < count() && i * kRowHeight < getHeight(); ++i) {
     const URect r(0, i * kRowHeight, getWidth(), (i + 1) * kRowHeight);
     if (i == selected_) {
-      port.setBrushColor(kBlack);
+      port.setBrushColor(kPopupListBlack);
       port.fillRect(r);
     }
-    font.setColor(UColor::standard(i == selected_ ? kWhite : kBlack));
+    font.setColor(UColor::standard(i == selected_ ? kPopupListWhite : kPopupListBlack));
     port.setFont(font);
     port.drawStringInRect(rows_[static_cast<size_t>(i)].text(), r, UTextLayout::kLeft, 3);
   }

@@ -23,7 +23,7 @@ CmObject* newRibbonSlider() { return new (std::nothrow) URibbonSlider; }
 
 int16 gSliderMode = 0;
 
-int32 sign(int32 x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); }
+int32 sliderSign(int32 x) { return x < 0 ? -1 : (x > 0 ? 1 : 0); }
 
 void drawBitmapPart(UDrawDevice& port, UBitmap* bitmap, const URect& source,
                     const URect& destination) {
@@ -359,11 +359,11 @@ void USlider::ramp(const UPoint& click, float trackLength, int32 grab) {
   for (;;) {
     const int32 current = value->getValue() - minimum;
     const int32 target = pointToValue(p, trackLength, false, current, grab);
-    const int32 direction = sign(target - current);
+    const int32 direction = sliderSign(target - current);
     if (direction == 0) break;
     const bool fine = (IViewServices::get().getModifierFlags() & IViewServices::kShift) != 0;
     int32 next = current + direction * (fine ? slow : fast);
-    if (sign(target - next) != direction) next = target;
+    if (sliderSign(target - next) != direction) next = target;
     value->setValueNotifying(next + minimum);
     URect h;
     int32 l = 0;

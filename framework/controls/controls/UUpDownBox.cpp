@@ -12,10 +12,10 @@
 namespace {
 CmObject* newUpDownBox() { return new (std::nothrow) UUpDownBox; }
 
-constexpr int32 kFaceBrush = 0;
+constexpr int32 kUpDownBoxFaceBrush = 0;
 constexpr int32 kFlatBrush = 38;
 
-UScheme* scheme() { return UScheme::getCurrent(); }
+UScheme* upDownBoxScheme() { return UScheme::getCurrent(); }
 } // namespace
 
 CM_DEFINE_CLASS(UUpDownBox, UControl, newUpDownBox, 0)
@@ -89,14 +89,14 @@ void UUpDownBox::drawTriangle(UDrawPort& port, Direction d, int32 f, const UPoin
 
 void UUpDownBox::drawElement(UDrawPort& port, int32 element, const URect& r) {
   if (r.getWidth() <= 0 || r.getHeight() <= 0) return;
-  scheme()->drawElement(port, r, element, nullptr);
+  upDownBoxScheme()->drawElement(port, r, element, nullptr);
 }
 
 bool UUpDownBox::drawSubviews(const URect&) {
   if (style_ & kTransparent) return true;
   UDrawPort port(this);
   const bool flat = (style_ & kFlat) != 0;
-  const UBrush& face = scheme()->getBrush(flat ? kFlatBrush : kFaceBrush);
+  const UBrush& face = upDownBoxScheme()->getBrush(flat ? kFlatBrush : kUpDownBoxFaceBrush);
   if (style_ & (kUpDown | kLeftRight)) {
     const bool vertical = (style_ & kUpDown) != 0;
     // The first half is the upper one ("updown") or the left one ("leftright").

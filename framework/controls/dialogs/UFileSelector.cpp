@@ -20,16 +20,18 @@ UTranslatableString kInDirectory = {"In directory:", 0};
 
 CmObject* newFileSelector() { return new (std::nothrow) UFileSelector(); }
 
-void defaultLocationHook() { UFileSelector::addDefaultLocation(); }
-bool registerDefaultLocation() {
-  FDefaultPool::addLoadHook(defaultLocationHook);
+void fileSelectorDefaultLocationHook() { UFileSelector::addDefaultLocation(); }
+bool fileSelectorRegisterDefaultLocation() {
+  FDefaultPool::addLoadHook(fileSelectorDefaultLocationHook);
   return true;
 }
-FInitializer gFileSelectorInitializer(registerDefaultLocation, "UFileSelector", nullptr);
+FInitializer gFileSelectorInitializer(fileSelectorRegisterDefaultLocation, "UFileSelector",
+                                      nullptr);
 
 // The file system's selectors run these dialogs: the first chosen path, with a reference
 // of its own for the caller.
-FNPath* runSelector(int32 kind, const char* title, const FFileType* type, FNPath* start) {
+FNPath* fileSelectorRunSelector(int32 kind, const char* title, const FFileType* type,
+                                FNPath* start) {
   UFileSelector selector(kind, title, type, start);
   if (selector.run() < 1) return nullptr;
   FNPath* chosen = selector.getSelectedPath(0);
@@ -37,7 +39,7 @@ FNPath* runSelector(int32 kind, const char* title, const FFileType* type, FNPath
   return chosen;
 }
 struct ConnectFileSystemSelectors {
-  ConnectFileSystemSelectors() { FNFileSystem::setSelectorRunner(&runSelector); }
+  ConnectFileSystemSelectors() { FNFileSystem::setSelectorRunner(&fileSelectorRunSelector); }
 } gConnectFileSystemSelectors;
 
 const FFileType* typeIn(const CmLinkedList* types, int32 index) {

@@ -8,7 +8,7 @@
 #include <new>
 
 namespace {
-constexpr int32 kPreviewWidth = 200, kPreviewHeight = 150;
+constexpr int32 kGraphicFileSelectorPreviewWidth = 200, kGraphicFileSelectorPreviewHeight = 150;
 
 // The graphic types (not owned by the list: the handler registry keeps them).
 CmLinkedList* graphicTypes(bool writableOnly) {
@@ -18,7 +18,7 @@ CmLinkedList* graphicTypes(bool writableOnly) {
 }
 
 // The chosen path, with a reference of the caller's own.
-FNPath* runSelector(UFileSelector* selector) {
+FNPath* graphicFileSelectorRunSelector(UFileSelector* selector) {
   if (!selector) return nullptr;
   FNPath* chosen = selector->run() > 0 ? selector->getSelectedPath(0) : nullptr;
   if (chosen) chosen->addReference();
@@ -32,8 +32,8 @@ UFileSelector* NewGraphicOpenSelector(const char* title, bool withPreview) {
       new (std::nothrow) UFileSelector(UFileSelector::kOpenFile, title, types, 0, nullptr);
   if (types) types->dropReference();
   if (selector && withPreview) {
-    if (auto* preview =
-            new (std::nothrow) UImagePreview(URect(0, 0, kPreviewWidth, kPreviewHeight))) {
+    if (auto* preview = new (std::nothrow) UImagePreview(
+            URect(0, 0, kGraphicFileSelectorPreviewWidth, kGraphicFileSelectorPreviewHeight))) {
       selector->setAddedWindow(preview);
       preview->dropReference();
     }
@@ -61,14 +61,14 @@ UFileSelector* NewGraphicSaveSelector(const char* title, FPath* startFolder) {
 
 FNPath* SelectGraphicFileToOpen(const char* title, bool withPreview) {
   UFileSelector* selector = NewGraphicOpenSelector(title, withPreview);
-  FNPath* chosen = runSelector(selector);
+  FNPath* chosen = graphicFileSelectorRunSelector(selector);
   if (selector) selector->dropReference();
   return chosen;
 }
 
 FNPath* SelectGraphicFileToSave(const char* title, FPath* startFolder, int32* chosenType) {
   UFileSelector* selector = NewGraphicSaveSelector(title, startFolder);
-  FNPath* chosen = runSelector(selector);
+  FNPath* chosen = graphicFileSelectorRunSelector(selector);
   if (chosenType) *chosenType = chosen ? selector->getSelectedType() : -1;
   if (selector) selector->dropReference();
   return chosen;

@@ -16,14 +16,14 @@ namespace {
 CmObject* newOptionMenu() { return new (std::nothrow) UOptionMenu; }
 
 // Scheme entries.
-constexpr int32 kLabelFont = 1;
-constexpr int32 kSmallLabelFont = 2;
-constexpr int32 kFieldBorder = 5;
-constexpr int32 kLabelColour = 20;
-constexpr int32 kLabelColourInactive = 21;
-constexpr int32 kListWidthMetric = 6;
+constexpr int32 kOptionMenuLabelFont = 1;
+constexpr int32 kOptionMenuSmallLabelFont = 2;
+constexpr int32 kOptionMenuFieldBorder = 5;
+constexpr int32 kOptionMenuLabelColour = 20;
+constexpr int32 kOptionMenuLabelColourInactive = 21;
+constexpr int32 kOptionMenuListWidthMetric = 6;
 // Built-in colours.
-constexpr int32 kBlack = 0;
+constexpr int32 kOptionMenuBlack = 0;
 constexpr int32 kGray60 = 8;
 // The arrow glyphs: left, right, up, down; three segments (from, to) around the centre.
 struct Segment {
@@ -36,7 +36,7 @@ constexpr Segment kArrows[4][3] = {
     {{-2, -1, 3, -1}, {-1, 0, 2, 0}, {0, 1, 1, 1}},
 };
 
-UScheme* scheme() { return UScheme::getCurrent(); }
+UScheme* optionMenuScheme() { return UScheme::getCurrent(); }
 
 // Mutes a value while it steps through its states and puts the state back afterwards.
 class StateWalk {
@@ -151,9 +151,11 @@ bool UOptionMenu::sizeToFit(int32, int32) {
   if (titleString().isEmpty() || (style_ & kCommandMenu)) return true;
   fitBoundsToFrame();
   const bool led = (style_ & kLed) != 0;
-  const UFont& f = scheme()->getFont(led ? kSmallLabelFont : kLabelFont);
+  const UFont& f =
+      optionMenuScheme()->getFont(led ? kOptionMenuSmallLabelFont : kOptionMenuLabelFont);
   int32 needed = UFont::getStringWidth(f, titleString().text()) + getWidth() + 4 + arrowWidth();
-  if (style_ & kBorder) needed += led ? 1 : 2 * scheme()->getMetric(kFieldBorder);
+  if (style_ & kBorder)
+    needed += led ? 1 : 2 * optionMenuScheme()->getMetric(kOptionMenuFieldBorder);
   const URect& frame = getFrame();
   if (frame.getWidth() == needed) return true;
   URect r = frame;
@@ -182,9 +184,10 @@ void UOptionMenu::getText(FTypes::String& text) const {
 const UFont& UOptionMenu::getTextFont() {
   if (!(style_ & kRollover)) return UTextDisplay::getTextFont();
   const bool enabled = getValue()->isEnabled();
-  rolloverFont_ = (ownLook_ & kOwnFont) ? font_ : scheme()->getFont(kLabelFont);
+  rolloverFont_ = (ownLook_ & kOwnFont) ? font_ : optionMenuScheme()->getFont(kOptionMenuLabelFont);
   if (!enabled || !(ownLook_ & kOwnFont))
-    rolloverFont_.setColor(scheme()->getColor(enabled ? kLabelColour : kLabelColourInactive));
+    rolloverFont_.setColor(optionMenuScheme()->getColor(enabled ? kOptionMenuLabelColour
+                                                                : kOptionMenuLabelColourInactive));
   rolloverFont_.setMode(0);
   return rolloverFont_;
 }
@@ -261,8 +264,9 @@ void UOptionMenu::popupList(UValue* value, const UPoint& where) {
     }
   }
   const UPoint at(where.h + popupSize_.left, where.v + popupSize_.top);
-  const int32 row = UPopupList::show(width + scheme()->getMetric(kListWidthMetric), height,
-                                     std::move(rows), selected, at);
+  const int32 row =
+      UPopupList::show(width + optionMenuScheme()->getMetric(kOptionMenuListWidthMetric), height,
+                       std::move(rows), selected, at);
   if (row < 0) return;
   if (byItems)
     value->setValueNotifying(ids[static_cast<size_t>(row)]);
@@ -429,14 +433,14 @@ URect UOptionMenu::arrowBox() const {
   }
   URect box(bounds_.right, bounds_.top, bounds_.right + arrowWidth(), bounds_.bottom);
   if ((style_ & kBorder) && !small) {
-    const int32 out = scheme()->getMetric(kFieldBorder) - 1;
+    const int32 out = optionMenuScheme()->getMetric(kOptionMenuFieldBorder) - 1;
     box.top -= out;
     box.right += out;
     box.bottom += out;
     // The dialog scheme's box comes back in by one on those three edges; any other
     // scheme's only at the top.
     box.top += 1;
-    if (scheme() == UScheme::getDialogScheme()) {
+    if (optionMenuScheme() == UScheme::getDialogScheme()) {
       box.right -= 1;
       box.bottom -= 1;
     }
@@ -465,13 +469,13 @@ void UOptionMenu::drawArrowBox(UDrawDevice& port, const URect& area) {
   } else {
     // The scheme's raised panel, its flat button while the menu is open.
     const bool open = isMenuOpen();
-    scheme()->drawElement(
+    optionMenuScheme()->drawElement(
         port, box, open ? UScheme::kFlatButtonElement : UScheme::kRaisedPanelElement, nullptr);
     if (!open) box.right -= 1;
     if (enabled)
-      port.setPenColor(kBlack);
+      port.setPenColor(kOptionMenuBlack);
     else
-      port.setPen(scheme()->getPen(kLabelColourInactive));
+      port.setPen(optionMenuScheme()->getPen(kOptionMenuLabelColourInactive));
   }
   drawArrow(port, box, 3);
 }
@@ -492,10 +496,10 @@ bool UOptionMenu::draw(const URect& update) {
         port.lineTo(UPoint(wide.right, wide.top));
       } else {
         URect frame = wide;
-        frame.inset(-scheme()->getMetric(kFieldBorder));
-        scheme()->drawElement(port, frame,
-                              enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
-                              nullptr);
+        frame.inset(-optionMenuScheme()->getMetric(kOptionMenuFieldBorder));
+        optionMenuScheme()->drawElement(
+            port, frame, enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
+            nullptr);
       }
     }
     const bool arrow = !(style_ & kNoDropDown) || ((style_ & kTransparent) && (style_ & kBorder));
@@ -506,7 +510,7 @@ bool UOptionMenu::draw(const URect& update) {
     bounds_ = wide;
     style_ &= ~kBorder;
     if (style & kBorder) {
-      const int32 m = scheme()->getMetric(kFieldBorder);
+      const int32 m = optionMenuScheme()->getMetric(kOptionMenuFieldBorder);
       if (!(style & kLed)) bounds_.inset(-m);
     }
     UTextDisplay::draw(update);
@@ -516,9 +520,9 @@ bool UOptionMenu::draw(const URect& update) {
   }
   if ((getFlags() & kHilite) && enabled) {
     if (style_ & kTransparent)
-      scheme()->drawSunkenFrame(port, getSizeRect(), false);
+      optionMenuScheme()->drawSunkenFrame(port, getSizeRect(), false);
     else
-      scheme()->drawElement(port, getSizeRect(), UScheme::kDataFieldElement, nullptr);
+      optionMenuScheme()->drawElement(port, getSizeRect(), UScheme::kDataFieldElement, nullptr);
   }
   return true;
 }
@@ -543,9 +547,10 @@ void UOptionMenu::setFocusLook(bool show) {
   if (!(style_ & kBorder) || (style_ & kLed) || titleString().isEmpty()) return;
   UView* parent = getParent();
   if (!parent || !isAttached()) return;
-  const int32 w = UFont::getStringWidth(scheme()->getFont(kLabelFont), titleString().text());
+  const int32 w = UFont::getStringWidth(optionMenuScheme()->getFont(kOptionMenuLabelFont),
+                                        titleString().text());
   URect ref = bounds_;
-  ref.inset(-scheme()->getMetric(kFieldBorder));
+  ref.inset(-optionMenuScheme()->getMetric(kOptionMenuFieldBorder));
   ref.right += arrowWidth();
   URect mark(-1, 0, w + 1, getFrame().getHeight() - 1);
   const int32 x = (style_ & kTitleRight) ? ref.left - w - 2 : ref.right + 3;
@@ -556,7 +561,7 @@ void UOptionMenu::setFocusLook(bool show) {
   port.frameRect(mark);
   if (show) {
     // The focus mark: a dotted outline.
-    UPen dotted(kBlack);
+    UPen dotted(kOptionMenuBlack);
     dotted.dotted = 10;
     port.setPen(dotted);
     port.frameRect(mark);

@@ -6,7 +6,7 @@
 
 namespace {
 CmObject* newSegmentedValueBox() { return new (std::nothrow) USegmentedValueBox; }
-constexpr int32 kFieldBrush = 12;
+constexpr int32 kSegmentedValueBoxFieldBrush = 12;
 constexpr int32 kTitledValueWidth = 100;
 } // namespace
 
@@ -15,7 +15,7 @@ CM_DEFINE_CLASS(USegmentedValueBox, UTextDisplay, newSegmentedValueBox, 0)
 USegmentedValueBox::USegmentedValueBox(const URect& frame, int32 style, const char* title,
                                        UValue* value)
     : UTextDisplay(frame, style, value, title, -1) {
-  brush_ = UScheme::getCurrent()->getBrush(kFieldBrush);
+  brush_ = UScheme::getCurrent()->getBrush(kSegmentedValueBoxFieldBrush);
   fitBoundsToFrame();
   if (!titleString().isEmpty()) setValueWidth(kTitledValueWidth);
   setWantsFocus(true);

@@ -17,22 +17,22 @@ CmObject* newTextDisplay() { return new (std::nothrow) UTextDisplay; }
 CmObject* newFullTextDisplay() { return new (std::nothrow) UFullTextDisplay; }
 
 // Scheme entries.
-constexpr int32 kLabelFont = 1;
-constexpr int32 kSmallLabelFont = 2;
+constexpr int32 kTextDisplayLabelFont = 1;
+constexpr int32 kTextDisplaySmallLabelFont = 2;
 constexpr int32 kSmallDataFont = 5;
-constexpr int32 kFieldBrush = 12;
+constexpr int32 kTextDisplayFieldBrush = 12;
 constexpr int32 kLedBrush = 38;
 constexpr int32 kFieldFore = 13;
 constexpr int32 kFieldForeInactive = 14;
-constexpr int32 kLabelColour = 20;
-constexpr int32 kLabelColourInactive = 21;
-constexpr int32 kFieldBorder = 5;
+constexpr int32 kTextDisplayLabelColour = 20;
+constexpr int32 kTextDisplayLabelColourInactive = 21;
+constexpr int32 kTextDisplayFieldBorder = 5;
 // Built-in colours: the LED frame lines, and the LED title where the scheme names none.
 constexpr int32 kLedFrameColour = 8;
-constexpr int32 kLedTitleColour = 3;
+constexpr int32 kTextDisplayLedTitleColour = 3;
 constexpr int16 kOpaqueText = UFont::kModeOpaque;
 
-UScheme* scheme() { return UScheme::getCurrent(); }
+UScheme* textDisplayScheme() { return UScheme::getCurrent(); }
 } // namespace
 
 CM_DEFINE_CLASS(UTextDisplay, UControl, newTextDisplay, 0)
@@ -62,20 +62,22 @@ UTextDisplay::UTextDisplay(const UTextDisplay& other)
 
 int32 UTextDisplay::titleWidth(bool labelFont) const {
   if (titleString().isEmpty()) return 0;
-  const UFont& f = scheme()->getFont(labelFont ? kLabelFont : kSmallLabelFont);
+  const UFont& f =
+      textDisplayScheme()->getFont(labelFont ? kTextDisplayLabelFont : kTextDisplaySmallLabelFont);
   return UFont::getStringWidth(f, titleString().text());
 }
 
 void UTextDisplay::setUpLook(bool computeWidth) {
   const bool led = (style_ & kLed) != 0;
-  brush_ = scheme()->getBrush(led ? kLedBrush : kFieldBrush);
-  font_ = scheme()->getFont(led ? kSmallLabelFont : kSmallDataFont);
-  font_.setColor(scheme()->getColor(kFieldFore));
+  brush_ = textDisplayScheme()->getBrush(led ? kLedBrush : kTextDisplayFieldBrush);
+  font_ = textDisplayScheme()->getFont(led ? kTextDisplaySmallLabelFont : kSmallDataFont);
+  font_.setColor(textDisplayScheme()->getColor(kFieldFore));
   font_.setMode(kOpaqueText);
   if (computeWidth && !titleString().isEmpty() && valueWidth_ < 0 && !(style_ & kNoTitle)) {
     if (style_ & kSizeDisplay) {
       int32 used = titleWidth(!led) + 4;
-      if (style_ & kBorder) used += led ? 1 : 2 * scheme()->getMetric(kFieldBorder);
+      if (style_ & kBorder)
+        used += led ? 1 : 2 * textDisplayScheme()->getMetric(kTextDisplayFieldBorder);
       valueWidth_ = getFrame().getWidth() - used;
     } else {
       valueWidth_ = 100;
@@ -93,7 +95,7 @@ void UTextDisplay::fitBoundsToFrame() {
       b.right -= 1;
       b.bottom -= 1;
     } else {
-      b.inset(scheme()->getMetric(kFieldBorder));
+      b.inset(textDisplayScheme()->getMetric(kTextDisplayFieldBorder));
     }
   }
   if (valueWidth_ > 0) {
@@ -108,7 +110,7 @@ void UTextDisplay::fitBoundsToFrame() {
 void UTextDisplay::setTextFont(const UFont& font) {
   font_ = font;
   font_.setMode(kOpaqueText);
-  if (style_ & kLedMixMap) font_.setColor(scheme()->getColor(kFieldFore));
+  if (style_ & kLedMixMap) font_.setColor(textDisplayScheme()->getColor(kFieldFore));
   ownLook_ |= kOwnFont;
 }
 
@@ -150,13 +152,14 @@ const UFont& UTextDisplay::getTextFont() {
     if (own) {
       textFont_ = font_;
     } else {
-      textFont_ = scheme()->getFont(kSmallDataFont);
-      textFont_.setColor(scheme()->getColor((style_ & kTransparent) ? kLabelColour : kFieldFore));
+      textFont_ = textDisplayScheme()->getFont(kSmallDataFont);
+      textFont_.setColor(textDisplayScheme()->getColor(
+          (style_ & kTransparent) ? kTextDisplayLabelColour : kFieldFore));
       textFont_.setMode(kOpaqueText);
     }
   } else {
-    textFont_ = own ? font_ : scheme()->getFont(kSmallDataFont);
-    textFont_.setColor(scheme()->getColor(kFieldForeInactive));
+    textFont_ = own ? font_ : textDisplayScheme()->getFont(kSmallDataFont);
+    textFont_.setColor(textDisplayScheme()->getColor(kFieldForeInactive));
     textFont_.setMode(kOpaqueText);
   }
   if (style_ & kTransparent) textFont_.setMode(0);
@@ -212,7 +215,7 @@ bool UTextDisplay::drawSubviews(const URect&) {
 bool UTextDisplay::draw(const URect&) {
   UDrawPort port(this);
   port.open(); // frame coordinates: the frame and the title lie outside the bounds
-  const int32 m = scheme()->getMetric(kFieldBorder);
+  const int32 m = textDisplayScheme()->getMetric(kTextDisplayFieldBorder);
   const bool led = (style_ & kLed) != 0;
   const bool enabled = getValue()->isEnabled();
   if (style_ & kBorder) {
@@ -224,19 +227,21 @@ bool UTextDisplay::draw(const URect&) {
     } else {
       URect frame = bounds_;
       frame.inset(-m);
-      scheme()->drawElement(port, frame,
-                            enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
-                            nullptr);
+      textDisplayScheme()->drawElement(
+          port, frame, enabled ? UScheme::kDataFieldElement : UScheme::kSunkenPanelElement,
+          nullptr);
     }
   }
   if (titleString().isEmpty()) return true;
-  UFont titleFont = scheme()->getFont(led ? kSmallLabelFont : kLabelFont);
+  UFont titleFont =
+      textDisplayScheme()->getFont(led ? kTextDisplaySmallLabelFont : kTextDisplayLabelFont);
   if (led) {
     UColor ledTitle;
-    scheme()->getNamedColor("ledLabelColor", kLedTitleColour, ledTitle);
+    textDisplayScheme()->getNamedColor("ledLabelColor", kTextDisplayLedTitleColour, ledTitle);
     titleFont.setColor(ledTitle);
   } else {
-    titleFont.setColor(scheme()->getColor(enabled ? kLabelColour : kLabelColourInactive));
+    titleFont.setColor(textDisplayScheme()->getColor(enabled ? kTextDisplayLabelColour
+                                                             : kTextDisplayLabelColourInactive));
   }
   titleFont.setMode(0);
   port.setFont(titleFont);
@@ -317,7 +322,8 @@ bool UTextDisplay::sizeToFit(int32, int32) {
   fitBoundsToFrame();
   const bool led = (style_ & kLed) != 0;
   int32 needed = titleWidth(!led) + getWidth() + 4;
-  if (style_ & kBorder) needed += led ? 1 : 2 * scheme()->getMetric(kFieldBorder);
+  if (style_ & kBorder)
+    needed += led ? 1 : 2 * textDisplayScheme()->getMetric(kTextDisplayFieldBorder);
   const URect& f = getFrame();
   if (f.getWidth() == needed) return true;
   URect r = f;
@@ -331,7 +337,7 @@ bool UTextDisplay::sizeToFit(int32, int32) {
 
 URect UTextDisplay::focusRect() const {
   URect b = bounds_;
-  b.inset(-scheme()->getMetric(kFieldBorder));
+  b.inset(-textDisplayScheme()->getMetric(kTextDisplayFieldBorder));
   const int32 w = titleWidth(true);
   URect t(-1, 0, w + 1, getFrame().getHeight() - 1);
   const int32 left = (style_ & kTitleRight) ? b.left - t.getWidth() - 2 : b.right + 3;
@@ -345,7 +351,7 @@ void UTextDisplay::setFocusLook(bool on) {
   UDrawPort port(this);
   port.open(); // frame coordinates, as the title is drawn
   UView* parent = getParent();
-  UPen erase(parent ? parent->getBackgroundBrush().getColor() : scheme()->getColor(0));
+  UPen erase(parent ? parent->getBackgroundBrush().getColor() : textDisplayScheme()->getColor(0));
   port.setPen(erase);
   port.frameRect(t);
   if (!on) return;

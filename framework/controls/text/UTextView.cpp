@@ -15,18 +15,18 @@
 
 namespace {
 CmObject* newTextView() { return new (std::nothrow) UTextView; }
-constexpr int32 kLabelFont = 1;
+constexpr int32 kTextViewLabelFont = 1;
 constexpr int32 kChanged = 1;
 constexpr int32 kCommandMessage = UMenu::kMenuCommand;
 } // namespace
 
 CM_DEFINE_CLASS(UTextView, UView, newTextView, 0)
 
-UTextView::UTextView() { font_ = UScheme::getCurrent()->getFont(kLabelFont); }
+UTextView::UTextView() { font_ = UScheme::getCurrent()->getFont(kTextViewLabelFont); }
 
 UTextView::UTextView(const URect& frame, const char* text, int32 flags, UValue* source)
     : UView(frame, text), textFlags_(flags) {
-  font_ = UScheme::getCurrent()->getFont(kLabelFont);
+  font_ = UScheme::getCurrent()->getFont(kTextViewLabelFont);
   if (source) {
     FString shown;
     source->toString(shown);

@@ -24,25 +24,25 @@ CmObject* newValueBox() { return new (std::nothrow) UValueBox; }
 
 int32 gMouseMode = UValueBox::kTextInputMode;
 
-constexpr int32 kLabelFont = 1;
-constexpr int32 kSmallLabelFont = 2;
-constexpr int32 kFieldBorder = 5;
-constexpr int32 kFaceBrush = 0;
+constexpr int32 kValueBoxLabelFont = 1;
+constexpr int32 kValueBoxSmallLabelFont = 2;
+constexpr int32 kValueBoxFieldBorder = 5;
+constexpr int32 kValueBoxFaceBrush = 0;
 constexpr int32 kBarOutline = 12;
-constexpr int32 kLabelColour = 20;
-constexpr int32 kLabelColourInactive = 21;
+constexpr int32 kValueBoxLabelColour = 20;
+constexpr int32 kValueBoxLabelColourInactive = 21;
 constexpr int32 kDisabledArrowPen = 21;
 constexpr int32 kLedLineColour = 7;
 constexpr int32 kBarFallbackColour = 15;
-constexpr int32 kLedTitleColour = 3;
+constexpr int32 kValueBoxLedTitleColour = 3;
 constexpr uint32 kViewFlag8 = 0x8;
 constexpr int32 kPageSteps = 10;
 
-UScheme* scheme() { return UScheme::getCurrent(); }
+UScheme* valueBoxScheme() { return UScheme::getCurrent(); }
 
 UColor namedColour(const char* name) {
   UColor colour;
-  scheme()->getNamedColor(name, kBarFallbackColour, colour);
+  valueBoxScheme()->getNamedColor(name, kBarFallbackColour, colour);
   return colour;
 }
 
@@ -174,9 +174,10 @@ void UValueBox::fitBoundsToFrame() {
 bool UValueBox::sizeToFit(int32, int32) {
   if (titleString().isEmpty()) return true;
   const bool led = (style_ & kLed) != 0;
-  const UFont& f = scheme()->getFont(led ? kSmallLabelFont : kLabelFont);
+  const UFont& f = valueBoxScheme()->getFont(led ? kValueBoxSmallLabelFont : kValueBoxLabelFont);
   int32 width = UFont::getStringWidth(f, titleString().text()) + getWidth() + 4;
-  width += led ? kLedArrowWidth : 2 * scheme()->getMetric(kFieldBorder) + kArrowWidth;
+  width +=
+      led ? kLedArrowWidth : 2 * valueBoxScheme()->getMetric(kValueBoxFieldBorder) + kArrowWidth;
   const bool bar = (style_ & kHorizValueBar) != 0;
   const URect& old = getFrame();
   if (old.getWidth() == width && !(bar && !grownForBar_)) return true;
@@ -197,7 +198,7 @@ URect UValueBox::arrowColumn() const {
   URect c(bounds_.right, bounds_.top, bounds_.right + arrowWidth(), bounds_.bottom);
   if (style_ & kHorizValueBar) c.bottom += kValueBarHeight;
   if (style_ & kBorder) {
-    const int32 d = scheme()->getMetric(kFieldBorder) - 1;
+    const int32 d = valueBoxScheme()->getMetric(kValueBoxFieldBorder) - 1;
     c.top -= d;
     c.right += d;
     c.bottom += d;
@@ -224,7 +225,7 @@ int32 UValueBox::zoneAt(const UPoint& p) const {
 URect UValueBox::valueBarRect() const {
   URect bar(bounds_.left, bounds_.bottom, bounds_.right, bounds_.bottom + kValueBarHeight);
   if (style_ & kBorder) {
-    const int32 d = scheme()->getMetric(kFieldBorder) - 1;
+    const int32 d = valueBoxScheme()->getMetric(kValueBoxFieldBorder) - 1;
     bar.left -= d;
     bar.right += d - 1;
     bar.bottom += d;
@@ -234,7 +235,7 @@ URect UValueBox::valueBarRect() const {
 
 URect UValueBox::valueBarClickRect() const {
   URect bar(1, bounds_.bottom, getWidth() - 1, bounds_.bottom + kValueBarHeight);
-  if (style_ & kBorder) bar.inset(-(scheme()->getMetric(kFieldBorder) - 1));
+  if (style_ & kBorder) bar.inset(-(valueBoxScheme()->getMetric(kValueBoxFieldBorder) - 1));
   return bar;
 }
 
@@ -307,11 +308,12 @@ void UValueBox::drawArrows(UDrawPort& port, int32 pressed) {
     }
     ink = getTextFont().getColor();
   } else {
-    port.setBrush(scheme()->getBrush(kFaceBrush));
+    port.setBrush(valueBoxScheme()->getBrush(kValueBoxFaceBrush));
     port.fillRect(c);
     UUpDownBox::drawElement(port, pressed == 1 ? UUpDownBox::kPressed : UUpDownBox::kRaised, upper);
     UUpDownBox::drawElement(port, pressed == 2 ? UUpDownBox::kPressed : UUpDownBox::kRaised, lower);
-    ink = getValue()->isEnabled() ? UColor::standard(0) : scheme()->getPen(kDisabledArrowPen).color;
+    ink = getValue()->isEnabled() ? UColor::standard(0)
+                                  : valueBoxScheme()->getPen(kDisabledArrowPen).color;
   }
   port.setBrush(UBrush(ink));
   const int32 x = c.left + c.getWidth() / 2;
@@ -326,7 +328,7 @@ void UValueBox::drawArrows(UDrawPort& port, int32 pressed) {
 void UValueBox::drawValueBar(UDrawPort& port) {
   const URect bar = valueBarRect();
   if (bar.getWidth() <= 0) return;
-  port.setPen(UPen(scheme()->getColor(kBarOutline)));
+  port.setPen(UPen(valueBoxScheme()->getColor(kBarOutline)));
   port.frameRect(bar);
   const URect inside(bar.left + 1, bar.top, bar.right - 1, bar.bottom - 1);
   port.setBrush(UBrush(namedColour("valuebarback")));
@@ -348,11 +350,12 @@ void UValueBox::drawValueBar(UDrawPort& port) {
 
 void UValueBox::drawTitle(UDrawPort& port, const URect& field) {
   const bool led = (style_ & kLed) != 0;
-  UFont f = scheme()->getFont(led ? kSmallLabelFont : kLabelFont);
+  UFont f = valueBoxScheme()->getFont(led ? kValueBoxSmallLabelFont : kValueBoxLabelFont);
   if (led)
-    f.setColor(UColor::standard(kLedTitleColour));
+    f.setColor(UColor::standard(kValueBoxLedTitleColour));
   else
-    f.setColor(scheme()->getColor(getValue()->isEnabled() ? kLabelColour : kLabelColourInactive));
+    f.setColor(valueBoxScheme()->getColor(getValue()->isEnabled() ? kValueBoxLabelColour
+                                                                  : kValueBoxLabelColourInactive));
   f.setMode(0);
   port.setFont(f);
   // The title lies beside the whole field, arrows included; it is never cut.
@@ -384,7 +387,7 @@ bool UValueBox::draw(const URect&) {
       port.lineTo(UPoint(r.right, r.bottom));
       port.lineTo(UPoint(r.right, r.top));
     } else {
-      r.inset(-scheme()->getMetric(kFieldBorder));
+      r.inset(-valueBoxScheme()->getMetric(kValueBoxFieldBorder));
       UUpDownBox::drawElement(
           port, getValue()->isEnabled() ? UUpDownBox::kFieldFrame : UUpDownBox::kFieldFrameDisabled,
           r);
@@ -470,12 +473,12 @@ void UValueBox::onFocusLost() { cell_.endEdit(); }
 
 void UValueBox::setFocusLook(bool on) {
   if (!(style_ & kBorder) || (style_ & kLed) || titleString().isEmpty()) return;
-  const int32 m = scheme()->getMetric(kFieldBorder);
+  const int32 m = valueBoxScheme()->getMetric(kValueBoxFieldBorder);
   URect field = bounds_;
   field.inset(-m);
   if (!(style_ & kNoUpDown)) field.right += kArrowWidth;
   if (style_ & kHorizValueBar) field.bottom += kValueBarHeight;
-  const UFont& f = scheme()->getFont(kLabelFont);
+  const UFont& f = valueBoxScheme()->getFont(kValueBoxLabelFont);
   const int32 tw = UFont::getStringWidth(f, titleString().text());
   URect t(-1, 0, tw + 1, getFrame().getHeight() - 1);
   t.offset((style_ & kTitleRight) ? field.left - tw - 5 : field.right + 3, 0);

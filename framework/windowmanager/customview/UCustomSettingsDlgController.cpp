@@ -15,10 +15,12 @@
 #include <new>
 
 namespace {
-CmObject* newController() { return new (std::nothrow) UCustomSettingsDlgController(); }
+CmObject* newCustomSettingsController() {
+  return new (std::nothrow) UCustomSettingsDlgController();
+}
 
 // The built-in colours of the item titles: black, and grey for an unavailable item.
-constexpr int32 kBlack = 0;
+constexpr int32 kCustomSettingsDlgControllerBlack = 0;
 constexpr int32 kGray50 = 7;
 constexpr int32 kTitleInset = 3;
 // Left, vertically centred.
@@ -37,7 +39,7 @@ public:
 SettingsPresetStorage gPresetStorage;
 } // namespace
 
-CM_DEFINE_CLASS(UCustomSettingsDlgController, UDialogController, newController, 0)
+CM_DEFINE_CLASS(UCustomSettingsDlgController, UDialogController, newCustomSettingsController, 0)
 
 // ---- The rows
 
@@ -87,7 +89,7 @@ bool UCustomItemsDef::drawCell(UDrawPort* port, const URect& cell, int32 column,
   if (!item || !port) return false;
   const UFont saved = port->getFont();
   if ((!settings_ || !settings_->isItemAvailable(item)) &&
-      saved.getColor() == UColor::standard(kBlack)) {
+      saved.getColor() == UColor::standard(kCustomSettingsDlgControllerBlack)) {
     UFont grey = saved;
     grey.setColor(UColor::standard(kGray50));
     port->setFont(grey);

@@ -16,9 +16,9 @@
 namespace {
 CmObject* newLayoutItem() { return new (std::nothrow) UCustomLayoutItem(); }
 CmObject* newLayouts() { return new (std::nothrow) UCustomViewLayouts(); }
-constexpr int32 kContextMenuRequest = 2005;
+constexpr int32 kCustomViewLayoutsContextMenuRequest = 2005;
 
-bool startsWith(const FString& text, const char* start) {
+bool layoutStartsWith(const FString& text, const char* start) {
   const size_t n = start ? std::strlen(start) : 0;
   return std::strncmp(text.text(), start ? start : "", n) == 0;
 }
@@ -29,7 +29,7 @@ void forEachSettingsNode(UIDescription* description, const char* prefix, Visit v
   FTagNode* resources = description ? description->getRoot()->peekSection(6) : nullptr;
   for (int32 i = 0; resources && i < resources->countChildren(); ++i) {
     FTagNode* node = resources->childAt(i);
-    if (node->getType() == FCustomSettingsNode::kType && startsWith(node->getName(), prefix))
+    if (node->getType() == FCustomSettingsNode::kType && layoutStartsWith(node->getName(), prefix))
       visit(static_cast<FCustomSettingsNode*>(node));
   }
 }
@@ -238,7 +238,7 @@ UExtCustomView::~UExtCustomView() {
 }
 
 int32 UExtCustomView::handleMessage(FMessage& message) {
-  if (message.isMessage(static_cast<uint32>(kContextMenuRequest)) && layouts_) {
+  if (message.isMessage(static_cast<uint32>(kCustomViewLayoutsContextMenuRequest)) && layouts_) {
     CmObject* collector = message.getObject("ContextMenu");
     if (collector && static_cast<const CmObject*>(collector)->isTypeOf("UContextMenu")) {
       if (UMenu* menu = layouts_->createLayoutsMenu())

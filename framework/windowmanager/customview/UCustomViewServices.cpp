@@ -48,11 +48,12 @@ public:
     return layouts ? layouts->createLayoutsMenu() : nullptr;
   }
 };
-CustomViewServices gServices;
+CustomViewServices gCustomViewServices;
 
-bool installServices() {
-  UCustomViewSettings::setServices(&gServices);
+bool installCustomViewServices() {
+  UCustomViewSettings::setServices(&gCustomViewServices);
   return true;
 }
-FInitializer gCustomViewInitializer(installServices, "UCustomSettingsDlgController", nullptr);
+FInitializer gCustomViewInitializer(installCustomViewServices, "UCustomSettingsDlgController",
+                                    nullptr);
 } // namespace

@@ -59,8 +59,8 @@ void setAsideDamaged(FNPath& path) {
   static_cast<void>(FSafeFile::replace(path.getNativePath().text(), aside.getNativePath().text()));
 }
 
-void loadHook() { FPresetPool::global().loadAtStartUp(); }
-void saveHook() { static_cast<void>(FPresetPool::global().saveAtShutDown()); }
+void presetPoolLoadHook() { FPresetPool::global().loadAtStartUp(); }
+void presetPoolSaveHook() { static_cast<void>(FPresetPool::global().saveAtShutDown()); }
 
 // A skin's presets join the pool list its preset resource names.
 bool addSkinPreset(const char* list, CmObject* object, const char* name, bool persistent) {
@@ -72,8 +72,8 @@ bool addSkinPreset(const char* list, CmObject* object, const char* name, bool pe
 
 struct PresetPoolHooks {
   PresetPoolHooks() {
-    FDefaultPool::addLoadHook(&loadHook);
-    FDefaultPool::addSaveHook(&saveHook);
+    FDefaultPool::addLoadHook(&presetPoolLoadHook);
+    FDefaultPool::addSaveHook(&presetPoolSaveHook);
     UIDescription::setPresetSink(&addSkinPreset);
   }
 } gPresetPoolHooks;

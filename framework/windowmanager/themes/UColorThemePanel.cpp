@@ -22,15 +22,15 @@
 #include <new>
 
 namespace {
-CmObject* newPanel() { return new (std::nothrow) UColorThemePanel; }
+CmObject* newColorThemePanel() { return new (std::nothrow) UColorThemePanel; }
 
-int32 schemeMetric(const UScheme* scheme, const char* name) {
+int32 themePanelMetric(const UScheme* scheme, const char* name) {
   const int32 index = UScheme::metricIndexOf(name);
   return scheme && index >= 0 ? scheme->getMetric(index) : 0;
 }
 } // namespace
 
-CM_DEFINE_CLASS(UColorThemePanel, UPanel, newPanel, 0)
+CM_DEFINE_CLASS(UColorThemePanel, UPanel, newColorThemePanel, 0)
 
 FPresetList* ColorThemePresetList(const UColorTheme& theme) {
   FString name(theme.getName());
@@ -154,7 +154,7 @@ void UThemeMatrixDef::update(CmObject* changedObject, int32 message) {
 
 UColorThemeView::UColorThemeView(const URect& frame, UColorTheme* theme)
     : UView(frame, "UColorThemeView") {
-  const int32 m = schemeMetric(getScheme(), "margin");
+  const int32 m = themePanelMetric(getScheme(), "margin");
   const int32 w = frame.getWidth(), h = frame.getHeight();
   auto* columns = new (std::nothrow) UColumnList(0);
   auto* def = columns && theme ? new (std::nothrow) UThemeMatrixDef(theme) : nullptr;
@@ -210,9 +210,9 @@ UColorThemePanel::UColorThemePanel() = default;
 UColorThemePanel::UColorThemePanel(bool)
     : UPanel(URect(0, 0, kWidth, kHeight), kStyle, translateText("Color Theme")) {
   UScheme* scheme = getScheme();
-  const int32 m = schemeMetric(scheme, "margin");
-  const int32 bw = schemeMetric(scheme, "buttonwidth");
-  const int32 bh = schemeMetric(scheme, "buttonheight");
+  const int32 m = themePanelMetric(scheme, "margin");
+  const int32 bw = themePanelMetric(scheme, "buttonwidth");
+  const int32 bh = themePanelMetric(scheme, "buttonheight");
   URect area(0, 0, kWidth, kHeight - bh - m);
   area.inset(m);
   view_ = new (std::nothrow) UColorThemeView(area, UColorThemeManager::get().getCurrentTheme());

@@ -64,11 +64,11 @@ public:
 private:
   ThemePresetStorage storage_;
 };
-ColorThemeServices gServices;
+ColorThemeServices gColorThemeServices;
 
-bool installServices() {
-  UColorThemeManager::setServices(&gServices);
+bool installColorThemeServices() {
+  UColorThemeManager::setServices(&gColorThemeServices);
   return true;
 }
-FInitializer gColorThemeInitializer(installServices, "UColorThemePanel", nullptr);
+FInitializer gColorThemeInitializer(installColorThemeServices, "UColorThemePanel", nullptr);
 } // namespace

@@ -5,7 +5,7 @@
 #include "UWindow.h"
 
 namespace {
-ControlRef control(void* native) { return static_cast<ControlRef>(native); }
+ControlRef dialogControlRef(void* native) { return static_cast<ControlRef>(native); }
 WindowRef windowOf(const UView* view) {
   UWindow* w = view->getWindow();
   return w ? static_cast<WindowRef>(w->getNativeHandle()) : nullptr;
@@ -31,7 +31,7 @@ void UDialogControl::clipToFrame(void* context, const UView* view, void* target)
 bool UDialogControl::draw(const URect&) { return true; }
 
 bool UDialogControl::invalidateRect(const URect&) {
-  if (getNativeControl()) HIViewSetNeedsDisplay(control(getNativeControl()), true);
+  if (getNativeControl()) HIViewSetNeedsDisplay(dialogControlRef(getNativeControl()), true);
   return true;
 }
 
@@ -40,7 +40,7 @@ bool UDialogControl::redrawRect(const URect&) { return true; }
 void UDialogControl::onFocusGained() {
   if (!getNativeControl() || !getValue()->isEnabled()) return;
   if (WindowRef w = windowOf(this))
-    SetKeyboardFocus(w, control(getNativeControl()), kControlFocusNextPart);
+    SetKeyboardFocus(w, dialogControlRef(getNativeControl()), kControlFocusNextPart);
 }
 
 void UDialogControl::onFocusLost() {
@@ -52,21 +52,21 @@ void UDialogControl::setTitle(const char* title) {
   UView::setTitle(title);
   if (!getNativeControl()) return;
   CFStringRef text = titleString().toCFString(FString::kDefaultEncoding);
-  SetControlTitleWithCFString(control(getNativeControl()), text);
+  SetControlTitleWithCFString(dialogControlRef(getNativeControl()), text);
   if (text) CFRelease(text);
 }
 
 void UDialogControl::enableNative(bool enabled) {
   if (enabled)
-    ActivateControl(control(getNativeControl()));
+    ActivateControl(dialogControlRef(getNativeControl()));
   else
-    DeactivateControl(control(getNativeControl()));
+    DeactivateControl(dialogControlRef(getNativeControl()));
 }
 
 void UDialogControl::checkNativeVisibility() {}
 
 void UDialogControl::onMoved() {
-  if (ControlRef c = control(getNativeControl())) {
+  if (ControlRef c = dialogControlRef(getNativeControl())) {
     UPoint offset;
     getOffsetInWindow(offset);
     HIRect frame;
@@ -81,7 +81,7 @@ void UDialogControl::onMoved() {
 }
 
 void UDialogControl::onResized(const URect& oldBounds) {
-  ControlRef c = control(getNativeControl());
+  ControlRef c = dialogControlRef(getNativeControl());
   if (c && !(oldBounds == getBounds())) {
     UPoint offset;
     getOffsetInWindow(offset);

@@ -8,8 +8,8 @@
 #include "UWindow.h"
 
 namespace {
-constexpr int32 kLabelFont = 1;
-ControlRef control(void* native) { return static_cast<ControlRef>(native); }
+constexpr int32 kNativeProgressBarLabelFont = 1;
+ControlRef progressControl(void* native) { return static_cast<ControlRef>(native); }
 } // namespace
 
 // Not made by name: the framework's progress bar derives from it.
@@ -45,7 +45,7 @@ bool UNativeProgressBar::onAttached(UView* parent) {
 }
 
 bool UNativeProgressBar::onDetached(UView* parent) {
-  if (ControlRef c = control(getNativeControl())) {
+  if (ControlRef c = progressControl(getNativeControl())) {
     setNativeControl(nullptr);
     DisposeControl(c);
   }
@@ -53,7 +53,7 @@ bool UNativeProgressBar::onDetached(UView* parent) {
 }
 
 void UNativeProgressBar::update(CmObject* changedObject, int32 message) {
-  ControlRef c = control(getNativeControl());
+  ControlRef c = progressControl(getNativeControl());
   if (message == UValue::kDestroyed || !c) {
     UDialogControl::update(changedObject, message);
     return;
@@ -65,7 +65,7 @@ void UNativeProgressBar::update(CmObject* changedObject, int32 message) {
 }
 
 void UNativeProgressBar::setControlEnabled(bool enabled) {
-  ControlRef c = control(getNativeControl());
+  ControlRef c = progressControl(getNativeControl());
   if (!c) return;
   if (enabled)
     ActivateControl(c);
@@ -78,7 +78,7 @@ void UNativeProgressBar::setControlEnabled(bool enabled) {
 FString UNativeProgressBar::getNativeLabel() const {
   FString label;
   const UValue* v = getValue();
-  ControlRef c = control(getNativeControl());
+  ControlRef c = progressControl(getNativeControl());
   const int32 lo = c ? GetControl32BitMinimum(c) : v->getMin();
   const int32 hi = c ? GetControl32BitMaximum(c) : v->getMax();
   const int32 value = v->getValue();
@@ -96,12 +96,12 @@ FString UNativeProgressBar::getNativeLabel() const {
 }
 
 bool UNativeProgressBar::drawSubviews(const URect&) {
-  if (ControlRef c = control(getNativeControl())) HIViewSetNeedsDisplay(c, true);
+  if (ControlRef c = progressControl(getNativeControl())) HIViewSetNeedsDisplay(c, true);
   UDrawPort port(this);
   const URect area = getSizeRect();
   const FString label = getNativeLabel();
   if (label.isEmpty()) return true;
-  UFont font(UScheme::getCurrent()->getFont(kLabelFont));
+  UFont font(UScheme::getCurrent()->getFont(kNativeProgressBarLabelFont));
   font.setColor(UScheme::getCurrent()->getColor(UScheme::kLabelColor));
   font.setStyle(0);
   if (font.getSize() > area.getHeight()) font.setSize(area.getHeight());
@@ -112,7 +112,7 @@ bool UNativeProgressBar::drawSubviews(const URect&) {
 }
 
 void UNativeProgressBar::styleChanged() {
-  if (ControlRef c = control(getNativeControl())) {
+  if (ControlRef c = progressControl(getNativeControl())) {
     const uint8 indeterminate = (getStyle() & kIndeterminateFlag) ? 0x4 : 0;
     SetControlData(c, 0, kControlProgressBarIndeterminateTag, 1, &indeterminate);
   }

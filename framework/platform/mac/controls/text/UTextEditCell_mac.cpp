@@ -25,7 +25,7 @@
 #include <vector>
 
 namespace {
-ControlRef controlOf(void* native) { return static_cast<ControlRef>(native); }
+ControlRef editCellControl(void* native) { return static_cast<ControlRef>(native); }
 
 constexpr EventParamName kFieldKeyMarker = qxmFourCC("TXKB");
 constexpr EventParamType typeBoolean = qxmFourCC("bool");
@@ -252,7 +252,7 @@ void UTextEditCell::closeNative(FString& text) {
     gWindowHandler = nullptr;
   }
   readNative(text);
-  ControlRef field = controlOf(native_);
+  ControlRef field = editCellControl(native_);
   native_ = nullptr;
   HIViewRemoveFromSuperview(field);
   if (owner_) owner_->invalidate();
@@ -262,7 +262,7 @@ void UTextEditCell::closeNative(FString& text) {
 void UTextEditCell::readNative(FString& out) const {
   out = "";
   CFStringRef s = nullptr;
-  if (GetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextCFStringTag,
+  if (GetControlData(editCellControl(native_), kControlEditTextPart, kControlEditTextCFStringTag,
                      sizeof s, &s, nullptr) != noErr ||
       !s)
     return;
@@ -273,8 +273,8 @@ void UTextEditCell::readNative(FString& out) const {
 void UTextEditCell::writeNative(const char* text) {
   FString t(text ? text : "");
   CFStringRef s = t.toCFString(0xFFFF);
-  SetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextCFStringTag, sizeof s,
-                 &s);
+  SetControlData(editCellControl(native_), kControlEditTextPart, kControlEditTextCFStringTag,
+                 sizeof s, &s);
   if (s) CFRelease(s);
 }
 
@@ -283,13 +283,13 @@ void UTextEditCell::selectNative(int32 start, int32 end) {
   readNative(text);
   ControlEditTextSelectionRec r{static_cast<SInt16>(start),
                                 static_cast<SInt16>(end < 0 ? text.length() : end)};
-  SetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextSelectionTag, sizeof r,
-                 &r);
+  SetControlData(editCellControl(native_), kControlEditTextPart, kControlEditTextSelectionTag,
+                 sizeof r, &r);
 }
 
 int32 UTextEditCell::nativeSelectionLength() const {
   ControlEditTextSelectionRec r{0, 0};
-  if (GetControlData(controlOf(native_), kControlEditTextPart, kControlEditTextSelectionTag,
+  if (GetControlData(editCellControl(native_), kControlEditTextPart, kControlEditTextSelectionTag,
                      sizeof r, &r, nullptr) != noErr)
     return 0;
   return r.selEnd > r.selStart ? r.selEnd - r.selStart : 0;
@@ -303,7 +303,7 @@ bool UTextEditCell::invalidate() {
 
 void UTextEditCell::focusNative() {
   if (UWindow* w = owner_ ? owner_->getWindow() : nullptr)
-    SetKeyboardFocus(static_cast<WindowRef>(w->getNativeHandle()), controlOf(native_),
+    SetKeyboardFocus(static_cast<WindowRef>(w->getNativeHandle()), editCellControl(native_),
                      kControlEditTextPart);
 }
 

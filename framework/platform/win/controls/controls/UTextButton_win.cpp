@@ -12,9 +12,9 @@ const int32 UTextButton::kCaptionMargin = 25;
 
 namespace {
 // The scheme font of the caption ("label").
-constexpr int32 kLabelFont = 1;
+constexpr int32 kTextButtonLabelFont = 1;
 
-HWND hwnd(void* native) { return static_cast<HWND>(native); }
+HWND buttonHwnd(void* native) { return static_cast<HWND>(native); }
 
 LRESULT CALLBACK buttonProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   UTextButton* button = UTextButton::fromNative(h);
@@ -34,7 +34,7 @@ LRESULT CALLBACK buttonProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
 } // namespace
 
 UTextButton::~UTextButton() {
-  if (getNativeControl()) DestroyWindow(hwnd(getNativeControl()));
+  if (getNativeControl()) DestroyWindow(buttonHwnd(getNativeControl()));
   setNativeControl(nullptr);
   if (font_) DeleteObject(static_cast<HFONT>(font_));
 }
@@ -46,7 +46,7 @@ UTextButton* UTextButton::fromNative(void* native) {
 
 int32 UTextButton::neededWidth() {
   if (titleString().isEmpty()) return 0;
-  return UFont::getStringWidth(getScheme()->getFont(kLabelFont), titleString().text()) +
+  return UFont::getStringWidth(getScheme()->getFont(kTextButtonLabelFont), titleString().text()) +
          kCaptionMargin;
 }
 
@@ -80,7 +80,7 @@ void UTextButton::onFocusGained() {
   // With the option, the modal dialog's default button follows the focus.
   if (options_ & kDefaultOnFocus)
     if (DefaultButtonHook hook = getDefaultButtonHook()) hook(getWindow(), this);
-  if (getValue()->isEnabled()) SetFocus(hwnd(getNativeControl()));
+  if (getValue()->isEnabled()) SetFocus(buttonHwnd(getNativeControl()));
 }
 
 void UTextButton::onFocusLost() { UDialogControl::onFocusLost(); }
@@ -94,7 +94,7 @@ void UTextButton::onResized(const URect& oldBounds) {
   if (getNativeControl() && !(oldBounds == getBounds())) {
     UPoint offset;
     getOffsetInWindow(offset);
-    MoveWindow(hwnd(getNativeControl()), offset.h, offset.v, getWidth(), getHeight(), TRUE);
+    MoveWindow(buttonHwnd(getNativeControl()), offset.h, offset.v, getWidth(), getHeight(), TRUE);
   }
   UView::onResized(oldBounds);
 }
@@ -115,7 +115,7 @@ bool UTextButton::onAttached(UView* parent) {
       SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
       savedProc_ = reinterpret_cast<void*>(
           SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(buttonProc)));
-      font_ = getScheme()->getFont(kLabelFont).createNativeFont();
+      font_ = getScheme()->getFont(kTextButtonLabelFont).createNativeFont();
       if (font_) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
       if (!getValue()->isEnabled()) {
         EnableWindow(h, FALSE);
@@ -128,7 +128,7 @@ bool UTextButton::onAttached(UView* parent) {
 }
 
 bool UTextButton::onDetached(UView* parent) {
-  if (getNativeControl()) DestroyWindow(hwnd(getNativeControl()));
+  if (getNativeControl()) DestroyWindow(buttonHwnd(getNativeControl()));
   setNativeControl(nullptr);
   savedProc_ = nullptr;
   if (font_) DeleteObject(static_cast<HFONT>(font_));
@@ -138,7 +138,7 @@ bool UTextButton::onDetached(UView* parent) {
 
 void UTextButton::setDefaultLook(bool on) {
   defaultLook_ = on;
-  HWND h = hwnd(getNativeControl());
+  HWND h = buttonHwnd(getNativeControl());
   if (!h) return;
   if (on) {
     SendMessageA(h, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);

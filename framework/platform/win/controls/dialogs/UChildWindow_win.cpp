@@ -12,14 +12,14 @@
 #include <windows.h>
 
 namespace {
-UWindow* windowOf(HWND h) {
+UWindow* childWindowOf(HWND h) {
   return reinterpret_cast<UWindow*>(GetWindowLongPtrA(h, GWLP_USERDATA));
 }
 
 LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_MOUSEACTIVATE:
-      if (UWindow* w = windowOf(h)) {
+      if (UWindow* w = childWindowOf(h)) {
         w->addReference();
         UDesktop::get().bringToFront(w);
         IViewServices::get().pumpMessages();
@@ -33,7 +33,7 @@ LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN:
       // Embedded, the host's loop delivers the keys: the window translates its own.
       if (IViewServices::get().getMode() == IViewServices::kModeEmbedded)
-        if (UWindow* w = windowOf(h)) {
+        if (UWindow* w = childWindowOf(h)) {
           const MSG msg{h, message, wp, lp, 0, POINT{0, 0}};
           int32 key = 0;
           if (IViewServices::translateEmbeddedKey(&msg, key) && w->onKeyDown(key)) return 0;
@@ -46,24 +46,24 @@ LRESULT CALLBACK UChildWindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, message, wp, lp);
 }
 
-bool gRegistered = false;
+bool gChildWindowRegistered = false;
 
 bool registerChildClass() {
-  if (gRegistered) return true;
+  if (gChildWindowRegistered) return true;
   WNDCLASSA c{};
   c.lpfnWndProc = UChildWindowProc;
   c.hInstance = GetModuleHandleA(nullptr);
   c.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
   c.lpszClassName = UChildWindow::kClassName;
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gRegistered = true;
+  gChildWindowRegistered = true;
   return true;
 }
 
 bool unregisterChildClass() {
-  if (!gRegistered) return true;
+  if (!gChildWindowRegistered) return true;
   UnregisterClassA(UChildWindow::kClassName, GetModuleHandleA(nullptr));
-  gRegistered = false;
+  gChildWindowRegistered = false;
   return true;
 }
 

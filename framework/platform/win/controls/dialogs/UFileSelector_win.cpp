@@ -30,7 +30,7 @@ UTranslatableString kOk = {"OK", 0};
 UTranslatableString kCreate = {"Create", 0};
 UTranslatableString kNewDirectory = {"Select/Create new directory", 0};
 UTranslatableString kAlreadyExists = {"The directory:\n%s\nalready exists!", 0};
-UTranslatableString kNotValid = {"The selected path:\n%s\nis not valid.", 0};
+UTranslatableString kFileSelectorNotValid = {"The selected path:\n%s\nis not valid.", 0};
 
 // The dialog's control ids of the texts set at start.
 constexpr int kFileTypeLabel = 1089;
@@ -41,7 +41,7 @@ constexpr DWORD kSaveFlags = 0x880024;
 // The program's empty child dialog template of the added panel.
 constexpr const char* kEmptyTemplate = "IDEmptyTemplate";
 
-HWND ownerWindow(UWindow* parent) {
+HWND fileSelectorOwnerWindow(UWindow* parent) {
   if (parent && parent->getNativeHandle()) return static_cast<HWND>(parent->getNativeHandle());
   IViewServices& controller = IViewServices::get();
   if (UWindow* active = controller.getActiveWindow())
@@ -251,7 +251,7 @@ void createFolder(HWND button, BrowseState& state) {
   FNFileSystem& files = FNFileSystem::global();
   const bool exists = files.isFolder(&probe) || files.exists(&probe);
   const std::string message =
-      withFolder(UTranslatableString::get(exists ? kAlreadyExists : kNotValid), made);
+      withFolder(UTranslatableString::get(exists ? kAlreadyExists : kFileSelectorNotValid), made);
   MessageBoxA(browser, message.c_str(), FNPath::getApplicationName().text(), MB_ICONERROR);
 }
 
@@ -387,8 +387,8 @@ void UFileSelector::runOpenDialog() {
   HookState state;
   state.selector = this;
   state.open = true;
-  OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
-                                      fileTitle, sizeof(fileTitle), folder, title, &state);
+  OPENFILENAMEA record = dialogRecord(fileSelectorOwnerWindow(parentWindow_), filter, selectedType_,
+                                      buffer, fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kOpenFlags | (mode_ == kOpenFiles ? OFN_ALLOWMULTISELECT : 0);
   useTemplate(record, addedView_ != nullptr);
   // A choice longer than the buffer (FNERR_BUFFERTOOSMALL) is refused, never shortened.
@@ -413,8 +413,8 @@ void UFileSelector::runSaveDialog() {
   HookState state;
   state.selector = this;
   state.open = false;
-  OPENFILENAMEA record = dialogRecord(ownerWindow(parentWindow_), filter, selectedType_, buffer,
-                                      fileTitle, sizeof(fileTitle), folder, title, &state);
+  OPENFILENAMEA record = dialogRecord(fileSelectorOwnerWindow(parentWindow_), filter, selectedType_,
+                                      buffer, fileTitle, sizeof(fileTitle), folder, title, &state);
   record.Flags = kSaveFlags;
   useTemplate(record, addedView_ != nullptr);
   if (GetSaveFileNameA(&record))
@@ -431,7 +431,7 @@ void UFileSelector::runFolderDialog() {
   state.start = folder;
   char display[MAX_PATH] = {};
   BROWSEINFOA info = {};
-  info.hwndOwner = ownerWindow(parentWindow_);
+  info.hwndOwner = fileSelectorOwnerWindow(parentWindow_);
   info.pszDisplayName = display;
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS;

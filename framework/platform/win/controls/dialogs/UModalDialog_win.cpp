@@ -32,11 +32,11 @@ LRESULT CALLBACK UModalDialogProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, message, wp, lp);
 }
 
-bool gRegistered = false;
+bool gModalDialogRegistered = false;
 } // namespace
 
 bool UModalDialog::registerClass() {
-  if (gRegistered) return true;
+  if (gModalDialogRegistered) return true;
   WNDCLASSA c{};
   c.lpfnWndProc = UModalDialogProc;
   c.hInstance = GetModuleHandleA(nullptr);
@@ -44,7 +44,7 @@ bool UModalDialog::registerClass() {
   c.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
   c.lpszClassName = kClassName;
   if (!RegisterClassA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gRegistered = true;
+  gModalDialogRegistered = true;
   return true;
 }
 

@@ -15,7 +15,7 @@
 namespace {
 WNDPROC gEditProc = nullptr;
 
-HWND hwndOf(void* native) { return static_cast<HWND>(native); }
+HWND editCellHwnd(void* native) { return static_cast<HWND>(native); }
 
 // The framework key code of the virtual keys the cell acts on (0 for the others).
 int32 keyCodeOf(WPARAM vk, LPARAM lp) {
@@ -184,7 +184,7 @@ bool UTextEditCell::openNative(const URect& windowRect, const UFont& font, int32
 }
 
 void UTextEditCell::closeNative(FString& text) {
-  HWND h = hwndOf(native_);
+  HWND h = editCellHwnd(native_);
   readNative(text);
   native_ = nullptr;
   SetWindowLongPtrA(h, GWLP_USERDATA, 0);
@@ -196,27 +196,28 @@ void UTextEditCell::closeNative(FString& text) {
 
 void UTextEditCell::readNative(FString& out) const {
   // The whole text, however long (no fixed buffer).
-  out = windowText(hwndOf(native_)).c_str();
+  out = windowText(editCellHwnd(native_)).c_str();
 }
 
-void UTextEditCell::writeNative(const char* text) { SetWindowTextA(hwndOf(native_), text); }
+void UTextEditCell::writeNative(const char* text) { SetWindowTextA(editCellHwnd(native_), text); }
 
 void UTextEditCell::selectNative(int32 start, int32 end) {
-  SendMessageA(hwndOf(native_), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+  SendMessageA(editCellHwnd(native_), EM_SETSEL, static_cast<WPARAM>(start),
+               static_cast<LPARAM>(end));
 }
 
 int32 UTextEditCell::nativeSelectionLength() const {
   DWORD start = 0, end = 0;
-  SendMessageA(hwndOf(native_), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+  SendMessageA(editCellHwnd(native_), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                reinterpret_cast<LPARAM>(&end));
   return end > start ? static_cast<int32>(end - start) : 0;
 }
 
-void UTextEditCell::focusNative() { SetFocus(hwndOf(native_)); }
+void UTextEditCell::focusNative() { SetFocus(editCellHwnd(native_)); }
 
 bool UTextEditCell::invalidate() {
   if (!native_) return false;
-  InvalidateRect(hwndOf(native_), nullptr, TRUE);
+  InvalidateRect(editCellHwnd(native_), nullptr, TRUE);
   return true;
 }
 
