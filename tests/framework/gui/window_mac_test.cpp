@@ -304,6 +304,48 @@ TEST(MacWindowTest, AnAccentedTooltipShowsItsCharacters) {
   UController::get().reset();
 }
 
+// The help tag follows the mouse: resting on a view shows its tag; moving onto another view
+// with a tip hides the first tag at once and shows the second one after its own rest; moving
+// onto the window's background without a tip removes the tag at once.
+TEST(MacWindowTest, TheHelpTagFollowsTheMouseFromViewToView) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(150, 150, 450, 350), 0, "two tips");
+  auto* first = new ProbeView(URect(0, 0, 100, 80), "first", nullptr, 0xFF0000);
+  auto* second = new ProbeView(URect(120, 0, 220, 80), "second", nullptr, 0x00FF00);
+  window->addView(first);
+  window->addView(second);
+  first->setTooltip("First tip");
+  second->setTooltip("Second tip");
+  window->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  const UPoint origin = window->getClientOrigin();
+  auto tagText = [&] {
+    std::string text;
+    return windowtest::toolTipShown(window, &text) ? text : std::string();
+  };
+  windowtest::moveMouse(origin.h + 38, origin.v + 38);
+  windowtest::runLoopFor(30);
+  windowtest::moveMouse(origin.h + 40, origin.v + 40);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText() == "First tip"; }, 4000));
+  windowtest::moveMouse(origin.h + 160, origin.v + 40);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText().empty(); }, 300))
+      << "the first tag stays up over the second view";
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText() == "Second tip"; }, 4000));
+  windowtest::moveMouse(origin.h + 160, origin.v + 150);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText().empty(); }, 300))
+      << "the tag stays up over the background";
+  windowtest::runLoopFor(900);
+  EXPECT_EQ(tagText(), "") << "a tag came up over the background";
+  window->close();
+  windowtest::runLoopFor(30);
+  UToolTipCollection::get().releaseView();
+  UController::get().reset();
+}
+
 bool hasLiveResize(UWindow* window) {
   WindowAttributes a = 0;
   GetWindowAttributes(static_cast<WindowRef>(window->getNativeHandle()), &a);
