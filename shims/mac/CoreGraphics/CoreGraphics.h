@@ -149,6 +149,16 @@ CGError CGDisplayHideCursor(CGDirectDisplayID display);
 CGError CGDisplayShowCursor(CGDirectDisplayID display);
 // Stand-in only: the window stand-in saw the screen change; calls the callbacks.
 void CGShimDisplaysReconfigured();
+// The active displays, main display first: the X screen, unless displays of the stand-in's
+// own were set. Without a buffer the count alone is answered.
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* displays, uint32_t* count);
+// The display's whole rectangle in global coordinates; an empty one for an unknown display.
+CGRect CGDisplayBounds(CGDirectDisplayID display);
+// Stand-in only: displays of the given whole rectangles in place of the X screen (the first
+// is the main display); a count of 0 gives back the X screen; the list fails while
+// CGShimFailDisplayList is on.
+void CGShimSetDisplays(const CGRect* bounds, uint32_t count);
+void CGShimFailDisplayList(bool fail);
 
 // Paths, gradients, transforms, alpha and text state of the editor toolkit's drawing.
 #include "CGExtras.h"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 Display* gDisplay = nullptr;
@@ -972,6 +973,41 @@ WindowRef FindWindowAtPoint(Point global) {
       if (h >= r.left && h < r.right && v >= r.top && v < r.bottom) return w;
   }
   return nullptr;
+}
+
+namespace {
+std::vector<CGRect>& shimDisplays() {
+  static std::vector<CGRect> list;
+  return list;
+}
+bool gFailDisplayList = false;
+} // namespace
+
+void CGShimSetDisplays(const CGRect* bounds, uint32_t count) {
+  shimDisplays().assign(bounds, bounds ? bounds + count : bounds);
+}
+
+void CGShimFailDisplayList(bool fail) { gFailDisplayList = fail; }
+
+CGError CGGetActiveDisplayList(uint32_t maxDisplays, CGDirectDisplayID* displays, uint32_t* count) {
+  if (!count || gFailDisplayList) return kCGErrorIllegalArgument;
+  const std::vector<CGRect>& list = shimDisplays();
+  const uint32_t n = list.empty() ? 1u : static_cast<uint32_t>(list.size());
+  if (!displays) {
+    *count = n;
+    return kCGErrorSuccess;
+  }
+  *count = std::min(n, maxDisplays);
+  for (uint32_t i = 0; i < *count; ++i) displays[i] = CGMainDisplayID() + i;
+  return kCGErrorSuccess;
+}
+
+CGRect CGDisplayBounds(CGDirectDisplayID id) {
+  const std::vector<CGRect>& list = shimDisplays();
+  const uint32_t i = id - CGMainDisplayID();
+  if (!list.empty()) return i < list.size() ? list[i] : CGRect{};
+  if (i != 0 || !display()) return CGRect{};
+  return CGRectMake(0, 0, gScreenWidth, gScreenHeight);
 }
 
 OSStatus GetScreenBounds(Rect* out) {

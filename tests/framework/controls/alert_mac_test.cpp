@@ -7,6 +7,7 @@
 #include "FDefaultPool.h"
 #include "HIToolbox/Dialogs.h"
 #include "UAlert.h"
+#include "UCarbonEventHandler.h"
 #include "UController.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
@@ -252,6 +253,62 @@ TEST_F(MacAlertTest, TextsAreReadInTheDefaultEncoding) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(shown.text, "Caf\xC3\xA9 cr\xC3\xA8me");
   EXPECT_EQ(shown.buttons[0], "\xC3\x89t\xC3\xA9");
+}
+
+// While a system alert is up the program's handlers take no text input and no key releases,
+// and the note and caution alerts keep the idle pass running; afterwards each handler takes
+// again exactly what it took before. Before, the types were taken from the application's
+// handler, which never had them, so the program kept its keys during the alert and the
+// application's handler gained both types after it.
+TEST_F(MacAlertTest, AlertsTakeTheKeysFromTheProgramWhileTheyRun) {
+  struct KeyCounts {
+    int32 appText, appKeyUp, dispatcherText, dispatcherKeyUp, idleUsers;
+    bool operator==(const KeyCounts& o) const {
+      return appText == o.appText && appKeyUp == o.appKeyUp && dispatcherText == o.dispatcherText &&
+             dispatcherKeyUp == o.dispatcherKeyUp && idleUsers == o.idleUsers;
+    }
+  };
+  auto countKeys = [] {
+    const UInt32 text = qxmFourCC("text");
+    return KeyCounts{
+        QxmCountHandlers(GetApplicationEventTarget(), text, 2),
+        QxmCountHandlers(GetApplicationEventTarget(), kEventClassKeyboard, kEventRawKeyUp),
+        QxmCountHandlers(GetEventDispatcherTarget(), text, 2),
+        QxmCountHandlers(GetEventDispatcherTarget(), kEventClassKeyboard, kEventRawKeyUp),
+        UCarbonEventHandler::get().getIdleTimerUsers()};
+  };
+  ASSERT_NE(UCarbonEventHandler::get().getApplicationHandler(), nullptr);
+  struct Case {
+    const char* name;
+    bool dontAskForm;
+    const char* b2;
+    bool idles; // the idle timer runs during the alert
+  };
+  const Case cases[] = {{"note alert", false, "No", true},
+                        {"caution alert", true, "No", true},
+                        {"save-changes question", true, "Don't Save", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeyCounts before = countKeys();
+    EXPECT_EQ(before.dispatcherKeyUp, 1);
+    KeyCounts during{};
+    QxmAlertState state;
+    DialogDriver driver({[&] { return QxmRunningAlert(&state); },
+                         [&] {
+                           during = countKeys();
+                           windowtest::pressKey("Escape");
+                           return true;
+                         }});
+    driver.start();
+    static_cast<void>(c.dontAskForm
+                          ? UAlert::showWithDontAsk("Keys", "Yes", c.b2, "Cancel", nullptr)
+                          : UAlert::show("Keys", "Yes", c.b2, "Cancel"));
+    driver.stop();
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(during.appText + during.appKeyUp + during.dispatcherText + during.dispatcherKeyUp, 0);
+    EXPECT_EQ(during.idleUsers, before.idleUsers + (c.idles ? 1 : 0));
+    EXPECT_TRUE(countKeys() == before) << "the handlers' types are not as before the alert";
+  }
 }
 
 TEST_F(MacAlertTest, CheckBoxFormIsTheFrameworkAlert) {

@@ -1,6 +1,7 @@
 // Mac window rules on the HIToolbox stand-in: equal minimum and maximum sizes take the
 // resizable attribute away, unequal ones give it back; a change of the screen's size remakes
 // the shared view buffer at the new size.
+#include "CoreGraphics/CoreGraphics.h"
 #include "HIToolbox/Controls.h"
 #include "HIToolbox/HIToolbox.h"
 #include "UApplication.h"
@@ -298,6 +299,113 @@ TEST(MacWindowTest, AnAccentedTooltipShowsItsCharacters) {
   EXPECT_EQ(text, "Caf\xC3\xA9 cr\xC3\xA8me");
   windowtest::screenshotScreen(URect(origin.h, origin.v, origin.h + 300, origin.v + 200),
                                "tooltip_accented");
+  window->close();
+  windowtest::runLoopFor(30);
+  UToolTipCollection::get().releaseView();
+  UController::get().reset();
+}
+
+// The desktop follows the active displays: two side by side span one rectangle (each
+// display's right and bottom edges truncated from its float bounds); a point on a display's
+// right or bottom edge belongs to the next display or to none; with two displays the main
+// screen is display 0 whole, with one it lies below the menu bar; a failing display list
+// leaves the count as it was. Before, the desktop was the X screen alone.
+TEST(MacWindowTest, TheDesktopFollowsTheActiveDisplays) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  struct RestoreDisplays {
+    ~RestoreDisplays() {
+      CGShimFailDisplayList(false);
+      CGShimSetDisplays(nullptr, 0);
+      UDesktop::get().updateMonitorCount();
+    }
+  } restore;
+  UDesktop& desktop = UDesktop::get();
+  const CGRect two[] = {CGRectMake(0, 0, 1024, 768), CGRectMake(1024.6, 0, 800.2, 600.9)};
+  CGShimSetDisplays(two, 2);
+  EXPECT_EQ(desktop.updateMonitorCount(), 2);
+  URect rect;
+  UDesktop::getDesktopRect(rect);
+  EXPECT_EQ(rect, URect(0, 0, 1824, 768));
+  ASSERT_TRUE(desktop.getMonitorRect(1, rect, false));
+  EXPECT_EQ(rect, URect(1024, 0, 1824, 600));
+  UDesktop::getMainScreenRect(rect);
+  EXPECT_EQ(rect, URect(0, 0, 1024, 768));
+  struct Case {
+    UPoint point;
+    int32 index;
+  };
+  for (const Case& c : {Case{{10, 10}, 0}, Case{{1023, 767}, 0}, Case{{1024, 10}, 1},
+                        Case{{1823, 599}, 1}, Case{{1824, 10}, 0}, Case{{1100, 600}, 0}})
+    EXPECT_EQ(desktop.getMonitorIndexAt(c.point), c.index) << c.point.h << "," << c.point.v;
+  // Moved inside the second display less a margin of 10: up just enough, size kept.
+  URect moved(1700, 550, 1800, 650);
+  EXPECT_TRUE(desktop.moveRectOntoMonitor(UPoint(1100, 100), moved, 10));
+  EXPECT_EQ(moved, URect(1700, 490, 1800, 590));
+  EXPECT_FALSE(desktop.moveRectOntoMonitor(UPoint(1100, 700), moved, 10));
+  // A menu bar on the screen: the main screen of two displays still takes display 0 whole.
+  MenuRef menu = nullptr;
+  ASSERT_EQ(CreateNewMenu(4711, 0, &menu), noErr);
+  CFStringRef title = CFStringCreateWithCString(nullptr, "Desk", kCFStringEncodingUTF8);
+  SetMenuTitleWithCFString(menu, title);
+  CFRelease(title);
+  InsertMenu(menu, 0);
+  DrawMenuBar();
+  const int32 bar = GetMBarHeight();
+  EXPECT_GT(bar, 0);
+  UDesktop::getMainScreenRect(rect);
+  EXPECT_EQ(rect, URect(0, 0, 1024, 768));
+  CGShimFailDisplayList(true);
+  EXPECT_EQ(desktop.updateMonitorCount(), 2);
+  CGShimFailDisplayList(false);
+  const CGRect one[] = {CGRectMake(0, 0, 1024, 768)};
+  CGShimSetDisplays(one, 1);
+  EXPECT_EQ(desktop.updateMonitorCount(), 1);
+  UDesktop::getMainScreenRect(rect);
+  EXPECT_EQ(rect, URect(0, bar, 1024, 768));
+  DeleteMenu(4711);
+  DisposeMenu(menu);
+  DrawMenuBar();
+  UController::get().reset();
+}
+
+// The help tag follows the mouse: resting on a view shows its tag; moving onto another view
+// with a tip hides the first tag at once and shows the second one after its own rest; moving
+// onto the window's background without a tip removes the tag at once.
+TEST(MacWindowTest, TheHelpTagFollowsTheMouseFromViewToView) {
+  ASSERT_TRUE(windowtest::ensureDisplay());
+  UController::get().reset();
+  ASSERT_TRUE(UController::get().initPlatform());
+  UWindow* window = new UDocWindow(URect(150, 150, 450, 350), 0, "two tips");
+  auto* first = new ProbeView(URect(0, 0, 100, 80), "first", nullptr, 0xFF0000);
+  auto* second = new ProbeView(URect(120, 0, 220, 80), "second", nullptr, 0x00FF00);
+  window->addView(first);
+  window->addView(second);
+  first->setTooltip("First tip");
+  second->setTooltip("Second tip");
+  window->show();
+  ASSERT_TRUE(
+      windowtest::runLoopUntil([&] { return (window->getStateFlags() & UWindow::kPainted) != 0; }));
+  windowtest::activate(window);
+  const UPoint origin = window->getClientOrigin();
+  auto tagText = [&] {
+    std::string text;
+    return windowtest::toolTipShown(window, &text) ? text : std::string();
+  };
+  windowtest::moveMouse(origin.h + 38, origin.v + 38);
+  windowtest::runLoopFor(30);
+  windowtest::moveMouse(origin.h + 40, origin.v + 40);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText() == "First tip"; }, 4000));
+  windowtest::moveMouse(origin.h + 160, origin.v + 40);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText().empty(); }, 300))
+      << "the first tag stays up over the second view";
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText() == "Second tip"; }, 4000));
+  windowtest::moveMouse(origin.h + 160, origin.v + 150);
+  EXPECT_TRUE(windowtest::runLoopUntil([&] { return tagText().empty(); }, 300))
+      << "the tag stays up over the background";
+  windowtest::runLoopFor(900);
+  EXPECT_EQ(tagText(), "") << "a tag came up over the background";
   window->close();
   windowtest::runLoopFor(30);
   UToolTipCollection::get().releaseView();

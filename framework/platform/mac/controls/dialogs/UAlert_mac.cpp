@@ -23,10 +23,6 @@ namespace {
 UTranslatableString kCancelText = {"Cancel", 0};
 UTranslatableString kDontSaveText = {"Don't Save", 0};
 
-// The two keyboard event types kept from the application's handler while an alert runs.
-const EventTypeSpec kAlertKeyEvents[] = {{qxmFourCC("text"), 2},
-                                         {kEventClassKeyboard, kEventRawKeyUp}};
-
 // The framework's 8-bit texts are in the default encoding (MacRoman, or Shift-JIS while the
 // language is Japanese); none when the text is not valid there.
 CFStringRef newString(const char* text) {
@@ -61,16 +57,17 @@ int32 runStandardAlert(AlertType type, const char* text, const char* button1, co
   DialogRef alert = nullptr;
   DialogItemIndex hit = 0;
   if (message && CreateStandardAlert(type, message, nullptr, &param, &alert) == noErr && alert) {
+    notifyUserIfInBackground();
     UCarbonEventHandler& handler = UCarbonEventHandler::get();
-    EventHandlerRef app = handler.getApplicationHandler();
+    const bool app = handler.getApplicationHandler() != nullptr;
     if (app) {
-      RemoveEventTypesFromHandler(app, 2, kAlertKeyEvents);
+      handler.suspendAlertKeys();
       handler.installIdleTimer();
     }
     RunStandardAlert(alert, nullptr, &hit);
     if (app) {
       handler.removeIdleTimer();
-      AddEventTypesToHandler(app, 2, kAlertKeyEvents);
+      handler.resumeAlertKeys();
     }
   }
   releaseString(message);
@@ -85,7 +82,6 @@ int32 UAlert::show(const char* text, const char* button1, const char* button2,
                    const char* button3) {
   if (!IViewServices::isMainThread()) return UThreadUI::showAlert(text, button1, button2, button3);
   SetUserFocusWindow(reinterpret_cast<WindowRef>(-1));
-  notifyUserIfInBackground();
   return runStandardAlert(kAlertNoteAlert, text, button1, button2, button3);
 }
 
@@ -98,15 +94,14 @@ int32 UAlert::showWithDontAsk(const char* text, const char* button1, const char*
     return run(text, button1, button2, button3, dontAsk);
   }
   if (equalsTranslated(button2, kDontSaveText)) return askSaveChanges(text);
-  notifyUserIfInBackground();
   return runStandardAlert(kAlertCautionAlert, text, button1, button2, button3);
 }
 
 int32 UAlert::askSaveChanges(const char* text) {
   notifyUserIfInBackground();
   UCarbonEventHandler& handler = UCarbonEventHandler::get();
-  EventHandlerRef app = handler.getApplicationHandler();
-  if (app) RemoveEventTypesFromHandler(app, 2, kAlertKeyEvents);
+  const bool app = handler.getApplicationHandler() != nullptr;
+  if (app) handler.suspendAlertKeys();
   NavDialogCreationOptions options;
   NavGetDefaultDialogCreationOptions(&options);
   CFStringRef message = newString(text);
@@ -123,7 +118,7 @@ int32 UAlert::askSaveChanges(const char* text) {
     }
     NavDialogDispose(dialog);
   }
-  if (app) AddEventTypesToHandler(app, 2, kAlertKeyEvents);
+  if (app) handler.resumeAlertKeys();
   releaseString(message);
   return answer;
 }

@@ -1,6 +1,7 @@
 #include "UCarbonEventHandler.h"
 #include "IWindowMover.h"
 #include <algorithm>
+#include <iterator>
 #include "CoreServices/Files.h"
 #include "FNFileSystem.h"
 #include "FNPath.h"
@@ -307,11 +308,55 @@ void UCarbonEventHandler::installApplicationHandler() {
                                 kHostOwnedEvents);
 }
 
+namespace {
+// The keyboard event types kept from the program's handlers while a system alert runs.
+const EventTypeSpec kAlertKeyEvents[] = {{qxmFourCC("text"), 2},
+                                         {kEventClassKeyboard, kEventRawKeyUp}};
+
+bool listHoldsEventType(const EventTypeSpec* list, size_t count, const EventTypeSpec& type) {
+  for (size_t i = 0; i < count; ++i)
+    if (list[i].eventClass == type.eventClass && list[i].eventKind == type.eventKind) return true;
+  return false;
+}
+
+// Removes (or adds back) those of the alert's key types that the handler was installed for.
+void changeAlertKeyTypes(EventHandlerRef handler, const EventTypeSpec* list, size_t count,
+                         bool embedded, bool remove) {
+  if (!handler) return;
+  for (const EventTypeSpec& type : kAlertKeyEvents) {
+    if (!listHoldsEventType(list, count, type)) continue;
+    if (embedded && listHoldsEventType(kHostOwnedEvents, std::size(kHostOwnedEvents), type))
+      continue;
+    if (remove)
+      RemoveEventTypesFromHandler(handler, 1, &type);
+    else
+      AddEventTypesToHandler(handler, 1, &type);
+  }
+}
+} // namespace
+
+void UCarbonEventHandler::suspendAlertKeys() {
+  if (alertKeyUsers_++ != 0) return;
+  const bool embedded = IViewServices::get().getMode() == IViewServices::kModeEmbedded;
+  changeAlertKeyTypes(application_, kApplicationEvents, std::size(kApplicationEvents), embedded,
+                      true);
+  changeAlertKeyTypes(dispatcher_, kDispatcherEvents, std::size(kDispatcherEvents), false, true);
+}
+
+void UCarbonEventHandler::resumeAlertKeys() {
+  if (alertKeyUsers_ <= 0 || --alertKeyUsers_ != 0) return;
+  const bool embedded = IViewServices::get().getMode() == IViewServices::kModeEmbedded;
+  changeAlertKeyTypes(application_, kApplicationEvents, std::size(kApplicationEvents), embedded,
+                      false);
+  changeAlertKeyTypes(dispatcher_, kDispatcherEvents, std::size(kDispatcherEvents), false, false);
+}
+
 void UCarbonEventHandler::removeApplicationHandlers() {
   if (application_) RemoveEventHandler(application_);
   if (dispatcher_) RemoveEventHandler(dispatcher_);
   application_ = nullptr;
   dispatcher_ = nullptr;
+  alertKeyUsers_ = 0;
 }
 
 void UCarbonEventHandler::installWindowHandlers(UWindow* window) {

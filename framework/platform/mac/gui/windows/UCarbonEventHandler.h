@@ -76,6 +76,11 @@ public:
   bool hasPendingEvents() const;
   // The handler on the application, or null before it is installed.
   EventHandlerRef getApplicationHandler() const { return application_; }
+  // While a system alert runs, the program's handlers (on the application and on the event
+  // dispatcher) give up text input and key releases, so those keys reach the alert only; the
+  // end gives back exactly the types each handler had taken. Calls nest.
+  void suspendAlertKeys();
+  void resumeAlertKeys();
   // The idle timer, which runs the framework's idle pass every 0.04 s while the system runs
   // a loop of its own (an alert, a menu's tracking, a live resize or drag): it exists while
   // it has users. Each call adds or drops one.
@@ -110,6 +115,7 @@ private:
   // Guards the idle timer and its users.
   FLock lock_{"FLock"};
   int32 idleUsers_ = 0;
+  int32 alertKeyUsers_ = 0;
   bool inIdle_ = false;
   bool liveResize_ = false;
   int32 clickCount_ = 0;

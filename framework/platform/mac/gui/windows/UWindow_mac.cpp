@@ -296,16 +296,3 @@ void UWindow::nativeDetach() {
   SetWRefCon(ref(native_), 0);
   HideWindow(ref(native_));
 }
-
-void UDesktop::getDesktopRect(URect& out) {
-  Rect r;
-  if (GetScreenBounds(&r) == noErr)
-    out = fromCarbon(r);
-  else
-    out = URect(0, 0, 1280, 1024);
-}
-
-void UDesktop::getMainScreenRect(URect& out) {
-  getDesktopRect(out);
-  out.top += GetMBarHeight();
-}
