@@ -1,7 +1,6 @@
 #include "UProgressAnimation.h"
-#include "UColor.h"
 #include "UDrawPort.h"
-#include "UPen.h"
+#include "UScheme.h"
 #include <algorithm>
 
 UProgressAnimation::UProgressAnimation(UView* bar) : UAnimation(bar, kInterval) {}
@@ -24,14 +23,13 @@ URect UProgressAnimation::busyBlock(const URect& area) {
   return URect(x, area.top, x + kBlock, area.bottom);
 }
 
-void UProgressAnimation::drawBusy(UDrawPort& port, const URect& area, int32 emptyColor,
-                                  int32 fillColor) {
-  port.setBrush(UBrush(UColor(emptyColor)));
-  port.fillRect(area);
+void UProgressAnimation::drawBusy(UDrawPort& port, const URect& area) {
+  UScheme* scheme = UScheme::getDialogScheme();
+  if (!scheme) return;
+  scheme->drawValueBar(port, area, 0.0f, nullptr);
   URect block = busyBlock(area);
   block.left = std::max(block.left, area.left);
   block.right = std::min(block.right, area.right);
   if (block.left >= block.right) return;
-  port.setBrush(UBrush(UColor(fillColor)));
-  port.fillRect(block);
+  scheme->drawValueBar(port, block, 1.0f, nullptr);
 }

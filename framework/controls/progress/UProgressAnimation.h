@@ -18,8 +18,8 @@ public:
   bool step() override;
   // Turns round when the block has left the area, and answers where the block is now.
   URect busyBlock(const URect& area);
-  // An empty bar over the area, then the block filled.
-  void drawBusy(UDrawPort& port, const URect& area, int32 emptyColor, int32 fillColor);
+  // The dialog scheme's empty bar over the area, then its full bar in the block.
+  void drawBusy(UDrawPort& port, const URect& area);
 
   int32 getPosition() const { return position_; }
   bool isMovingRight() const { return right_; }

@@ -19,8 +19,6 @@ public:
   // Added by progress dialogs for their time estimate; the bar ignores it.
   static constexpr int32 kTimeEstimate = 0x10;
   // The colours of the empty and the filled part.
-  static constexpr int32 kEmptyColor = 0xFFFFFF;
-  static constexpr int32 kFillColor = 0x3060C0;
 
   UProgressBar();
   UProgressBar(const URect& frame, int32 style);

@@ -164,6 +164,38 @@ TEST_F(AlertTest, LayoutFollowsTextAndButtons) {
   }
 }
 
+// The alert's parts and their attachments: the text frame to the left and right, the check
+// box to the bottom, below the text frame (m/2 apart) and reaching m from the right edge,
+// the buttons to the right and bottom with the tags 1 to 3 and the check box's tag 4; the
+// first button has the focus and the alert is attached on all sides.
+TEST_F(AlertTest, ThePartsAreAttachedAndTaggedAndTheCheckBoxSitsBelowTheText) {
+  bool dontAsk = true;
+  int32 result = 0;
+  auto* alert = new UAlert(&result, "Go?", "Yes", "No", "Cancel", &dontAsk, 0);
+  EXPECT_EQ(alert->getAttachment(), UView::kAttachAll);
+  ASSERT_NE(alert->getTextFrame(), nullptr);
+  const URect text = alert->getTextFrame()->getFrame();
+  EXPECT_EQ(alert->getTextFrame()->getAttachment(), UView::kAttachLeft | UView::kAttachRight);
+  auto* box = static_cast<UControl*>(CmObjectCast("UControl", alert->getCheckBox()));
+  ASSERT_NE(box, nullptr);
+  const URect f = box->getFrame();
+  EXPECT_EQ(f.left, text.left);
+  EXPECT_EQ(f.top, text.bottom + kDialogMargin / 2);
+  EXPECT_EQ(f.right, alert->getWidth() - kDialogMargin);
+  EXPECT_EQ(f.getHeight(), checkBoxHeight);
+  EXPECT_EQ(box->getAttachment(), UView::kAttachBottom);
+  EXPECT_EQ(box->getTag(), 4);
+  for (int32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    auto* button = static_cast<UControl*>(CmObjectCast("UControl", alert->getButton(i)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getAttachment(), UView::kAttachRight | UView::kAttachBottom);
+    EXPECT_EQ(button->getTag(), i + 1);
+  }
+  EXPECT_EQ(alert->getFocusView(), alert->getButton(0));
+  alert->dropReference();
+}
+
 // A short text with two buttons leaves less room than the check box's title needs: the
 // alert widens so that the title is whole (before, "Do not show this message again" was cut
 // off at the alert's edge).

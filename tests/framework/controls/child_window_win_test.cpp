@@ -81,6 +81,30 @@ TEST_F(WinChildWindowTest, ClickReachesTheChildsViews) {
   DestroyWindow(host);
 }
 
+// The native child: its class, a visible child at the frame's place in the host, and its
+// procedure asks the dialog manager for every key.
+TEST_F(WinChildWindowTest, TheNativeChildWantsAllKeys) {
+  HWND host = makeWindow(WS_OVERLAPPEDWINDOW, nullptr, 200, 150, 400, 300);
+  ASSERT_NE(host, nullptr);
+  auto* child = new UChildWindow(host, URect(30, 40, 230, 140), 0, "Child");
+  HWND h = static_cast<HWND>(child->getNativeHandle());
+  ASSERT_NE(h, nullptr);
+  char name[64] = {};
+  GetClassNameA(h, name, sizeof name);
+  EXPECT_STREQ(name, "MarnovaskChildWindowClass");
+  const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+  EXPECT_EQ(GetParent(h), host);
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(UPoint(r.left, r.top), UPoint(30, 40));
+  EXPECT_EQ(UPoint(r.right - r.left, r.bottom - r.top), UPoint(200, 100));
+  EXPECT_EQ(SendMessageA(h, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+  child->dropReference();
+  DestroyWindow(host);
+}
+
 TEST_F(WinChildWindowTest, SetBoundsResizesTheFramesAround) {
   const int32 dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
   struct Case {

@@ -470,3 +470,71 @@ TEST_F(FileSelectorWinTest, TheNativePromptHandsBackTheTypedTextAlsoWhenCancelle
   DestroyWindow(owner);
 }
 } // namespace
+
+// The hook names the current folder in the title, gives the buttons their texts (the save
+// dialog's own) and keeps the dialog's place in the defaults when it closes; the next
+// dialog opens there. A stored place off the main screen is not used.
+TEST_F(FileSelectorWinTest, TheTitleNamesTheFolderAndThePlaceIsKeptAcrossDialogs) {
+  struct Case {
+    const char* name;
+    int32 mode;
+    const char* title;
+    const char* okText;
+    int32 startX, startY; // the stored place before the dialog
+    bool opensThere;
+    int32 movedX, movedY; // where the dialog is moved before it closes
+  };
+  const Case cases[] = {
+      {"open", UFileSelector::kOpenFile, "Pick a file", "Open", 300, 200, true, 140, 90},
+      {"save", UFileSelector::kSaveFile, "Name it", "Save", 140, 90, true, 220, 130},
+      {"a stored place off the screen", UFileSelector::kOpenFile, "Pick a file", "Open", 30000,
+       30000, false, 160, 110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FDefaultPool::get().reset();
+    UFileSelector::setLocation(UPoint(c.startX, c.startY));
+    const FFileType text("Text", nullptr, "txt", nullptr, nullptr);
+    FNPath start((folder_ + "\\").c_str(), FPath::kFolder);
+    UFileSelector selector(c.mode, c.title, &text, &start);
+    std::string title;
+    char okText[64] = {}, cancelText[64] = {};
+    POINT opened = {};
+    bool forced = false;
+    {
+      DialogThread driver(
+          [&](HWND dialog) {
+            char buffer[1024] = {};
+            GetWindowTextA(dialog, buffer, sizeof(buffer));
+            title = buffer;
+            GetDlgItemTextA(dialog, IDOK, okText, sizeof(okText));
+            GetDlgItemTextA(dialog, IDCANCEL, cancelText, sizeof(cancelText));
+            RECT r;
+            GetWindowRect(dialog, &r);
+            opened = {r.left, r.top};
+            SetWindowPos(dialog, nullptr, c.movedX, c.movedY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            Sleep(100);
+          },
+          "Escape");
+      EXPECT_EQ(selector.run(), 0);
+      forced = driver.forced;
+      EXPECT_TRUE(driver.seen) << "the dialog was shown";
+    }
+    EXPECT_FALSE(forced) << "Escape closed the dialog";
+    const std::string head = std::string(c.title) + " - [";
+    ASSERT_EQ(title.compare(0, head.size(), head), 0) << title;
+    ASSERT_EQ(title.back(), ']') << title;
+    const std::string shown = title.substr(head.size(), title.size() - head.size() - 1);
+    EXPECT_EQ(longPath(shown + "\\"), longPath(folder_ + "\\")) << title;
+    EXPECT_STREQ(okText, c.okText);
+    EXPECT_STREQ(cancelText, "Cancel");
+    if (c.opensThere) {
+      EXPECT_EQ(opened.x, c.startX);
+      EXPECT_EQ(opened.y, c.startY);
+    } else {
+      EXPECT_FALSE(opened.x == c.startX && opened.y == c.startY);
+    }
+    EXPECT_EQ(UFileSelector::getLocation().h, c.movedX) << "the place is kept on closing";
+    EXPECT_EQ(UFileSelector::getLocation().v, c.movedY);
+  }
+}

@@ -3,6 +3,8 @@
 #include "UProgressAnimation.h"
 #include "UProgressBar.h"
 #include "UProgressEvents.h"
+#include "UScheme.h"
+#include "USchemeDrawing.h"
 #include "ViewTestSupport.h"
 #include <gtest/gtest.h>
 
@@ -18,6 +20,13 @@ protected:
     WindowTest::TearDown();
   }
   static void noStep() {}
+  // The scheme's bar colours: the filled part, the empty rest, and an empty bar's face.
+  static uint32 fillColour() {
+    return static_cast<uint32>(UColor::standard(schemedraw::kValueBarColor).getRGB());
+  }
+  static uint32 restColour(UScheme* scheme) {
+    return static_cast<uint32>(scheme->getColor(schemedraw::kDataFieldBack).getRGB());
+  }
 };
 
 TEST_F(DrawnProgressBarTest, DrawsTheFilledPart) {
@@ -26,13 +35,41 @@ TEST_F(DrawnProgressBarTest, DrawsTheFilledPart) {
   bar->setMaximum(100);
   bar->setControlValue(50);
   window->paint();
+  UScheme* scheme = bar->getScheme();
   closeWindow();
   canvas->finish();
   auto at = [&](int32 x, int32 y) { return canvas->pixel(x, y); };
-  EXPECT_EQ(at(10, 10), static_cast<uint32>(UProgressBar::kFillColor));
-  EXPECT_EQ(at(99, 10), static_cast<uint32>(UProgressBar::kFillColor));
-  EXPECT_EQ(at(100, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
-  EXPECT_EQ(at(190, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
+  EXPECT_EQ(at(10, 10), fillColour());
+  EXPECT_EQ(at(99, 10), fillColour());
+  EXPECT_EQ(at(100, 10), restColour(scheme));
+  EXPECT_EQ(at(190, 10), restColour(scheme));
+}
+
+// A bar whose minimum equals its maximum is the scheme's empty bar, its text left out; a
+// framed bar has the scheme's sunken bevel around its area.
+TEST_F(DrawnProgressBarTest, AnEmptyRangeDrawsTheEmptyBarAndAFramedBarItsBevel) {
+  auto* empty = new UProgressBar(URect(0, 0, 200, 20), 0);
+  empty->setText("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  empty->setMinimum(5);
+  empty->setMaximum(5);
+  window->addView(empty);
+  auto* framed =
+      new UProgressBar(URect(0, 30, 200, 50), UProgressBar::kFramed | UProgressBar::kNoPercentage);
+  framed->setMaximum(100);
+  framed->setControlValue(0);
+  window->addView(framed);
+  window->paint();
+  UScheme* scheme = framed->getScheme();
+  closeWindow();
+  canvas->finish();
+  const uint32 face = static_cast<uint32>(scheme->getColor(UScheme::kWindowBack).getRGB());
+  for (int32 x = 0; x < 200; x += 3)
+    ASSERT_EQ(canvas->pixel(x, 10), face) << "no text in an empty bar, at " << x;
+  EXPECT_EQ(canvas->pixel(0, 40), static_cast<uint32>(scheme->getColor(8).getRGB()))
+      << "the sunken bevel's left edge";
+  EXPECT_EQ(canvas->pixel(199, 40), static_cast<uint32>(scheme->getColor(7).getRGB()))
+      << "the sunken bevel's right edge";
+  EXPECT_EQ(canvas->pixel(100, 40), restColour(scheme));
 }
 TEST_F(DrawnProgressBarTest, ABusyBarDrawsTheBlockAndAnimates) {
   auto* bar = new UProgressBar(URect(0, 0, 200, 20), UProgressBar::kBusy);
@@ -54,9 +91,11 @@ TEST_F(DrawnProgressBarTest, ABusyBarDrawsTheBlockAndAnimates) {
   window->paint();
   closeWindow();
   canvas->finish();
-  EXPECT_EQ(canvas->pixel(60, 10), static_cast<uint32>(UProgressBar::kFillColor));
-  EXPECT_EQ(canvas->pixel(140, 10), static_cast<uint32>(UProgressBar::kFillColor));
-  EXPECT_EQ(canvas->pixel(40, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
-  EXPECT_EQ(canvas->pixel(160, 10), static_cast<uint32>(UProgressBar::kEmptyColor));
+  // The dialog scheme draws the busy bar.
+  UScheme* dialog = UScheme::getDialogScheme();
+  EXPECT_EQ(canvas->pixel(60, 10), fillColour());
+  EXPECT_EQ(canvas->pixel(140, 10), fillColour());
+  EXPECT_EQ(canvas->pixel(40, 10), restColour(dialog));
+  EXPECT_EQ(canvas->pixel(160, 10), restColour(dialog));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "UValueBox.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
 
 using windowtest::runLoopFor;
@@ -40,6 +41,11 @@ class CellOwner : public UView {
 public:
   explicit CellOwner(const URect& frame) : UView(frame, "owner") {}
   UTextEditCell cell;
+  bool onMouseDown(const UPoint& where) override {
+    presses.push_back(where);
+    return true;
+  }
+  std::vector<UPoint> presses;
 };
 
 TEST_F(WinEditCellTest, TheEditIsInsetByItsOwnersTextInset) {
@@ -95,6 +101,36 @@ TEST_F(WinEditCellTest, TheEditIsInsetByItsOwnersTextInset) {
     window->removeView(owner);
     owner->dropReference();
   }
+  value->dropReference();
+}
+// A press in the open edit records the buttons of the message and its place on the screen
+// as the last mouse state, and is offered to the owner in the edit's coordinates.
+TEST_F(WinEditCellTest, APressInTheEditRecordsTheMouseAndReachesTheOwner) {
+  UStringValue* value = new UStringValue("12");
+  show();
+  auto* owner = new CellOwner(URect(20, 20, 180, 44));
+  owner->cell.attach(owner, value);
+  window->addView(owner);
+  owner->cell.beginEdit(UScheme::getCurrent()->getFont(5), UScheme::getCurrent()->getBrush(12),
+                        0x1);
+  HWND edit = static_cast<HWND>(owner->cell.getNativeEdit());
+  ASSERT_NE(edit, nullptr);
+  IViewServices& services = IViewServices::get();
+  services.setLastMouseButtons(0);
+  services.setMousePosition(UPoint(-1, -1));
+  SendMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(5, 6));
+  EXPECT_EQ(services.getLastMouseButtons(),
+            IViewServices::kLeftButton | IViewServices::kRightButton);
+  POINT screen{5, 6};
+  ClientToScreen(edit, &screen);
+  UPoint last;
+  services.getMousePosition(last);
+  EXPECT_EQ(last, UPoint(screen.x, screen.y));
+  ASSERT_EQ(owner->presses.size(), 1u);
+  EXPECT_EQ(owner->presses.front(), UPoint(5, 6));
+  owner->cell.endEdit();
+  window->removeView(owner);
+  owner->dropReference();
   value->dropReference();
 }
 } // namespace

@@ -1,20 +1,20 @@
-// The drawn bar of the Windows build: the filled part, the busy block and the label.
-#include "UColor.h"
+// The drawn bar of the Windows build: the scheme's bar with the label, its bevel around a
+// framed bar, and the busy block.
 #include "UDrawPort.h"
-#include "UPen.h"
 #include "UProgressAnimation.h"
 #include "UProgressBar.h"
+#include "UScheme.h"
 
 void UProgressBar::onStyleChanged() { invalidate(); }
 
 bool UProgressBar::drawSubviews(const URect&) {
   UDrawPort port(this);
   const URect area = getBarArea();
+  UScheme* scheme = getScheme();
   if (style_ & kFramed) {
-    port.setPen(UPen(UColor(0x808080)));
     URect frame = area;
-    frame.inset(-1);
-    port.frameRect(frame);
+    frame.inset(-2);
+    if (scheme) scheme->drawBevel(port, frame, false);
   }
   if (style_ & kBusy) {
     if (!animation_) {
@@ -22,20 +22,14 @@ bool UProgressBar::drawSubviews(const URect&) {
       animation_ = new (std::nothrow) UProgressAnimation(this);
       if (animation_) animation_->start();
     }
-    if (animation_) animation_->drawBusy(port, area, kEmptyColor, kFillColor);
-  } else {
-    stopAnimation();
-    port.setBrush(UBrush(UColor(kEmptyColor)));
-    port.fillRect(area);
+    if (animation_) animation_->drawBusy(port, area);
+    return true;
   }
+  stopAnimation();
+  if (!scheme) return true;
+  // An empty bar (below 0) has no text: no percentage, and the bar's own text is not shown.
   const float f = getFraction();
-  if (f > 0.0f) {
-    URect filled = area;
-    filled.right = area.left + static_cast<int32>(static_cast<float>(area.getWidth()) * f);
-    port.setBrush(UBrush(UColor(kFillColor)));
-    port.fillRect(filled);
-  }
   const FString label = getLabel();
-  if (!label.isEmpty()) port.drawStringInRect(label.text(), area, 0, 0);
+  scheme->drawValueBar(port, area, f, f < 0.0f || label.isEmpty() ? nullptr : label.text());
   return true;
 }

@@ -102,6 +102,9 @@ LRESULT CALLBACK editProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
         if (wp & MK_RBUTTON) buttons |= IViewServices::kRightButton;
         c.setLastMouseButtons(buttons);
         POINT p{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        // The last mouse position is the click's place on the screen.
+        POINT screen = p;
+        if (ClientToScreen(h, &screen)) c.setMousePosition(UPoint(screen.x, screen.y));
         if (owner->onMouseDown(UPoint(p.x, p.y))) return 0;
       }
       break;
