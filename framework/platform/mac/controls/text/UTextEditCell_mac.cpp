@@ -297,7 +297,7 @@ int32 UTextEditCell::nativeSelectionLength() const {
 
 bool UTextEditCell::invalidate() {
   if (!native_) return false;
-  HIViewSetNeedsDisplay(controlOf(native_), true);
+  HIViewSetNeedsDisplay(editCellControl(native_), true);
   return true;
 }
 
