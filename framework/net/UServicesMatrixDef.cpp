@@ -115,8 +115,9 @@ bool UServicesMatrixDef::cellClicked(int32 row, int32 column, bool) {
     } else if (manager_->start(service->getClassId())) {
       service->setActive(true);
     } else {
-      UAlert::show(translateText("The Component failed to initialize!"), nullptr, nullptr,
-                   nullptr);
+      // Making the instance marks the class active: a failed start leaves it inactive.
+      service->setActive(false);
+      UAlert::show(translateText("The Component failed to initialize!"), nullptr, nullptr, nullptr);
     }
     manager_->saveAll();
     if (UMatrixView* view = getMatrixView()) view->redrawRow(row);
@@ -165,14 +166,14 @@ UView* FServiceManager::makeServicesTable(const URect& rect) {
       FString text;
       for (int32 row = 0; FComponentDescription* service = def->rowAt(row); ++row) {
         UServicesMatrixDef::cellText(*service, column, text);
-        width = std::max(width,
-                         UFont::getStringWidth(scheme->getFont(kServicesCellFont), text.text()));
+        width =
+            std::max(width, UFont::getStringWidth(scheme->getFont(kServicesCellFont), text.text()));
       }
     }
     (void)list->addColumn(width + kServicesColumnPadding, title);
   }
-  auto* view = new (std::nothrow)
-      UMatrixView(rect, kServicesTableStyle, def, list, kServicesHeaderHeight);
+  auto* view =
+      new (std::nothrow) UMatrixView(rect, kServicesTableStyle, def, list, kServicesHeaderHeight);
   list->dropReference();
   if (!view) {
     def->dropReference();

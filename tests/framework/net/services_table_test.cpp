@@ -64,7 +64,9 @@ protected:
     window->paint();
     canvas->finish();
   }
-  UServicesMatrixDef* def() const { return static_cast<UServicesMatrixDef*>(table->getMatrixDef()); }
+  UServicesMatrixDef* def() const {
+    return static_cast<UServicesMatrixDef*>(table->getMatrixDef());
+  }
   int32 rowOf(const char* name) const {
     for (int32 row = 0; FComponentDescription* d = def()->rowAt(row); ++row)
       if (d->getName().compare(name, 0) == 0) return row;
@@ -144,8 +146,8 @@ TEST_F(ServicesTableTest, TheCheckBoxIsRaisedAndMarkedForAnActiveServiceAndSunke
   show();
   paint();
   UScheme* scheme = table->getScheme();
-  const uint32 light = static_cast<uint32>(scheme->getPen(schemedraw::kFrameTop).color.getRGB()) &
-                       0xFFFFFF;
+  const uint32 light =
+      static_cast<uint32>(scheme->getPen(schemedraw::kFrameTop).color.getRGB()) & 0xFFFFFF;
   const uint32 dark =
       static_cast<uint32>(scheme->getPen(schemedraw::kFrameBottom).color.getRGB()) & 0xFFFFFF;
   ASSERT_NE(light, dark);
@@ -176,8 +178,8 @@ TEST_F(ServicesTableTest, LinksAreDrawnInTheLinkColourWithoutTheirScheme) {
   font.setStyle(4);
   font.setColor(table->getScheme()->getColor(35));
   alone.device().setFont(font);
-  alone.device().drawStringInRect("www.test.example/", URect(0, 0, r.getWidth(), r.getHeight()),
-                                  1, 2);
+  alone.device().drawStringInRect("www.test.example/", URect(0, 0, r.getWidth(), r.getHeight()), 1,
+                                  2);
   alone.finish();
   std::string drawn, expected;
   for (int32 y = 0; y < r.getHeight(); ++y) {
@@ -254,7 +256,7 @@ TEST_F(ServicesTableTest, TheHandIsAskedForOverLinksOnly) {
   struct Case {
     int32 column, row;
     bool hand;
-  } cases[] = {{4, row, true}, {5, row, true}, {0, row, false}, {1, row, false},
+  } cases[] = {{4, row, true},  {5, row, true}, {0, row, false}, {1, row, false},
                {3, row, false}, {4, -1, false}, {4, 9, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.column);
