@@ -34,8 +34,7 @@ TEST_F(ServicesAlertTest, AServiceThatFailsToStartShowsTheAlertAndStaysInactive)
   auto* def = new UServicesMatrixDef(services);
   services->collectServices(def->getRows());
   int32 row = 0;
-  while (def->rowAt(row) && def->rowAt(row)->getName().compare("Refusing Service", 0) != 0)
-    ++row;
+  while (def->rowAt(row) && def->rowAt(row)->getName().compare("Refusing Service", 0) != 0) ++row;
   FComponentDescription* refusing = def->rowAt(row);
   ASSERT_NE(refusing, nullptr);
   ASSERT_FALSE(refusing->isActive());

@@ -182,8 +182,9 @@ TEST_F(ServicesTableTest, LinksAreDrawnInTheLinkColourWithoutTheirScheme) {
                                   2);
   alone.finish();
   std::string drawn, expected;
-  for (int32 y = 0; y < r.getHeight(); ++y) {
-    for (int32 x = 0; x < r.getWidth(); ++x) {
+  // The grid lines cover the cell's last row and column.
+  for (int32 y = 0; y < r.getHeight() - 1; ++y) {
+    for (int32 x = 0; x < r.getWidth() - 1; ++x) {
       drawn += pixelAt(r.left + x, r.top + y) == link ? '#' : '.';
       expected += (alone.pixel(x, y) & 0xFFFFFF) == link ? '#' : '.';
     }
