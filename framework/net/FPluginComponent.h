@@ -123,6 +123,8 @@ public:
   void stopAll();
   IServiceComponent* getService(const FUID& classId);
   void saveAll();
+  // A table of every service (the view's owner takes it), or null when there are none.
+  UView* makeServicesTable(const URect& rect);
   int32 countRunning() const { return running_.count(); }
 
   // Whether a text is a web address or a mail address (the services table's links).
