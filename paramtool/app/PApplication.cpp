@@ -58,7 +58,7 @@ UTranslatableString kProbing = {"Asking %s for its parameters...", 0};
 const char* tr(UTranslatableString& text) { return UTranslatableString::get(text); }
 
 bool opensForReading(const char* nativePath) {
-  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  auto* stream = new (std::nothrow) FFileStream(FFileStream::kRead | FFileStream::kShareRead);
   if (!stream) return false;
   const bool opened = stream->openNative(nativePath, false);
   if (opened) stream->close();

@@ -49,8 +49,10 @@ PParamProbe::PParamProbe() {
 
 const FString& PParamProbe::programFor(const char* libraryPath) const {
   if (otherProgram_.isEmpty() || otherMachine() == 0 || !libraryPath) return program_;
-  // The machine type is read from the library's headers: the first 4 KB hold them.
-  FFileStream* stream = new (std::nothrow) FFileStream(FFileStream::kRead);
+  // The machine type is read from the library's headers: the first 4 KB hold them. Others
+  // may read the library meanwhile (a host that has it loaded, another probe).
+  FFileStream* stream =
+      new (std::nothrow) FFileStream(FFileStream::kRead | FFileStream::kShareRead);
   if (!stream) return program_;
   uint8 head[4096];
   int64 got = 0;

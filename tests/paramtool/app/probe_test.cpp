@@ -235,6 +235,12 @@ TEST(ParamProbe, SixtyFourBitLibrariesGoToTheSixtyFourBitProbe) {
   const std::string wide = qxmtest::programFolder() + "qxm_probe_texts64.dll";
   EXPECT_EQ(probe.programFor(wide.c_str()), probe.getOtherProgram());
   EXPECT_EQ(probe.programFor(fixture("texts").c_str()), probe.getProgram());
+  {
+    // A library another program is reading (a host that has it loaded) is read too.
+    std::ifstream reader(wide, std::ios::binary);
+    ASSERT_TRUE(reader.good());
+    EXPECT_EQ(probe.programFor(wide.c_str()), probe.getOtherProgram());
+  }
   std::vector<PParamProbe::Parameter> narrowTexts, wideTexts;
   ASSERT_EQ(probeFile(fixture("texts"), narrowTexts), PParamProbe::kComplete);
   FNPath path(wide.c_str(), FPath::kFile);
