@@ -23,8 +23,10 @@
 #include "ServerKeys.h"
 #include "WindowTestSupport.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace graphictest;
 using controltest::Gesture;
@@ -118,6 +120,12 @@ protected:
     }
     g.release().pause(100);
   }
+  // Which points of the last tracked drag the manipulation took ("1 1 0").
+  std::string reachedSteps() const {
+    std::string steps;
+    for (const auto& r : reached_) steps += *r ? "1 " : "0 ";
+    return steps;
+  }
   uint32 pixel(int32 x, int32 y) {
     UPoint p(x, y);
     viewer->localToWindow(p);
@@ -179,8 +187,17 @@ TEST_F(GraphicEditorTest, AClickSelectsAnObjectAndARubberBandSelectsThoseInside)
   // A band from empty space around both: the press empties the selection, the release
   // selects what lies inside.
   Gesture band;
-  trackedDrag(band, {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)});
-  ASSERT_TRUE(play(band, [&] { return selected() == 2; }));
+  const std::vector<UPoint> around = {UPoint(10, 10), UPoint(100, 80), UPoint(200, 120)};
+  trackedDrag(band, around);
+  bool banded = play(band, [&] { return selected() == 2; });
+  if (!banded && !*reached_[0]) {
+    // The press never reached the viewer (a loaded display lost it): the band once more.
+    std::fprintf(stderr, "the band's press was lost; played again\n");
+    Gesture again;
+    trackedDrag(again, around);
+    banded = play(again, [&] { return selected() == 2; });
+  }
+  ASSERT_TRUE(banded) << "steps the manipulation took: " << reachedSteps();
   EXPECT_TRUE(viewer->getSelection()->contains(b));
   windowtest::screenshot(window, "graphic_rubber_band_selection");
   EXPECT_EQ(undoCount(), 0) << "selecting is no edit";
